@@ -1,0 +1,67 @@
+#include "model/AddressRepair.h"
+
+#include "model/CVX50TextDoc.h"
+#include "model/CheckedIndex.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr int kMaxGroupIndex = 255;
+
+ElementGroup PlaceholderGroup()
+{
+    ElementGroup group;
+    group.accessMode = CoilOrMultiWriteMode;
+    group.elementType = PlaceholderElementType;
+    group.interval32 = 1;
+    return group;
+}
+
+} // namespace
+
+std::string GeneratedGroupName(const char* format, int index)
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, format, index);
+    return buffer;
+}
+
+std::string GeneratedElementName(const char* format, int word, int bit)
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, format, static_cast<unsigned>(word), static_cast<unsigned>(bit));
+    std::string name = buffer;
+    std::transform(name.begin(), name.end(), name.begin(),
+        [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
+    return name;
+}
+
+AddressNames RepairAddress(CVX50TextDoc& doc, const AddressRepairPlan& plan)
+{
+    CheckIndex(plan.groupIndex, kMaxGroupIndex + 1);
+    std::vector<ElementGroup>& table = doc.AddressTable;
+    while (table.size() < static_cast<std::size_t>(plan.groupIndex) + 1)
+        table.push_back(PlaceholderGroup());
+    ElementGroup& group = table[static_cast<std::size_t>(plan.groupIndex)];
+
+    if (group.elementType == PlaceholderElementType) {
+        group.name = plan.newGroupName;
+        group.elementType = plan.newGroupType;
+        group.accessMode = plan.newGroupMode;
+        group.interval32 = plan.newGroupInterval;
+        group.elements.push_back({plan.newElementName, plan.wordAddress, plan.bit});
+        doc.TableExtended = 1;
+        return {group.name, plan.newElementName};
+    }
+
+    const bool present = std::any_of(group.elements.begin(), group.elements.end(), [&](const DeviceElement& e) {
+        return e.name == plan.existingElementName && (!plan.matchBit || e.bit == plan.bit);
+    });
+    if (!present) {
+        group.elements.push_back({plan.existingElementName, plan.wordAddress, plan.bit});
+        doc.TableExtended = 1;
+    }
+    return {group.name, plan.existingElementName};
+}
