@@ -200,15 +200,16 @@ void CTextElement::ReadDynamicRecord(ByteReader& in, CVX50TextDoc& doc)
     SetSigned(format & kRecordSigned);
 
     m_entries.clear();
+    m_entries.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         const std::uint16_t value = in.U16Be();
         const std::size_t length = in.U8();
         if (length > DynTextEntry::kMaxTextBytes)
             throw FormatError("dynamic text entry of " + std::to_string(length) + " bytes");
-        std::string text = in.Bytes(length);
+        const std::string text = in.Bytes(length);
         in.Skip(1);
         const int number = IsSigned() ? static_cast<std::int16_t>(value) : value;
-        m_entries.push_back({std::move(text), std::to_string(number)});
+        m_entries.emplace_back(text, std::to_string(number));
     }
     m_previewEntry = 0;
 }
@@ -263,11 +264,11 @@ void CTextElement::LoadFromPanelRecord(CVX50TextDoc& doc, const PanelRecord& rec
             TypeText = TextTypeText(WordSize);
         }
         m_entries.clear();
+        m_entries.reserve(record.texts.size());
         for (std::size_t i = 0; i < record.texts.size(); ++i) {
             const int value = i < record.values.size() ? record.values[i] : 0;
             const int shown = IsSigned() ? static_cast<std::int16_t>(value) : value;
-            m_entries.push_back(
-                {std::string(GbkPrefix(record.texts[i], DynTextEntry::kMaxTextBytes)), std::to_string(shown)});
+            m_entries.emplace_back(GbkPrefix(record.texts[i], DynTextEntry::kMaxTextBytes), std::to_string(shown));
         }
         m_previewEntry = 0;
     } else {
