@@ -59,7 +59,7 @@ void CFuncKeyElement::WriteProjectRecord(ByteWriter& out, const CVX50TextDoc& do
     out.U16Le(Number);
 }
 
-void CFuncKeyElement::ReadProjectRecord(ByteReader& in, CVX50TextDoc& doc, int screenIndex)
+void CFuncKeyElement::ReadProjectRecord(ByteReader& in, CVX50TextDoc& doc)
 {
     const int x = in.U8();
     const int y = in.U8();
@@ -106,7 +106,6 @@ void CFuncKeyElement::ReadProjectRecord(ByteReader& in, CVX50TextDoc& doc, int s
         GroupName = std::move(names.group);
         ElementName = std::move(names.element);
     }
-    AddToScreen(doc, screenIndex);
 }
 
 void CFuncKeyElement::ResolveReadAddress(CVX50TextDoc& doc, int wordAddress, int bitCode, int groupIndex)
@@ -145,7 +144,7 @@ void CFuncKeyElement::ResolveReadAddress(CVX50TextDoc& doc, int wordAddress, int
 
 void CFuncKeyElement::LoadFromPanelRecord(CVX50TextDoc& doc, int x, int y, int panelKeyCode, int flags,
     int wordAddress, int station, int action, int coilOperation, int targetScreen, int registerCount, int wordSize,
-    int groupIndex, int bit, int passwordValue, int limit, int stepValue, int screenIndex)
+    int groupIndex, int bit, int passwordValue, int limit, int stepValue)
 {
     SetPosition(x, y);
     SetStation(station);
@@ -182,5 +181,4 @@ void CFuncKeyElement::LoadFromPanelRecord(CVX50TextDoc& doc, int x, int y, int p
     GroupName = std::move(names.group);
     ElementName = std::move(names.element);
     TypeText = SharedElementTypeText(WordSize);
-    AddToScreen(doc, screenIndex);
 }

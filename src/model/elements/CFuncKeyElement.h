@@ -24,14 +24,14 @@ public:
     // 34 bytes, whatever the version.
     void WriteProjectRecord(ByteWriter& out, const CVX50TextDoc& doc) const override;
     // 32 bytes before version 9, else 34.
-    void ReadProjectRecord(ByteReader& in, CVX50TextDoc& doc, int screenIndex) override;
+    void ReadProjectRecord(ByteReader& in, CVX50TextDoc& doc) override;
 
     // Fills this key from the fields of a key record read back from the
-    // panel (`panelKeyCode` is a GlobalKeyCode) and adds it to screen
-    // `screenIndex`. Names are looked up, never repaired.
+    // panel (`panelKeyCode` is a GlobalKeyCode). Names are looked up, never
+    // repaired.
     void LoadFromPanelRecord(CVX50TextDoc& doc, int x, int y, int panelKeyCode, int flags, int wordAddress,
         int station, int action, int coilOperation, int targetScreen, int registerCount, int wordSize,
-        int groupIndex, int bit, int passwordValue, int limit, int stepValue, int screenIndex);
+        int groupIndex, int bit, int passwordValue, int limit, int stepValue);
 
     void SetHandIcon(int on) { SetFlag(0x01, on); }
     int HasHandIcon() const { return (m_flags & 0x01) ? 1 : 0; }

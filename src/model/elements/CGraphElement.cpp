@@ -94,7 +94,7 @@ void CGraphElement::WriteProjectRecord(ByteWriter& out, const CVX50TextDoc& doc)
     out.U16Le(Number);
 }
 
-void CGraphElement::ReadProjectRecord(ByteReader& in, CVX50TextDoc& doc, int screenIndex)
+void CGraphElement::ReadProjectRecord(ByteReader& in, CVX50TextDoc& doc)
 {
     (m_curve ? CurveRegisterCount : BarRegisterCount) = in.U8();
     ReadRecordBox(in);
@@ -133,7 +133,6 @@ void CGraphElement::ReadProjectRecord(ByteReader& in, CVX50TextDoc& doc, int scr
     }
     RebuildPreview();
     ReadRecordNumber(in, doc);
-    AddToScreen(doc, screenIndex);
 }
 
 void CGraphElement::ResolveStoredAddress(CVX50TextDoc& doc, int groupIndex, int wordAddress)
@@ -145,7 +144,7 @@ void CGraphElement::ResolveStoredAddress(CVX50TextDoc& doc, int groupIndex, int 
     ElementName = names.element;
 }
 
-void CGraphElement::LoadFromPanelRecord(CVX50TextDoc& doc, const PanelRecord& record, int screenIndex)
+void CGraphElement::LoadFromPanelRecord(CVX50TextDoc& doc, const PanelRecord& record)
 {
     SetPosition(record.x, record.y);
     SetSize(record.width, record.height);
@@ -193,5 +192,4 @@ void CGraphElement::LoadFromPanelRecord(CVX50TextDoc& doc, const PanelRecord& re
         m_signed = (format & 0x08) ? 1 : 0;
     }
     RebuildPreview();
-    AddToScreen(doc, screenIndex);
 }

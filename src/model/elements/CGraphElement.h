@@ -32,7 +32,7 @@ public:
     // The record starts with the graph type; the reader is called after the
     // document has read it and made the element with it.
     void WriteProjectRecord(ByteWriter& out, const CVX50TextDoc& doc) const override;
-    void ReadProjectRecord(ByteReader& in, CVX50TextDoc& doc, int screenIndex) override;
+    void ReadProjectRecord(ByteReader& in, CVX50TextDoc& doc) override;
 
     // The fields of a bar or curve record read back from the panel.
     struct PanelRecord {
@@ -51,7 +51,7 @@ public:
         int dataPoints = -1; // -1 for a bar
         int sampleInterval = -1;
     };
-    void LoadFromPanelRecord(CVX50TextDoc& doc, const PanelRecord& record, int screenIndex);
+    void LoadFromPanelRecord(CVX50TextDoc& doc, const PanelRecord& record);
 
     int IsCurve() const { return m_curve; }
     int IsHexBcd() const { return m_hexBcd; }

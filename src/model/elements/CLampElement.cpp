@@ -31,7 +31,7 @@ void CLampElement::WriteProjectRecord(ByteWriter& out, const CVX50TextDoc& doc) 
     out.U16Le(Number);
 }
 
-void CLampElement::ReadProjectRecord(ByteReader& in, CVX50TextDoc& doc, int screenIndex)
+void CLampElement::ReadProjectRecord(ByteReader& in, CVX50TextDoc& doc)
 {
     ReadRecordBox(in);
     const StoredAddress stored = ReadAddressHeader(in);
@@ -52,7 +52,6 @@ void CLampElement::ReadProjectRecord(ByteReader& in, CVX50TextDoc& doc, int scre
     if (doc.UseProtocolLibrary)
         ResolveReadAddress(doc, stored.wordAddress, stored.bitCode, stored.groupIndex);
     TypeText = SharedElementTypeText(0);
-    AddToScreen(doc, screenIndex);
 }
 
 void CLampElement::ResolveReadAddress(CVX50TextDoc& doc, int wordAddress, int bitCode, int groupIndex)
@@ -78,7 +77,7 @@ void CLampElement::ResolveReadAddress(CVX50TextDoc& doc, int wordAddress, int bi
 }
 
 void CLampElement::LoadFromPanelRecord(CVX50TextDoc& doc, int x, int y, int styleCode, int wordAddress,
-    int groupIndex, int station, int rawAddress, int rawLowAddress, int bit, int screenIndex)
+    int groupIndex, int station, int rawAddress, int rawLowAddress, int bit)
 {
     SetPosition(x, y);
     SetStation(station);
@@ -101,5 +100,4 @@ void CLampElement::LoadFromPanelRecord(CVX50TextDoc& doc, int x, int y, int styl
         AddressText = std::to_string(rawAddress);
         RawLowAddress = rawLowAddress;
     }
-    AddToScreen(doc, screenIndex);
 }

@@ -21,13 +21,13 @@ public:
     // 13 bytes, whatever the version.
     void WriteProjectRecord(ByteWriter& out, const CVX50TextDoc& doc) const override;
     // 11 bytes before version 9, else 13.
-    void ReadProjectRecord(ByteReader& in, CVX50TextDoc& doc, int screenIndex) override;
+    void ReadProjectRecord(ByteReader& in, CVX50TextDoc& doc) override;
 
     // Fills this lamp from the fields of a lamp record read back from the
     // panel (style code 0 to 7: bit 0 double size, bit 1 negative logic,
-    // bit 2 round) and adds it to screen `screenIndex`.
+    // bit 2 round).
     void LoadFromPanelRecord(CVX50TextDoc& doc, int x, int y, int styleCode, int wordAddress, int groupIndex,
-        int station, int rawAddress, int rawLowAddress, int bit, int screenIndex);
+        int station, int rawAddress, int rawLowAddress, int bit);
 
     void SetShape(int shape) { m_shape = shape; }
     int GetShape() const { return m_shape; } // 1 round, 0 square

@@ -76,7 +76,7 @@ void CPictureElement::WriteProjectRecord(ByteWriter& out, const CVX50TextDoc&) c
     out.U16Le(Number);
 }
 
-void CPictureElement::ReadProjectRecord(ByteReader& in, CVX50TextDoc& doc, int screenIndex)
+void CPictureElement::ReadProjectRecord(ByteReader& in, CVX50TextDoc& doc)
 {
     const int x = in.U8();
     const int y = in.U8();
@@ -97,11 +97,10 @@ void CPictureElement::ReadProjectRecord(ByteReader& in, CVX50TextDoc& doc, int s
     ReadRecordNumber(in, doc);
     SetSize(width, height);
     SetBoxSize(boxWidth, boxHeight);
-    AddToScreen(doc, screenIndex);
 }
 
 void CPictureElement::LoadFromPanelRecord(CVX50TextDoc& doc, int x, int y, int bitmapWidth, int bitmapHeight,
-    int byteCount, std::string_view dots, int screenIndex)
+    int byteCount, std::string_view dots)
 {
     RequireReadable(kBitsPerPixel, bitmapWidth, bitmapHeight);
     SetPosition(x, y);
@@ -114,5 +113,4 @@ void CPictureElement::LoadFromPanelRecord(CVX50TextDoc& doc, int x, int y, int b
     }
     m_pixels = StoreOf(store);
     SetSize(bitmapWidth, bitmapHeight);
-    AddToScreen(doc, screenIndex);
 }

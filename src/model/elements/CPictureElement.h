@@ -43,13 +43,13 @@ public:
     void WriteProjectRecord(ByteWriter& out, const CVX50TextDoc& doc) const override;
     // Refuses (FormatError) a bitmap larger than 192 x 64 or a depth other
     // than 1, 8, 16, 24 or 32 bits per dot.
-    void ReadProjectRecord(ByteReader& in, CVX50TextDoc& doc, int screenIndex) override;
+    void ReadProjectRecord(ByteReader& in, CVX50TextDoc& doc) override;
 
     // Builds the picture from a record read back from the panel: `dots` holds
     // one byte per dot (0xFF white, 0 black) row by row, of which the first
-    // byteCount x 8 are used. Adds it to screen `screenIndex`.
+    // byteCount x 8 are used.
     void LoadFromPanelRecord(CVX50TextDoc& doc, int x, int y, int bitmapWidth, int bitmapHeight, int byteCount,
-        std::string_view dots, int screenIndex);
+        std::string_view dots);
 
     // The bitmap's own size in dots; 0 x 0 while no picture is loaded.
     int BitmapWidth() const { return m_bitmapWidth; }

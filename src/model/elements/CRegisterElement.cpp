@@ -99,7 +99,7 @@ void CRegisterElement::WriteProjectRecord(ByteWriter& out, const CVX50TextDoc& d
     out.U16Le(Number);
 }
 
-void CRegisterElement::ReadProjectRecord(ByteReader& in, CVX50TextDoc& doc, int screenIndex)
+void CRegisterElement::ReadProjectRecord(ByteReader& in, CVX50TextDoc& doc)
 {
     RegisterCount = in.U8();
     ReadRecordBox(in);
@@ -143,7 +143,6 @@ void CRegisterElement::ReadProjectRecord(ByteReader& in, CVX50TextDoc& doc, int 
     m_previewText = ReadShortText(in);
     in.Skip(1);
     ReadRecordNumber(in, doc);
-    AddToScreen(doc, screenIndex);
 }
 
 void CRegisterElement::ResolveStoredAddress(CVX50TextDoc& doc, int groupIndex, int wordAddress)
@@ -162,7 +161,7 @@ void CRegisterElement::ResolveStoredAddress(CVX50TextDoc& doc, int groupIndex, i
     ElementName = names.element;
 }
 
-void CRegisterElement::LoadFromPanelRecord(CVX50TextDoc& doc, const PanelRecord& record, int screenIndex)
+void CRegisterElement::LoadFromPanelRecord(CVX50TextDoc& doc, const PanelRecord& record)
 {
     SetPosition(record.x, record.y);
     RawUpper = record.rawUpper;
@@ -211,7 +210,6 @@ void CRegisterElement::LoadFromPanelRecord(CVX50TextDoc& doc, const PanelRecord&
 
     const DotSize size = TextRunSize(record.x, record.y, static_cast<int>(m_previewText.size()), m_doubleSize);
     SetSize(size.width, size.height);
-    AddToScreen(doc, screenIndex);
 }
 
 void CRegisterElement::ShowLiveValue(int value, int width)

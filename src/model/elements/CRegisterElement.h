@@ -34,10 +34,10 @@ public:
     // address text, the entry text and the cursor blink.
     std::shared_ptr<CScreenElement> Clone() const override;
     void WriteProjectRecord(ByteWriter& out, const CVX50TextDoc& doc) const override;
-    void ReadProjectRecord(ByteReader& in, CVX50TextDoc& doc, int screenIndex) override;
+    void ReadProjectRecord(ByteReader& in, CVX50TextDoc& doc) override;
 
     // Fills this new register from the fields of a register record read back
-    // from the panel and adds it to screen `screenIndex`.
+    // from the panel.
     struct PanelRecord {
         int x = 0;
         int y = 0;
@@ -56,7 +56,7 @@ public:
         int engLower = 0;
         int passwordValue = 0; // level + 1 when protected
     };
-    void LoadFromPanelRecord(CVX50TextDoc& doc, const PanelRecord& record, int screenIndex);
+    void LoadFromPanelRecord(CVX50TextDoc& doc, const PanelRecord& record);
 
     void SetDigits(int digits) { Digits = digits; }
     void SetDecimals(int decimals) { Decimals = decimals; }

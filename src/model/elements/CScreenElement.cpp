@@ -16,11 +16,6 @@ void CScreenElement::SetSize(int width, int height)
     m_height = height;
 }
 
-void CScreenElement::AddToScreen(CVX50TextDoc& doc, int screenIndex)
-{
-    doc.AddElementToScreen({Kind(), shared_from_this()}, screenIndex);
-}
-
 void CScreenElement::WriteRecordBox(ByteWriter& out) const
 {
     out.U8(static_cast<std::uint8_t>(m_x));

@@ -36,15 +36,15 @@ struct DotSize {
 // the document, the undo history and the project file handle any element
 // without knowing its class.
 //
-// Elements always live in std::shared_ptr (element lists share them); record
-// readers and panel builders add themselves to the document through that
-// pointer.
+// Elements always live in std::shared_ptr (element lists share them); the
+// project reader and the panel rebuild, which hold that pointer, add each
+// element they fill to its screen.
 //
 // Every class takes its copy constructor and assignment from the compiler:
 // what a copy must not carry over either sits in a member that copies as a
 // fresh state (NotCopied: the simulation's live values and their locks) or
 // is set back by the class's Clone().
-class CScreenElement : public std::enable_shared_from_this<CScreenElement> {
+class CScreenElement {
 public:
     virtual ~CScreenElement() = default;
 
@@ -79,12 +79,9 @@ public:
     // The element's own project-file record (after the kind byte, which the
     // document writes). The writer resolves names through the document's
     // address table; the reader resolves stored addresses back to names
-    // (repairing the table when needed), then appends the element to the
-    // document's working list and stores that list into screen `screenIndex`.
-    // A short record throws FormatError; a screen index outside the screens
-    // throws std::out_of_range.
+    // (repairing the table when needed). A short record throws FormatError.
     virtual void WriteProjectRecord(ByteWriter& out, const CVX50TextDoc& doc) const = 0;
-    virtual void ReadProjectRecord(ByteReader& in, CVX50TextDoc& doc, int screenIndex) = 0;
+    virtual void ReadProjectRecord(ByteReader& in, CVX50TextDoc& doc) = 0;
 
     // True for a static text with no text: the tidy commit drops those.
     virtual bool IsEmptyStaticText() const { return false; }
@@ -149,9 +146,6 @@ protected:
     // The element number that ends every record of a file from version 9 on;
     // older files have none and leave the number as it is.
     void ReadRecordNumber(ByteReader& in, const CVX50TextDoc& doc);
-    // Adds this element, with its kind code, to the document's working list
-    // and stores that list into screen `screenIndex`.
-    void AddToScreen(CVX50TextDoc& doc, int screenIndex);
 
 private:
     int m_x = 0;

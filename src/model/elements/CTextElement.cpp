@@ -154,7 +154,7 @@ void CTextElement::WriteDynamicRecord(ByteWriter& out, const CVX50TextDoc& doc) 
     }
 }
 
-void CTextElement::ReadProjectRecord(ByteReader& in, CVX50TextDoc& doc, int screenIndex)
+void CTextElement::ReadProjectRecord(ByteReader& in, CVX50TextDoc& doc)
 {
     ReadRecordBox(in);
     if (IsDynamic())
@@ -162,7 +162,6 @@ void CTextElement::ReadProjectRecord(ByteReader& in, CVX50TextDoc& doc, int scre
     else
         ReadStaticRecord(in);
     ReadRecordNumber(in, doc);
-    AddToScreen(doc, screenIndex);
 }
 
 void CTextElement::ReadStaticRecord(ByteReader& in)
@@ -237,7 +236,7 @@ void CTextElement::ResolveStoredAddress(CVX50TextDoc& doc, int groupIndex, int w
     ElementName = names.element;
 }
 
-void CTextElement::LoadFromPanelRecord(CVX50TextDoc& doc, const PanelRecord& record, int screenIndex)
+void CTextElement::LoadFromPanelRecord(CVX50TextDoc& doc, const PanelRecord& record)
 {
     SetPosition(record.x, record.y);
     SetStation(record.station);
@@ -281,5 +280,4 @@ void CTextElement::LoadFromPanelRecord(CVX50TextDoc& doc, const PanelRecord& rec
         }
         m_staticText = text;
     }
-    AddToScreen(doc, screenIndex);
 }

@@ -32,7 +32,7 @@ public:
     // The record starts with the dynamic flag; the reader is called after the
     // document has read that flag and made the element with it.
     void WriteProjectRecord(ByteWriter& out, const CVX50TextDoc& doc) const override;
-    void ReadProjectRecord(ByteReader& in, CVX50TextDoc& doc, int screenIndex) override;
+    void ReadProjectRecord(ByteReader& in, CVX50TextDoc& doc) override;
     bool IsEmptyStaticText() const override { return !IsDynamic() && m_staticText.empty(); }
 
     // The fields of a text record read back from the panel. A static text
@@ -49,7 +49,7 @@ public:
         int wordAddress = 0;
         int bit = 0;
     };
-    void LoadFromPanelRecord(CVX50TextDoc& doc, const PanelRecord& record, int screenIndex);
+    void LoadFromPanelRecord(CVX50TextDoc& doc, const PanelRecord& record);
 
     // Value format: HEX/BCD clears the signed flag too; call SetSigned after it.
     void SetHexBcd(int on);

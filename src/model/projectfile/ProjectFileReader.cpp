@@ -244,10 +244,12 @@ private:
         // bar for any other value.
         if (kind == KindText && subKind > 1)
             throw FormatError("unknown text kind");
-        const std::shared_ptr<CScreenElement> element = CreateElement(kind, subKind).element;
+        const ElementRef made = CreateElement(kind, subKind);
+        const std::shared_ptr<CScreenElement>& element = made.element;
         if (!element)
             throw FormatError("unknown element kind");
-        element->ReadProjectRecord(m_in, m_doc, screenIndex);
+        element->ReadProjectRecord(m_in, m_doc);
+        m_doc.AddElementToScreen(made, screenIndex);
         // Seen here, while the element is at hand: a pass over every element
         // of a large project afterwards costs more than the numbering.
         m_unnumberedRead = m_unnumberedRead || element->Number == 0;

@@ -190,8 +190,8 @@ private:
         const int style = m_in.U8();
         const FoundAddress found = FindBit(word, bitIndex).value_or(FoundAddress{});
         auto lamp = std::make_shared<CLampElement>();
-        lamp->LoadFromPanelRecord(m_doc, x, y, style, found.address, found.group, found.station, 0, 0, found.bit,
-            m_screen);
+        lamp->LoadFromPanelRecord(m_doc, x, y, style, found.address, found.group, found.station, 0, 0, found.bit);
+        AddToScreen(lamp);
     }
 
     // [9][x][y][password][register count - 1][group][settable][position]
@@ -241,7 +241,8 @@ private:
         // settable) comes back unbound: a group without its element would be
         // saved as an address that opening enters into the device's table.
         auto reg = std::make_shared<CRegisterElement>();
-        reg->LoadFromPanelRecord(m_doc, record, m_screen);
+        reg->LoadFromPanelRecord(m_doc, record);
+        AddToScreen(reg);
     }
 
     // Bar: [10][x][y][register count - 1][position][options][w][h][full][zero].
@@ -282,7 +283,8 @@ private:
             record.groupIndex = found.group;
         }
         auto graph = std::make_shared<CGraphElement>(curve ? 1 : 0);
-        graph->LoadFromPanelRecord(m_doc, record, m_screen);
+        graph->LoadFromPanelRecord(m_doc, record);
+        AddToScreen(graph);
         if (m_context.withoutLibrary)
             graph->AddressText = std::to_string(position);
     }
@@ -296,7 +298,8 @@ private:
         record.flags = m_in.U8();
         record.texts.push_back(m_context.text.ReadUnits(m_in, m_in.U8()));
         auto text = std::make_shared<CTextElement>(0);
-        text->LoadFromPanelRecord(m_doc, record, m_screen);
+        text->LoadFromPanelRecord(m_doc, record);
+        AddToScreen(text);
     }
 
     // [8][x][y][word][flags][entries or bit index][entries]. A word-bound
@@ -341,7 +344,8 @@ private:
             record.bit = found->bit;
         }
         auto text = std::make_shared<CTextElement>(1);
-        text->LoadFromPanelRecord(m_doc, record, m_screen);
+        text->LoadFromPanelRecord(m_doc, record);
+        AddToScreen(text);
         if (m_context.withoutLibrary)
             text->AddressText = std::to_string(word);
     }
@@ -370,7 +374,8 @@ private:
                     dots[static_cast<std::size_t>(row * width + column)] = static_cast<char>(kSetDot);
             }
         auto picture = std::make_shared<CPictureElement>();
-        picture->LoadFromPanelRecord(m_doc, x, y, width, height, length, dots, m_screen);
+        picture->LoadFromPanelRecord(m_doc, x, y, width, height, length, dots);
+        AddToScreen(picture);
     }
 
     // [7][x][y][level + 1][key][flags][group][action code][action bytes].
@@ -393,7 +398,8 @@ private:
         auto element = std::make_shared<CFuncKeyElement>();
         element->LoadFromPanelRecord(m_doc, x, y, key, flags, action.address, action.station, action.action,
             action.coilOperation, target, action.registerCount, action.wordSize, group, action.bit, level,
-            action.limit, action.step, m_screen);
+            action.limit, action.step);
+        AddToScreen(element);
         element->SetValue = action.value;
         if (action.withoutLibrary) {
             element->AddressText = std::to_string(action.addressByte);
@@ -401,6 +407,12 @@ private:
             element->GroupName = ownNames.group;
             element->ElementName = ownNames.element;
         }
+    }
+
+    // Appends a filled element to the working list and the screen's own.
+    void AddToScreen(const std::shared_ptr<CScreenElement>& element)
+    {
+        m_doc.AddElementToScreen({element->Kind(), element}, m_screen);
     }
 
     ByteReader& m_in;

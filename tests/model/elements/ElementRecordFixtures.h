@@ -47,8 +47,9 @@ std::shared_ptr<Element> ReadRecord(const std::string& record, CVX50TextDoc& doc
 {
     auto element = std::make_shared<Element>(args...);
     ByteReader in(record);
-    element->ReadProjectRecord(in, doc, 0);
+    element->ReadProjectRecord(in, doc);
     if (!in.AtEnd())
         throw std::runtime_error("record not consumed whole");
+    doc.AddElementToScreen({element->Kind(), element}, 0);
     return element;
 }

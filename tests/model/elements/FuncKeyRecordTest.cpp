@@ -136,7 +136,7 @@ TEST(FuncKeyPanelRecord, BuildsTheKeyFromPanelFields)
     CVX50TextDoc doc = DocumentWithTable();
     auto key = std::make_shared<CFuncKeyElement>();
     // panel code 17 is the down key; flags 0x21: double size, data format 1
-    key->LoadFromPanelRecord(doc, 4, 5, 17, 0x21, 0x0102, 3, 1, 0, 9, 2, 16, 0, 3, 2, 100, 5, 0);
+    key->LoadFromPanelRecord(doc, 4, 5, 17, 0x21, 0x0102, 3, 1, 0, 9, 2, 16, 0, 3, 2, 100, 5);
     EXPECT_EQ(key->GetKey(), 3);
     EXPECT_EQ(key->GetSize(), (DotSize{32, 32}));
     EXPECT_EQ(key->GetDoubleSize(), 1);
@@ -146,11 +146,10 @@ TEST(FuncKeyPanelRecord, BuildsTheKeyFromPanelFields)
     EXPECT_EQ(key->PasswordLevel, 1);
     EXPECT_EQ(key->GroupName, "M");
     EXPECT_EQ(key->ElementName, "M5");
-    EXPECT_EQ(doc.Screens[0].Elements.size(), 1u);
 
     auto hand = std::make_shared<CFuncKeyElement>();
     // hand icon doubles the width; bit 7 keeps the target screen; bit 6 signed
-    hand->LoadFromPanelRecord(doc, 0, 0, 99, 0xC4, 0x0999, 1, 2, 0, 9, 1, 0, 0, 0, 0, 0, 0, 0);
+    hand->LoadFromPanelRecord(doc, 0, 0, 99, 0xC4, 0x0999, 1, 2, 0, 9, 1, 0, 0, 0, 0, 0, 0);
     EXPECT_EQ(hand->GetSize(), (DotSize{32, 16}));
     EXPECT_EQ(hand->GetKey(), 4); // unknown panel code: unchanged
     EXPECT_EQ(hand->TargetScreen, 1);

@@ -163,7 +163,7 @@ TEST(GraphElement, PanelRecordsSetFormatAndDirection)
     record.width = 40;
     record.height = 30;
     auto bar = std::make_shared<CGraphElement>(0);
-    bar->LoadFromPanelRecord(doc, record, 0);
+    bar->LoadFromPanelRecord(doc, record);
     EXPECT_EQ(bar->GetDirection(), 4);
     EXPECT_FALSE(bar->IsHexBcd());
     EXPECT_TRUE(bar->IsSigned());
@@ -179,12 +179,11 @@ TEST(GraphElement, PanelRecordsSetFormatAndDirection)
         record.dataPoints = 3;
         record.sampleInterval = 7;
         auto curve = std::make_shared<CGraphElement>(1);
-        curve->LoadFromPanelRecord(doc, record, 0);
+        curve->LoadFromPanelRecord(doc, record);
         EXPECT_EQ(curve->IsHexBcd(), c.hex) << c.format;
         EXPECT_EQ(curve->IsSigned(), c.isSigned) << c.format;
         EXPECT_EQ(curve->GetSampleInterval(), 7);
         EXPECT_EQ(curve->PreviewSamples.size(), 4u);
     }
-    EXPECT_EQ(doc.WorkingElements.size(), 6u);
 }
 

@@ -97,7 +97,7 @@ TEST(LampPanelRecord, StyleCodes)
     for (const Case& c : cases) {
         CVX50TextDoc doc = DocumentWithTable();
         auto lamp = std::make_shared<CLampElement>();
-        lamp->LoadFromPanelRecord(doc, 1, 2, c.style, 0x0102, 0, 4, 0, 0, 3, 0);
+        lamp->LoadFromPanelRecord(doc, 1, 2, c.style, 0x0102, 0, 4, 0, 0, 3);
         EXPECT_EQ(lamp->GetShape(), c.shape) << c.style;
         EXPECT_EQ(lamp->GetLogic(), c.logic) << c.style;
         EXPECT_EQ(lamp->GetDoubleSize(), c.doubleSize) << c.style;
@@ -108,7 +108,7 @@ TEST(LampPanelRecord, StyleCodes)
     CVX50TextDoc plain = DocumentWithTable();
     plain.UseProtocolLibrary = 0;
     auto lamp = std::make_shared<CLampElement>();
-    lamp->LoadFromPanelRecord(plain, 1, 2, 4, 0x0102, 0, 4, 300, 9, 3, 0);
+    lamp->LoadFromPanelRecord(plain, 1, 2, 4, 0x0102, 0, 4, 300, 9, 3);
     EXPECT_EQ(lamp->AddressText, "300");
     EXPECT_EQ(lamp->RawLowAddress, 9);
     EXPECT_TRUE(lamp->ElementName.empty());

@@ -162,11 +162,10 @@ TEST(PicturePanelRecord, BuildsTheBitmapFromDots)
     CVX50TextDoc doc = DocumentWithTable();
     auto picture = std::make_shared<CPictureElement>();
     const std::string dots = Bytes({0xFF, 0, 0, 0xFF, 0xFF, 0xFF});
-    picture->LoadFromPanelRecord(doc, 2, 3, 3, 2, 1, dots, 0);
+    picture->LoadFromPanelRecord(doc, 2, 3, 3, 2, 1, dots);
     EXPECT_EQ(Dots(*picture), "WBBWWW");
     EXPECT_EQ(picture->GetSize(), (DotSize{3, 2}));
     EXPECT_EQ(picture->GetPosition(), (DotPoint{2, 3}));
     EXPECT_EQ(picture->Number, 0);
-    EXPECT_EQ(doc.Screens[0].Elements.size(), 1u);
-    EXPECT_THROW(picture->LoadFromPanelRecord(doc, 0, 0, 200, 1, 25, std::string(200, '\0'), 0), FormatError);
+    EXPECT_THROW(picture->LoadFromPanelRecord(doc, 0, 0, 200, 1, 25, std::string(200, '\0')), FormatError);
 }

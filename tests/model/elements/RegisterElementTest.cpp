@@ -220,9 +220,8 @@ TEST_F(RegisterRecord, ShortRecordsAndBadScreensThrow)
     auto reg = std::make_shared<CRegisterElement>();
     const std::string shortRecord = kRecord16.substr(0, 20);
     ByteReader cut(shortRecord);
-    EXPECT_THROW(reg->ReadProjectRecord(cut, doc, 0), FormatError);
-    ByteReader whole(kRecord16);
-    EXPECT_THROW(reg->ReadProjectRecord(whole, doc, 3), std::out_of_range);
+    EXPECT_THROW(reg->ReadProjectRecord(cut, doc), FormatError);
+    EXPECT_THROW(doc.AddElementToScreen({KindRegister, reg}, 3), std::out_of_range);
 }
 
 TEST(RegisterElement, LiveValuesAreIgnoredWhileTyping)
@@ -274,7 +273,7 @@ TEST(RegisterElement, PanelRecordBuildsPreviewSizeAndLimits)
     record.passwordValue = 3;
     auto reg = std::make_shared<CRegisterElement>();
     RecordingUserInterface ui;
-    reg->LoadFromPanelRecord(doc, record, 0);
+    reg->LoadFromPanelRecord(doc, record);
     EXPECT_EQ(ui.calls, std::vector<std::string>{"ResetAddressLists 5 16"});
     EXPECT_EQ(reg->GetPreviewText(), "-123.45");
     EXPECT_FALSE(reg->IsHexBcd());
@@ -285,7 +284,6 @@ TEST(RegisterElement, PanelRecordBuildsPreviewSizeAndLimits)
     EXPECT_EQ(reg->EngUpper, 32767);
     EXPECT_EQ(reg->GroupName, "D");
     EXPECT_EQ(reg->ElementName, "D100");
-    EXPECT_EQ(doc.WorkingElements.size(), 1u);
 
     // Without bit 2 the value is HEX/BCD; double size doubles the cells.
     CRegisterElement::PanelRecord hex;
@@ -296,7 +294,7 @@ TEST(RegisterElement, PanelRecordBuildsPreviewSizeAndLimits)
     hex.engUpper = 9;
     hex.engLower = 1;
     auto reg2 = std::make_shared<CRegisterElement>();
-    reg2->LoadFromPanelRecord(doc, hex, 0);
+    reg2->LoadFromPanelRecord(doc, hex);
     EXPECT_TRUE(reg2->IsHexBcd());
     EXPECT_EQ(reg2->Digits, 5);
     EXPECT_EQ(reg2->GetPreviewText(), "01234"); // left indent: the last digits of four
@@ -321,7 +319,7 @@ TEST(RegisterElement, PanelRecordKeepsDecimalsUpToTheDigits)
         record.digits = c.digits;
         record.decimals = c.decimals;
         auto reg = std::make_shared<CRegisterElement>();
-        reg->LoadFromPanelRecord(doc, record, 0);
+        reg->LoadFromPanelRecord(doc, record);
         EXPECT_EQ(reg->Decimals, c.decimals) << c.preview;
         EXPECT_EQ(reg->GetPreviewText(), c.preview);
     }

@@ -143,7 +143,7 @@ TEST_F(TextRecord, OverlongEntryTextIsAFormatError)
     auto text = std::make_shared<CTextElement>(1);
     const std::string rest = record.substr(1);
     ByteReader in(rest);
-    EXPECT_THROW(text->ReadProjectRecord(in, doc, 0), FormatError);
+    EXPECT_THROW(text->ReadProjectRecord(in, doc), FormatError);
 
     // A text of exactly 24 bytes is fine.
     record = Bytes({1, 0, 0, 48, 16, 1, 0, 0x00, 0x10, 0, 0x00, 1, 0x85, 0, 0, 24}) + std::string(24, 'x')
@@ -237,7 +237,7 @@ TEST(TextElement, PanelRecordsBuildDynamicAndStaticTexts)
     dynamic.wordAddress = 0x10;
     dynamic.bit = 5;
     auto text = std::make_shared<CTextElement>(1);
-    text->LoadFromPanelRecord(doc, dynamic, 0);
+    text->LoadFromPanelRecord(doc, dynamic);
     EXPECT_EQ(text->GetSize(), (DotSize{92, 32})); // 7 x 16 dots cut at the display's edge
     EXPECT_TRUE(text->IsSigned());
     EXPECT_FALSE(text->IsHexBcd());
@@ -248,7 +248,7 @@ TEST(TextElement, PanelRecordsBuildDynamicAndStaticTexts)
     plain.flags = 3;
     plain.texts = {"AB"};
     auto label = std::make_shared<CTextElement>(0);
-    label->LoadFromPanelRecord(doc, plain, 0);
+    label->LoadFromPanelRecord(doc, plain);
     EXPECT_EQ(label->GetText(), "AB");
     EXPECT_EQ(label->GetSize(), (DotSize{32, 32}));
     EXPECT_TRUE(label->IsInverse());
@@ -256,7 +256,6 @@ TEST(TextElement, PanelRecordsBuildDynamicAndStaticTexts)
 
     plain.flags = 7;
     auto odd = std::make_shared<CTextElement>(0);
-    odd->LoadFromPanelRecord(doc, plain, 0);
+    odd->LoadFromPanelRecord(doc, plain);
     EXPECT_EQ(odd->GetSize(), (DotSize{0, 0}));
-    EXPECT_EQ(doc.WorkingElements.size(), 3u);
 }

@@ -25,7 +25,7 @@ TEST(UnboundAddress, ReadsBackUnboundWithoutExtendingTheTable)
         if (read.kind == KindText || read.kind == KindGraph)
             in.U8(); // the sub-kind byte, which the project reader consumes
         try {
-            read.element->ReadProjectRecord(in, doc, 0);
+            read.element->ReadProjectRecord(in, doc);
         } catch (const std::exception& e) {
             ADD_FAILURE() << "tool " << tool << ": " << e.what();
             continue;
