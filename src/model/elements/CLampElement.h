@@ -41,11 +41,12 @@ public:
     int GetState() const { return m_state.load(std::memory_order_relaxed); }
 
     int WordSize = 0; // element type of the address: 0 bit element
+    // Beside WordSize, so that the texts start without a gap.
+    int RawLowAddress = 0; // second raw address byte while the library is not used
     PackedText GroupName;
     PackedText TypeText;
     PackedText AddressText{kNewAddressText}; // raw address while the protocol library is not used
     PackedText ElementName;
-    int RawLowAddress = 0; // second raw address byte while the library is not used
 
 private:
     void ResolveReadAddress(CVX50TextDoc& doc, int wordAddress, int bitCode, int groupIndex);

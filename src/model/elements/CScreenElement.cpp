@@ -12,8 +12,8 @@ constexpr int kNumberedVersion = 9;
 
 void CScreenElement::SetSize(int width, int height)
 {
-    m_width = width;
-    m_height = height;
+    m_width = Coordinate(width);
+    m_height = Coordinate(height);
 }
 
 void CScreenElement::WriteRecordBox(ByteWriter& out) const

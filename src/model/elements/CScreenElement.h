@@ -3,6 +3,7 @@
 #include "model/elements/DisplayGeometry.h"
 #include "model/elements/ElementKind.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -88,8 +89,8 @@ public:
 
     void SetPosition(int x, int y)
     {
-        m_x = x;
-        m_y = y;
+        m_x = Coordinate(x);
+        m_y = Coordinate(y);
     }
     DotPoint GetPosition() const { return {m_x, m_y}; }
     DotSize GetSize() const { return {m_width, m_height}; }
@@ -114,7 +115,7 @@ public:
 
     // Read and written directly by the canvas, the pages and the
     // screen-data window. 0 means not yet numbered.
-    int Selected = 0;
+    std::uint8_t Selected = 0;
     std::uint16_t Number = 0;
 
 protected:
@@ -140,6 +141,13 @@ protected:
         else
             SetColours(kDarkColour, kLightColour);
     }
+    // A position or size as the element keeps it: 16 bits, which hold every
+    // box on the display and any drag beyond it; a large project holds tens
+    // of thousands of boxes.
+    static std::int16_t Coordinate(int value)
+    {
+        return static_cast<std::int16_t>(std::clamp<int>(value, INT16_MIN, INT16_MAX));
+    }
     // The box as records store it: x, y, width and height, one byte each.
     void WriteRecordBox(ByteWriter& out) const;
     void ReadRecordBox(ByteReader& in);
@@ -148,10 +156,10 @@ protected:
     void ReadRecordNumber(ByteReader& in, const CVX50TextDoc& doc);
 
 private:
-    int m_x = 0;
-    int m_y = 0;
-    int m_width = 0;
-    int m_height = 0;
+    std::int16_t m_x = 0;
+    std::int16_t m_y = 0;
+    std::int16_t m_width = 0;
+    std::int16_t m_height = 0;
     int m_station = kNewStation;
     std::uint32_t m_darkColour = kDarkColour;
     std::uint32_t m_lightColour = kLightColour;

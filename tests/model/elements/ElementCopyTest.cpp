@@ -291,3 +291,13 @@ TEST(ElementCopy, LiveValuesStartAnewButTheLampStateAndTheTypingCarry)
     curveCopy->ShowLiveValue(20, 16);
     EXPECT_EQ(curve->Live().PolledSamples.Values(), std::vector<int>{50});
 }
+
+// The box is kept in 16 bits: a position or size beyond them stops at the
+// nearest end instead of wrapping onto the display.
+TEST(ElementBox, OutOfRangeNumbersStopAtTheEnds)
+{
+    CLampElement lamp;
+    lamp.SetPosition(40000, -40000);
+    lamp.SetSize(1 << 20, -5);
+    EXPECT_EQ(lamp.GetBox(), (DotBox{32767, -32768, 32767, -5}));
+}
