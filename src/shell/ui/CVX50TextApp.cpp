@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QScreen>
 #include <QSettings>
 #include <QTranslator>
 
@@ -89,8 +90,17 @@ bool CVX50TextApp::InitInstance(const QStringList& arguments, bool show)
     m_frame->SetCommandHandler(Cmd::FileOpen, [this] { OnFileOpen(); });
 
     const QString file = CommandLineFile(arguments);
-    if (show)
+    if (show) {
+        // The frame's normal place is the middle of the screen: a message
+        // shown before the window manager has maximised it (a project given
+        // on the command line that fails to open) is then centred over the
+        // window the user sees, not over a default one at the corner.
+        const QRect area = m_frame->screen()->availableGeometry();
+        QRect normal(QPoint(), area.size() * 3 / 4);
+        normal.moveCenter(area.center());
+        m_frame->setGeometry(normal);
         m_frame->showMaximized();
+    }
 
     SetComPortNumber(ReadComPortFile(ComPortFilePath()));
 
