@@ -59,16 +59,23 @@ int WaitLeft(Clock::time_point deadline)
 // is left after `done` bytes) each time poll reports `events`, until all are
 // moved or `timeoutMs` passes: the bytes moved, or -1 when the port fails. A
 // read that finds nothing although the port was readable is a hang-up.
+// A write is tried before any wait: the line almost always takes a command
+// at once, and each exchange of a simulation pass would otherwise pay for a
+// poll that finds the port writable (the port is non-blocking).
 template <typename Step> int TransferWithin(int fd, short events, int size, int timeoutMs, Step step)
 {
     const auto deadline = DeadlineAfter(timeoutMs);
+    bool wait = events != POLLOUT;
     int done = 0;
     while (done < size) {
-        const int ready = WaitFor(fd, events, WaitLeft(deadline));
-        if (ready < 0)
-            return -1;
-        if (ready == 0)
-            break;
+        if (wait) {
+            const int ready = WaitFor(fd, events, WaitLeft(deadline));
+            if (ready < 0)
+                return -1;
+            if (ready == 0)
+                break;
+        }
+        wait = true;
         const ssize_t count = step(done);
         if (count < 0 && (errno == EINTR || errno == EAGAIN))
             continue;

@@ -18,10 +18,14 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <numeric>
 #include <thread>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -349,6 +353,44 @@ TEST(PortOpenTest, UnsupportedLineSettingsAreRefused)
     EXPECT_EQ(port.LastOpenError(), PortOpenError::Unsupported);
     EXPECT_FALSE(port.InitComm(QString::fromStdString(panel.DevicePath()), 19200, 8, 0, 3.0f, 2048, 2048));
     EXPECT_TRUE(port.InitComm(QString::fromStdString(panel.DevicePath()), 9600, 7, 2, 2.0f, 1000, 2048, 2048));
+}
+
+// A write goes out at once when the line takes it. A line that does not take
+// it all (nobody reads at the far end) ends the write at its time-out with
+// the bytes that went out; once the far end reads, the whole of it goes.
+TEST(PortWriteTest, AWriteTheLineCannotTakeWholeEndsAtItsTimeOut)
+{
+    const int farEnd = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(farEnd, 0);
+    ASSERT_EQ(::grantpt(farEnd), 0);
+    ASSERT_EQ(::unlockpt(farEnd), 0);
+    CSerial port;
+    ASSERT_TRUE(port.InitComm(QString::fromLocal8Bit(::ptsname(farEnd)), 19200, 8, 0, 1.0f, 2048, 2048));
+    const std::vector<std::uint8_t> bytes(1 << 20, 0x55);
+    const int size = static_cast<int>(bytes.size());
+
+    const Clock::time_point start = Clock::now();
+    const int moved = port.Write(bytes.data(), size, 200);
+    EXPECT_GT(moved, 0);
+    EXPECT_LT(moved, size);
+    EXPECT_GE(MsSince(start), 190);
+    EXPECT_LT(MsSince(start), 2000);
+
+    long long drained = 0;
+    std::thread reader([&] {
+        std::vector<std::uint8_t> sink(1 << 16);
+        const Clock::time_point begun = Clock::now();
+        while (drained < moved + size && MsSince(begun) < 10000) {
+            pollfd entry{farEnd, POLLIN, 0};
+            if (::poll(&entry, 1, 100) > 0)
+                drained += std::max<ssize_t>(::read(farEnd, sink.data(), sink.size()), 0);
+        }
+    });
+    EXPECT_EQ(port.Write(bytes.data(), size, 10000), size);
+    reader.join();
+    EXPECT_EQ(drained, moved + size);
+    port.Close();
+    ::close(farEnd);
 }
 
 } // namespace
