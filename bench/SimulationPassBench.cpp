@@ -3,8 +3,8 @@
 // simulation runs it: handed to the simulation's worker thread, through the
 // editor's port class and the Modbus protocol library, the keys' queued
 // exchanges after it. Side by side with the same reads made by libmodbus's
-// own client, and beside them in turn: the pass's time over the client's,
-// against its goal.
+// own client, and both in turn on the same worker: the pass's time over the
+// client's, against its goal.
 
 #include "SideBySide.h"
 #include "model/elements/CRegisterElement.h"
@@ -23,8 +23,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <semaphore>
 #include <thread>
 #include <vector>
@@ -90,9 +92,53 @@ void Describe(benchmark::State& state, const Screen& screen)
     state.counters["registers"] = screen.Registers();
 }
 
-// The port to the slave, a running simulation's shared state and its worker,
-// which runs one pass each time it is handed one and then lets the waiting
-// thread go on.
+// The simulation's worker, handed one job at a time as the user-interface
+// thread hands it a pass, while this thread waits for the job's end.
+class WorkerTurns {
+public:
+    // Runs `job` on the worker and waits for it: the time from its hand-over
+    // to its end on the worker, or nothing when it failed. The
+    // user-interface thread never waits for a pass (it looks at the next
+    // tick), so the waking of this waiting thread is not the job's time.
+    std::optional<Clock::duration> Run(std::function<bool()> job)
+    {
+        m_job = std::move(job);
+        const Clock::time_point start = Clock::now();
+        if (!m_worker.StartPass())
+            return std::nullopt;
+        m_ended.acquire();
+        // The worker marks the job ended just after it returns.
+        while (m_worker.PassRunning())
+            std::this_thread::yield();
+        if (!m_succeeded)
+            return std::nullopt;
+        m_lastHandOver = m_begin - start;
+        return m_end - start;
+    }
+
+    // Of the last job that succeeded: the time from its hand-over until the
+    // worker began it.
+    Clock::duration LastHandOver() const { return m_lastHandOver; }
+
+private:
+    // Written by this thread before the hand-over, by the worker before it
+    // releases m_ended.
+    std::function<bool()> m_job;
+    bool m_succeeded = false;
+    Clock::time_point m_begin;
+    Clock::time_point m_end;
+    Clock::duration m_lastHandOver{};
+    std::binary_semaphore m_ended{0};
+    SimulationWorker m_worker{[this] {
+        m_begin = Clock::now();
+        m_succeeded = m_job();
+        m_end = Clock::now();
+        m_ended.release();
+    }};
+};
+
+// The port to the slave and a running simulation's shared state: one pass
+// as the simulation's worker runs it, the keys' queued exchanges after it.
 class SimulatedPasses {
 public:
     explicit SimulatedPasses(const Screen& screen)
@@ -106,16 +152,11 @@ public:
 
     bool Ready() const { return m_screen.ready && m_opened; }
 
-    // Runs one pass on the worker and waits for it; false when an exchange
-    // failed or a reply failed its check.
+    // False when an exchange failed or a reply failed its check.
     bool RunOne()
     {
-        if (!m_worker.StartPass())
-            return false;
-        m_passEnded.acquire();
-        // The worker marks the pass ended just after the pass's last step.
-        while (m_worker.PassRunning())
-            std::this_thread::yield();
+        SimulationPass(m_screen.doc, m_screen.protocol, m_port, m_shared, m_events).Run();
+        m_port.RunQueuedExchanges();
         return !m_shared.LinkTimeout && !m_shared.DataError;
     }
 
@@ -125,12 +166,6 @@ private:
     bool m_opened = false;
     SimulationShared m_shared;
     QuietSimulationEvents m_events;
-    std::binary_semaphore m_passEnded{0};
-    SimulationWorker m_worker{[this] {
-        SimulationPass(m_screen.doc, m_screen.protocol, m_port, m_shared, m_events).Run();
-        m_port.RunQueuedExchanges();
-        m_passEnded.release();
-    }};
 };
 
 // libmodbus's client on the slave, making the reads of the screen's plan.
@@ -179,8 +214,9 @@ void SimulationPassOfOneScreen(benchmark::State& state)
         state.SkipWithError("the library, the screen's plan or the port failed");
         return;
     }
+    WorkerTurns worker;
     for (auto _ : state) {
-        if (!passes.RunOne()) {
+        if (!worker.Run([&] { return passes.RunOne(); })) {
             state.SkipWithError("an exchange failed");
             break;
         }
@@ -212,9 +248,13 @@ double Median(std::vector<double> values)
     return *middle;
 }
 
-// Each iteration one pass and the client's reads, in turn first: both meet
-// the same load. The time is the pass's; the label holds the median pass's
-// time over the median client reads' beside the goal.
+// Each iteration one pass and the client's reads, in turn first, both handed
+// to the same worker: they meet the same load, on the same thread, which
+// the machine places anew in each repetition. The time is the pass's;
+// `pass_over_client_x` is the median pass's time over the median client
+// reads', and the median of the repetitions' ratios is the figure beside
+// the goal. `handover_us` is the part of either's time that the worker
+// took to begin it.
 void SimulationPassOverLibmodbusClient(benchmark::State& state)
 {
     Screen& screen = TheScreen();
@@ -224,12 +264,15 @@ void SimulationPassOverLibmodbusClient(benchmark::State& state)
         state.SkipWithError("the pass or the libmodbus client could not run");
         return;
     }
-    std::vector<double> passSeconds, clientSeconds;
-    const auto timed = [](auto& way, std::vector<double>& seconds) {
-        const Clock::time_point start = Clock::now();
-        const bool good = way.RunOne();
-        seconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
-        return good;
+    WorkerTurns worker;
+    std::vector<double> passSeconds, clientSeconds, handOverSeconds;
+    const auto timed = [&worker, &handOverSeconds](auto& way, std::vector<double>& seconds) {
+        const std::optional<Clock::duration> took = worker.Run([&way] { return way.RunOne(); });
+        if (took) {
+            seconds.push_back(std::chrono::duration<double>(*took).count());
+            handOverSeconds.push_back(std::chrono::duration<double>(worker.LastHandOver()).count());
+        }
+        return took.has_value();
     };
     for (auto _ : state) {
         const bool passFirst = passSeconds.size() % 2 == 0;
@@ -241,11 +284,12 @@ void SimulationPassOverLibmodbusClient(benchmark::State& state)
         }
         state.SetIterationTime(passSeconds.back());
     }
-    const double ratio = Median(passSeconds) / Median(clientSeconds);
     state.counters["client_us"] = Median(clientSeconds) * 1e6;
     state.counters["pass_us"] = Median(passSeconds) * 1e6;
-    char label[96];
-    std::snprintf(label, sizeof label, "goal pass / libmodbus client <= %.2fx: %.3fx", GoalRatio, ratio);
+    state.counters["handover_us"] = Median(handOverSeconds) * 1e6;
+    state.counters["pass_over_client_x"] = Median(passSeconds) / Median(clientSeconds);
+    char label[64];
+    std::snprintf(label, sizeof label, "goal pass_over_client_x <= %.2f", GoalRatio);
     state.SetLabel(label);
     Describe(state, screen);
 }
@@ -256,6 +300,8 @@ BENCHMARK(SimulationPassOfOneScreen)->Iterations(Passes)->Apply(SideBySide);
 BENCHMARK(LibmodbusClientSameReads)->Iterations(Passes)->Apply(SideBySide);
 BENCHMARK(SimulationPassOverLibmodbusClient)
     ->Iterations(2 * Passes)
+    ->Repetitions(8)
+    ->ReportAggregatesOnly(true)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Prints the figures that have a goal (a benchmark label starting "goal")
 from Google Benchmark JSON files, one line each: name, time, the megabyte
-counters, and the goal beside them."""
+counters and the ratios (counters ending "_x"), and the goal beside them."""
 import json
 import sys
 
@@ -14,4 +14,5 @@ for path in sys.argv[1:]:
             continue
         figures = [f'{b["real_time"]:9.2f} {b["time_unit"]}']
         figures += [f'{b[k]:7.1f} {k}' for k in sorted(b) if k.endswith("_MB")]
+        figures += [f'{b[k]:7.3f} {k}' for k in sorted(b) if k.endswith("_x")]
         print(f'{b["name"]:<52} {"  ".join(figures):<40} {label}')
