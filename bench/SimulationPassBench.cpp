@@ -96,11 +96,16 @@ void Describe(benchmark::State& state, const Screen& screen)
 // thread hands it a pass, while this thread waits for the job's end.
 class WorkerTurns {
 public:
-    // Runs `job` on the worker and waits for it: the time from its hand-over
-    // to its end on the worker, or nothing when it failed. The
-    // user-interface thread never waits for a pass (it looks at the next
-    // tick), so the waking of this waiting thread is not the job's time.
-    std::optional<Clock::duration> Run(std::function<bool()> job)
+    struct Times {
+        Clock::duration took;     // from the hand-over to the job's end on the worker
+        Clock::duration handOver; // from the hand-over until the worker began the job
+    };
+
+    // Runs `job` on the worker and waits for it: its times, or nothing when
+    // it failed. The user-interface thread never waits for a pass (it looks
+    // at the next tick), so the waking of this waiting thread is not the
+    // job's time.
+    std::optional<Times> Run(std::function<bool()> job)
     {
         m_job = std::move(job);
         const Clock::time_point start = Clock::now();
@@ -112,13 +117,8 @@ public:
             std::this_thread::yield();
         if (!m_succeeded)
             return std::nullopt;
-        m_lastHandOver = m_begin - start;
-        return m_end - start;
+        return Times{m_end - start, m_begin - start};
     }
-
-    // Of the last job that succeeded: the time from its hand-over until the
-    // worker began it.
-    Clock::duration LastHandOver() const { return m_lastHandOver; }
 
 private:
     // Written by this thread before the hand-over, by the worker before it
@@ -127,7 +127,6 @@ private:
     bool m_succeeded = false;
     Clock::time_point m_begin;
     Clock::time_point m_end;
-    Clock::duration m_lastHandOver{};
     std::binary_semaphore m_ended{0};
     SimulationWorker m_worker{[this] {
         m_begin = Clock::now();
@@ -267,12 +266,12 @@ void SimulationPassOverLibmodbusClient(benchmark::State& state)
     WorkerTurns worker;
     std::vector<double> passSeconds, clientSeconds, handOverSeconds;
     const auto timed = [&worker, &handOverSeconds](auto& way, std::vector<double>& seconds) {
-        const std::optional<Clock::duration> took = worker.Run([&way] { return way.RunOne(); });
-        if (took) {
-            seconds.push_back(std::chrono::duration<double>(*took).count());
-            handOverSeconds.push_back(std::chrono::duration<double>(worker.LastHandOver()).count());
+        const auto times = worker.Run([&way] { return way.RunOne(); });
+        if (times) {
+            seconds.push_back(std::chrono::duration<double>(times->took).count());
+            handOverSeconds.push_back(std::chrono::duration<double>(times->handOver).count());
         }
-        return took.has_value();
+        return times.has_value();
     };
     for (auto _ : state) {
         const bool passFirst = passSeconds.size() % 2 == 0;
