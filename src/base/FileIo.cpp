@@ -1,5 +1,8 @@
 #include "base/FileIo.h"
 
+#include "base/FileDescriptor.h"
+#include "base/PathParts.h"
+
 #include <algorithm>
 #include <atomic>
 #include <charconv>
@@ -18,32 +21,6 @@
 
 namespace {
 
-// Closes a descriptor when it goes out of scope.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int Get() const { return m_fd; }
-    // Closes now; false when the close reports an error (a write that
-    // the system only now found it could not complete).
-    bool Close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int m_fd;
-};
-
 // Opens a regular file for reading; -1 for anything else. O_NONBLOCK keeps
 // the open of a FIFO from waiting for a writer.
 int OpenRegularFile(const std::string& path, struct stat& info)
@@ -56,50 +33,6 @@ int OpenRegularFile(const std::string& path, struct stat& info)
         return -1;
     }
     return fd;
-}
-
-// Reads into `buffer` from `used` on until it is full or the file ends;
-// the count of bytes it then holds, nothing on a read error.
-std::optional<std::size_t> Fill(int fd, std::string& buffer, std::size_t used)
-{
-    while (used < buffer.size()) {
-        const ssize_t n = ::read(fd, buffer.data() + used, buffer.size() - used);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return std::nullopt;
-        if (n == 0)
-            break;
-        used += static_cast<std::size_t>(n);
-    }
-    return used;
-}
-
-bool WriteAll(int fd, std::string_view data)
-{
-    while (!data.empty()) {
-        const std::size_t piece = std::min<std::size_t>(data.size(), 1u << 30);
-        const ssize_t n = ::write(fd, data.data(), piece);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-// The folder part of `path`: "." for a bare name, "/" for a file in the root.
-std::string FolderOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // The file a write to `path` replaces: the end of a chain of symbolic links,
@@ -232,7 +165,7 @@ FileContents ReadBoundedFile(const std::string& path, std::uint64_t maxBytes)
     bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
     std::size_t used = 0;
     for (;;) {
-        const std::optional<std::size_t> filled = Fill(fd.Get(), bytes, used);
+        const std::optional<std::size_t> filled = FillBuffer(fd.Get(), bytes, used);
         if (!filled) {
             bytes.clear();
             return result;
@@ -267,7 +200,7 @@ std::optional<std::string> ReadFileStart(const std::string& path, std::size_t co
     if (fd.Get() < 0)
         return std::nullopt;
     std::string bytes(count, '\0');
-    const std::optional<std::size_t> used = Fill(fd.Get(), bytes, 0);
+    const std::optional<std::size_t> used = FillBuffer(fd.Get(), bytes, 0);
     if (!used)
         return std::nullopt;
     bytes.resize(*used);
@@ -297,7 +230,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view data)
     struct stat old {};
     if (::stat(target.c_str(), &old) == 0)
         ::fchmod(fd.Get(), old.st_mode & 07777);
-    const bool written = WriteAll(fd.Get(), data) && ::fsync(fd.Get()) == 0;
+    const bool written = WriteAllBytes(fd.Get(), data) && ::fsync(fd.Get()) == 0;
     if (!fd.Close() || !written || ::rename(temporary.c_str(), target.c_str()) != 0) {
         ::unlink(temporary.c_str());
         return false;

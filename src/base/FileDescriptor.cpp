@@ -1,0 +1,33 @@
+#include "base/FileDescriptor.h"
+
+#include <algorithm>
+#include <cerrno>
+
+std::optional<std::size_t> FillBuffer(int fd, std::string& buffer, std::size_t used)
+{
+    while (used < buffer.size()) {
+        const ssize_t n = ::read(fd, buffer.data() + used, buffer.size() - used);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            break;
+        used += static_cast<std::size_t>(n);
+    }
+    return used;
+}
+
+bool WriteAllBytes(int fd, std::string_view data)
+{
+    while (!data.empty()) {
+        const std::size_t piece = std::min<std::size_t>(data.size(), 1u << 30);
+        const ssize_t n = ::write(fd, data.data(), piece);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
