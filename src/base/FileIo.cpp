@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -146,48 +147,64 @@ void SyncFolderOf(const std::string& target)
         ::fsync(fd.Get());
 }
 
+// Reads the open file of `size` bytes (at most `limit`) into `bytes`: its
+// start first, and the rest only when the start fits `format`.
+FileContents::Status ReadOpenFile(int fd, std::uint64_t size, std::uint64_t limit, const FileFormat& format,
+                                  std::string& bytes)
+{
+    using Status = FileContents::Status;
+    bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(format.startBytes, size)));
+    std::optional<std::size_t> used = FillBuffer(fd, bytes, 0);
+    if (!used)
+        return Status::NotReadable;
+    if (format.startFits && !format.startFits(std::string_view(bytes).substr(0, *used), size))
+        return Status::NotOfFormat;
+    // One byte more than the size read, to see a file that grew meanwhile.
+    bytes.resize(static_cast<std::size_t>(size) + 1);
+    for (;;) {
+        used = FillBuffer(fd, bytes, *used);
+        if (!used)
+            return Status::NotReadable;
+        if (*used < bytes.size())
+            break;
+        if (*used > limit)
+            return Status::TooLarge;
+        bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(limit + 1, *used * 2)));
+    }
+    bytes.resize(*used);
+    return Status::Read;
+}
+
 } // namespace
 
-FileContents ReadBoundedFile(const std::string& path, std::uint64_t maxBytes)
+FileContents ReadBoundedFile(const std::string& path, const FileFormat& format)
 {
     FileContents result;
     struct stat info {};
     FileDescriptor fd(OpenRegularFile(path, info));
     if (fd.Get() < 0)
         return result;
-    const std::uint64_t limit = std::min<std::uint64_t>(maxBytes, result.bytes.max_size() - 1);
-    if (static_cast<std::uint64_t>(info.st_size) > limit) {
+    const std::uint64_t limit = std::min<std::uint64_t>(format.maxBytes, result.bytes.max_size() - 1);
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    if (size > limit) {
         result.status = FileContents::Status::TooLarge;
         return result;
     }
-    // One byte more than the size read, to see a file that grew meanwhile.
-    std::string& bytes = result.bytes;
-    bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
-    std::size_t used = 0;
-    for (;;) {
-        const std::optional<std::size_t> filled = FillBuffer(fd.Get(), bytes, used);
-        if (!filled) {
-            bytes.clear();
-            return result;
-        }
-        used = *filled;
-        if (used < bytes.size())
-            break;
-        if (used > limit) {
-            result.status = FileContents::Status::TooLarge;
-            bytes.clear();
-            return result;
-        }
-        bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(limit + 1, used * 2)));
+    // A file too large for the memory left is a failed read, never the end
+    // of the program.
+    try {
+        result.status = ReadOpenFile(fd.Get(), size, limit, format, result.bytes);
+    } catch (const std::bad_alloc&) {
+        result.status = FileContents::Status::OutOfMemory;
     }
-    bytes.resize(used);
-    result.status = FileContents::Status::Read;
+    if (!result.IsRead())
+        std::string().swap(result.bytes);
     return result;
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path, std::uint64_t maxBytes)
+std::optional<std::string> ReadWholeFile(const std::string& path, const FileFormat& format)
 {
-    FileContents file = ReadBoundedFile(path, maxBytes);
+    FileContents file = ReadBoundedFile(path, format);
     if (!file.IsRead())
         return std::nullopt;
     return std::move(file.bytes);

@@ -11,12 +11,25 @@
 // under a file's name reads as unreadable, so that no read waits for a
 // writer or grows without end.
 
+// What a reader knows of its file format before it reads a file whole: no
+// file of the format is longer than `maxBytes`, and its first `startBytes`
+// bytes (fewer when the file is shorter) tell whether a file of `size` bytes
+// may be one. A file that fails this check is not read further, so that a
+// huge file of another format costs the reader its start only.
+struct FileFormat {
+    std::uint64_t maxBytes;
+    std::size_t startBytes = 0;
+    bool (*startFits)(std::string_view start, std::uint64_t size) = nullptr; // nullptr: any start
+};
+
 // What reading a whole file gave.
 struct FileContents {
     enum class Status {
         Read,
         NotReadable, // missing, not a regular file, or a read error
-        TooLarge,    // longer than the reader's bound
+        TooLarge,    // longer than the format's bound
+        NotOfFormat, // its start is not that of the format
+        OutOfMemory, // the memory to hold it could not be had
     };
     Status status = Status::NotReadable;
     std::string bytes; // the file's bytes when Read
@@ -24,12 +37,13 @@ struct FileContents {
     bool IsRead() const { return status == Status::Read; }
 };
 
-// The whole file, refused as TooLarge when it holds more than `maxBytes`.
-FileContents ReadBoundedFile(const std::string& path, std::uint64_t maxBytes);
+// The whole file when it may be of `format`: a longer file is refused as
+// TooLarge and one whose start does not fit as NotOfFormat, unread beyond
+// its start.
+FileContents ReadBoundedFile(const std::string& path, const FileFormat& format);
 
-// The file's bytes, or nothing when it cannot be read or holds more than
-// `maxBytes`.
-std::optional<std::string> ReadWholeFile(const std::string& path, std::uint64_t maxBytes);
+// The file's bytes, or nothing when ReadBoundedFile does not read it.
+std::optional<std::string> ReadWholeFile(const std::string& path, const FileFormat& format);
 
 // The first `count` bytes of a regular file, fewer when it is shorter.
 std::optional<std::string> ReadFileStart(const std::string& path, std::size_t count);

@@ -14,9 +14,9 @@ void ShowFileTooLarge(const std::string& path)
 
 } // namespace
 
-FileContents ReadBoundedFileWithMessage(const std::string& path, std::uint64_t maxBytes)
+FileContents ReadBoundedFileWithMessage(const std::string& path, const FileFormat& format)
 {
-    FileContents file = ReadBoundedFile(path, maxBytes);
+    FileContents file = ReadBoundedFile(path, format);
     if (file.status == FileContents::Status::TooLarge)
         ShowFileTooLarge(path);
     return file;

@@ -172,6 +172,9 @@ bool IsCleanName(std::string_view name, std::string_view forbidden)
 
 } // namespace
 
+const FileFormat kAddressTableFile{kMaxTableFileBytes, kMaxLineLength + 1,
+    [](std::string_view start, std::uint64_t) { return start.substr(0, start.find('\n')).size() <= kMaxLineLength; }};
+
 bool IsWritableGroupName(std::string_view name)
 {
     return IsCleanName(name, ";\r\n");
@@ -260,12 +263,13 @@ bool IsWritableAddressTable(const AddressTable& table)
 
 bool ReadAddressTableFile(const std::string& path, AddressTable& table)
 {
-    const FileContents file = ReadBoundedFileWithMessage(path, kMaxTableFileBytes);
-    if (file.status == FileContents::Status::TooLarge)
-        return false;
-    if (!file.IsRead()) {
-        CurrentUi().ShowMessage(IdsDllOpenFailed);
-        return false;
+    const FileContents file = ReadBoundedFileWithMessage(path, kAddressTableFile);
+    switch (file.status) {
+    case FileContents::Status::Read: break;
+    case FileContents::Status::TooLarge: return false;
+    case FileContents::Status::NotOfFormat: CurrentUi().ShowMessage(IdsNoDeviceOrBadTable); return false;
+    case FileContents::Status::NotReadable:
+    case FileContents::Status::OutOfMemory: CurrentUi().ShowMessage(IdsDllOpenFailed); return false;
     }
     return ReadAddressTableOfFile(file.bytes, path, table);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/FileIo.h"
 #include "devices/DeviceKeys.h"
 #include "devices/ElementGroup.h"
 
@@ -31,9 +32,12 @@
 //
 //   BOOL ReadAddressTable(path)  ==  return ReadAddressTableFile(path, <the document's address table>);
 //     Changes only the document's address table; the messages are shown here.
-//     - file does not open: message IdsDllOpenFailed, FALSE, table unchanged;
+//     - file does not open, or the memory to read it cannot be had: message
+//       IdsDllOpenFailed, FALSE, table unchanged;
 //     - file larger than kMaxTableFileBytes: the path with IdsFileTooLarge,
 //       FALSE, table unchanged;
+//     - a first line too long for a table (see kAddressTableFile): message
+//       IdsNoDeviceOrBadTable, FALSE, table unchanged;
 //     - no "[ADDRESS]" line: message IdsNoDeviceOrBadTable, FALSE, table empty;
 //     - a malformed line in the table part (see ParseAddressTable): message
 //       IdsNoDeviceOrBadTable, FALSE, the table holds the groups completed
@@ -66,6 +70,12 @@
 // ";"), so 32 bytes an entry leave room for the line ends, the group lines
 // and the keys: 512 MiB.
 constexpr std::uint64_t kMaxTableFileBytes = 256ull * 65536 * 32;
+
+// What a file must be to be read whole as an address-table file: at most
+// kMaxTableFileBytes long, and its first line, as every line, no longer than
+// ReadAddressTableBytes takes. So a huge file of another format costs its
+// first line only.
+extern const FileFormat kAddressTableFile;
 
 // The most groups a table file may hold: stored addresses name their group
 // by its index in one byte, and the byte 0xFF stands for no group. The

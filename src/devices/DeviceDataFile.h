@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/ByteOrder.h"
 #include "base/ByteReader.h"
 #include "base/ByteWriter.h"
 #include "base/FileIo.h"
@@ -16,13 +17,14 @@
 // folders may not exist yet on a fresh installation.
 
 // `parse` applied to the whole file at `path`; nothing when the file cannot
-// be read or `parse` finds it damaged. A file of more than `maxBytes` is
-// refused with a message, as no valid file is that large.
+// be read, is not of `format` or `parse` finds it damaged. A file longer than
+// the format's bound is refused with a message, as no valid file is that
+// large.
 template <class Parse>
-auto ReadDeviceDataFile(const std::string& path, std::uint64_t maxBytes, Parse parse)
+auto ReadDeviceDataFile(const std::string& path, const FileFormat& format, Parse parse)
     -> std::optional<decltype(parse(std::string_view{}))>
 {
-    const FileContents file = ReadBoundedFileWithMessage(path, maxBytes);
+    const FileContents file = ReadBoundedFileWithMessage(path, format);
     if (!file.IsRead())
         return std::nullopt;
     try {
@@ -34,6 +36,20 @@ auto ReadDeviceDataFile(const std::string& path, std::uint64_t maxBytes, Parse p
 
 // Creates the folder of `path` when missing, then writes the file atomically.
 bool WriteDeviceDataFile(const std::string& path, std::string_view data);
+
+// Whether a file of `size` bytes that starts with `start` may hold counted
+// records of at most `LongestRecord` bytes each: it is empty, or no longer
+// than the records its count names can make it.
+template <std::uint64_t LongestRecord>
+bool CountedRecordsFit(std::string_view start, std::uint64_t size)
+{
+    return size == 0 || (start.size() == 2 && size <= 2 + BigEndianAt(start, 0, 2) * LongestRecord);
+}
+
+// A file of counted records: at most 65,535 of them, and no longer than
+// its count allows, which its first two bytes tell before it is read whole.
+template <std::uint64_t LongestRecord>
+constexpr FileFormat kCountedRecordsFile{2 + 0xFFFF * LongestRecord, 2, CountedRecordsFit<LongestRecord>};
 
 // The preset files hold a big-endian record count and the records; an empty
 // list is a file of zero bytes. `read` takes one record from a ByteReader

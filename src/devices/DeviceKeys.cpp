@@ -76,7 +76,7 @@ bool ReadDeviceKeys(std::string_view fileBytes, DeviceKeys& keys, KeyNumberEnd e
 
 std::optional<bool> ReadDeviceKeysFile(const std::string& path, DeviceKeys& keys)
 {
-    const auto bytes = ReadWholeFile(path, kMaxTableFileBytes);
+    const auto bytes = ReadWholeFile(path, kAddressTableFile);
     if (!bytes)
         return std::nullopt;
     return ReadDeviceKeys(*bytes, keys);

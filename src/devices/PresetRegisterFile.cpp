@@ -7,11 +7,10 @@
 
 namespace {
 
-// The largest file the format holds: a count of 65,535 records of the parts
-// byte, a group name of 255 bytes, address, register count, value type,
-// digits and decimals and the four range values. No valid file is longer.
+// The longest record: the parts byte, a group name of 255 bytes, address,
+// register count, value type, digits and decimals and the four range values.
+// No valid file is longer than its count of these.
 constexpr std::uint64_t kLongestRecord = 1 + (1 + 255) + 2 + 1 + 1 + 2 + 4 * 4;
-constexpr std::uint64_t kMaxFileBytes = 2 + 0xFFFF * kLongestRecord;
 
 PresetRegister ReadRecord(ByteReader& in)
 {
@@ -69,7 +68,7 @@ std::string FormatPresetRegisters(const std::vector<PresetRegister>& presets)
 
 std::optional<std::vector<PresetRegister>> ReadPresetRegisterFile(const std::string& path)
 {
-    return ReadDeviceDataFile(path, kMaxFileBytes, ParsePresetRegisters);
+    return ReadDeviceDataFile(path, kCountedRecordsFile<kLongestRecord>, ParsePresetRegisters);
 }
 
 bool WritePresetRegisterFile(const std::string& path, const std::vector<PresetRegister>& presets)

@@ -30,7 +30,7 @@ std::optional<DeviceFile> ReadDeviceFile(const CVX50TextDoc& doc, const std::str
     if (!IsSafeDeviceName(name))
         return std::nullopt;
     const std::string path = DeviceTablePath(name);
-    const FileContents contents = ReadBoundedFileWithMessage(path, kMaxTableFileBytes);
+    const FileContents contents = ReadBoundedFileWithMessage(path, kAddressTableFile);
     DeviceFile file{doc.GetDeviceKeys(), {}};
     if (!contents.IsRead() || !ReadDeviceKeys(contents.bytes, file.keys, KeyNumberEnd::Semicolon))
         return std::nullopt;

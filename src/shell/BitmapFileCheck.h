@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -13,8 +14,10 @@ struct BitmapInfo {
 };
 
 // The claims of a file that begins as a Windows bitmap ("BM") with a known
-// info header; nothing else is checked.
+// info header; nothing else is checked. The first kBitmapHeadersSize bytes
+// are all it reads.
 std::optional<BitmapInfo> ReadBitmapInfo(std::string_view bytes);
+constexpr std::size_t kBitmapHeadersSize = 14 + 40; // the file header and an info header
 
 // Whether a file's bytes are a whole Windows bitmap ("BM"): a known info
 // header (the 12-byte core header or one of 40 bytes and more), a width

@@ -38,14 +38,21 @@ bool PlacementFitsTheBound(const BitmapInfo& info)
     return height == 0 || rowBytes <= bound / height;
 }
 
+// A picture file starts with a bitmap's headers, whose picture may be
+// placed within the bound.
+constexpr FileFormat kPictureFile{kMaxPictureFileBytes, kBitmapHeadersSize, [](std::string_view start, std::uint64_t) {
+    const std::optional<BitmapInfo> info = ReadBitmapInfo(start);
+    return info && PlacementFitsTheBound(*info);
+}};
+
 } // namespace
 
 QImage ReadPictureFile(const QString& path)
 {
     // Read as a regular file only: a FIFO or a device named ".bmp" must not
     // hold the editor waiting for a writer.
-    const std::optional<std::string> file = ReadWholeFile(path.toStdString(), kMaxPictureFileBytes);
-    if (!file || !IsWholeBitmapFile(*file) || !PlacementFitsTheBound(*ReadBitmapInfo(*file)))
+    const std::optional<std::string> file = ReadWholeFile(path.toStdString(), kPictureFile);
+    if (!file || !IsWholeBitmapFile(*file))
         return {};
     // The bytes checked are the bytes decoded (read in place, not copied):
     // the reader decides the format from them, never from the file's name.

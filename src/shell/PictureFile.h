@@ -11,8 +11,8 @@
 // IsWholeBitmapFile refuses (another format under the name ".bmp", a
 // bitmap cut short); one that the image reader does not take as "bmp"; one
 // whose header claims a picture that would take more than
-// kMaxPictureDecodeMegabytes to decode, convert and scale, refused before
-// decoding. Otherwise the picture, scaled down to the display where it is
+// kMaxPictureDecodeMegabytes to decode, convert and scale, refused from its
+// headers before the rest is read. Otherwise the picture, scaled down to the display where it is
 // larger (PictureOnDisplay).
 QImage ReadPictureFile(const QString& path);
 

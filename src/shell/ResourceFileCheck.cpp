@@ -33,24 +33,37 @@ bool ZstdContentSizeFits(std::string_view frame)
     return size <= kMaxUnpackedResourceEntry;
 }
 
+} // namespace
+
+bool StartsAsResourceFile(std::string_view start, std::uint64_t size)
+{
+    if (start.size() < 20 || start.substr(0, 4) != "qres")
+        return false;
+    const std::uint64_t version = BigEndianAt(start, 4, 4);
+    if (version < 1 || version > 3)
+        return false;
+    // The tree, data and names offsets: Qt reads them as signed numbers and
+    // wants them inside the file.
+    for (const std::size_t at : {8, 12, 16})
+        if (BigEndianAt(start, at, 4) >= size)
+            return false;
+    return version < 3 || (start.size() >= 24 && (BigEndianAt(start, 20, 4) & ~(kZlibFlag | kZstdFlag)) == 0);
+}
+
+namespace {
+
 class ResourceWalk {
 public:
     explicit ResourceWalk(std::string_view bytes) : m_bytes(bytes) {}
 
     bool Run()
     {
-        if (!Fits(0, 20) || m_bytes.substr(0, 4) != "qres")
+        if (!StartsAsResourceFile(m_bytes, m_bytes.size()))
             return false;
-        const std::uint64_t version = BigEndianAt(m_bytes, 4, 4);
-        if (version < 1 || version > 3)
-            return false;
-        if (!Offset(8, m_tree) || !Offset(16, m_names) || !Offset(12, m_data))
-            return false;
-        if (version >= 3) {
-            if (!Fits(20, 4) || (BigEndianAt(m_bytes, 20, 4) & ~(kZlibFlag | kZstdFlag)) != 0)
-                return false;
-        }
-        m_nodeSize = version >= 2 ? 22 : 14;
+        m_tree = BigEndianAt(m_bytes, 8, 4);
+        m_data = BigEndianAt(m_bytes, 12, 4);
+        m_names = BigEndianAt(m_bytes, 16, 4);
+        m_nodeSize = BigEndianAt(m_bytes, 4, 4) >= 2 ? 22 : 14;
         m_visited.assign(m_bytes.size() / m_nodeSize + 1, false);
         return Nodes();
     }
@@ -59,13 +72,6 @@ private:
     bool Fits(std::uint64_t at, std::uint64_t length) const
     {
         return at <= m_bytes.size() && length <= m_bytes.size() - at;
-    }
-
-    // A header offset: Qt reads it as a signed number and wants it inside the file.
-    bool Offset(std::uint64_t at, std::uint64_t& offset) const
-    {
-        offset = BigEndianAt(m_bytes, at, 4);
-        return offset < m_bytes.size();
     }
 
     // A name inside the file that a path can reach: not empty, ".", ".." or

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 // Qt registers a binary resource file ("qres", as rcc --binary writes it)
@@ -20,5 +21,11 @@
 //    needs.
 // True when Qt may register the bytes.
 bool IsSoundResourceFile(std::string_view bytes);
+
+// Whether `start`, the first kResourceHeaderSize bytes of a file of `size`
+// bytes (fewer when it is shorter), is a header that IsSoundResourceFile
+// takes, checked before the file is read whole.
+bool StartsAsResourceFile(std::string_view start, std::uint64_t size);
+constexpr std::size_t kResourceHeaderSize = 24;
 
 constexpr std::size_t kMaxUnpackedResourceEntry = 16u << 20;

@@ -80,23 +80,26 @@ TEST(FileIo, ReadsRegularFilesUpToTheBound)
     const std::string fifo = folder + "/fifo";
     EXPECT_TRUE(MakeFifo(fifo));
     using Status = FileContents::Status;
+    const auto startsWith = [](std::string_view start, std::uint64_t) { return start == "012"; };
     struct Case {
         const char* name;
         std::string path;
-        std::uint64_t bound;
+        FileFormat format;
         Status status;
     };
     const Case cases[] = {
-        {"at the bound", folder + "/ten", 10, Status::Read},
-        {"one byte past the bound", folder + "/ten", 9, Status::TooLarge},
-        {"missing", folder + "/missing", 10, Status::NotReadable},
-        {"folder", folder, 10, Status::NotReadable},
-        {"endless device", "/dev/zero", 10, Status::NotReadable},
-        {"FIFO", fifo, 10, Status::NotReadable},
+        {"at the bound", folder + "/ten", {10}, Status::Read},
+        {"one byte past the bound", folder + "/ten", {9}, Status::TooLarge},
+        {"start of the format", folder + "/ten", {10, 3, startsWith}, Status::Read},
+        {"start of another format", folder + "/ten", {10, 2, startsWith}, Status::NotOfFormat},
+        {"missing", folder + "/missing", {10}, Status::NotReadable},
+        {"folder", folder, {10}, Status::NotReadable},
+        {"endless device", "/dev/zero", {10}, Status::NotReadable},
+        {"FIFO", fifo, {10}, Status::NotReadable},
     };
     const auto start = std::chrono::steady_clock::now();
     for (const Case& c : cases) {
-        const FileContents file = ReadBoundedFile(c.path, c.bound);
+        const FileContents file = ReadBoundedFile(c.path, c.format);
         EXPECT_EQ(file.status, c.status) << c.name;
         EXPECT_EQ(file.bytes, c.status == Status::Read ? "0123456789" : "") << c.name;
     }

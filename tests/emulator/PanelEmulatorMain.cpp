@@ -28,7 +28,7 @@ constexpr std::uint64_t kLargestArea = 256 * 256;
 // The file's bytes; false (with a message) when it cannot be read.
 bool ReadFile(const std::string& path, std::vector<std::uint8_t>& bytes)
 {
-    const std::optional<std::string> data = ReadWholeFile(path, kLargestArea);
+    const std::optional<std::string> data = ReadWholeFile(path, {kLargestArea});
     if (!data) {
         std::fprintf(stderr, "panel_emulator: cannot read %s\n", path.c_str());
         return false;

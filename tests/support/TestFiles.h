@@ -23,7 +23,7 @@
 // bounds that the program puts on its own reads.
 inline std::optional<std::string> ReadTestFile(const std::string& path)
 {
-    return ReadWholeFile(path, std::numeric_limits<std::uint64_t>::max());
+    return ReadWholeFile(path, {std::numeric_limits<std::uint64_t>::max()});
 }
 
 // A file of `size` zero bytes that takes no room on the disk, for files

@@ -51,13 +51,15 @@ bool SaveProjectFile(CVX50TextDoc& doc, const std::string& path, bool displaySet
 // IdsSoftwareTooOld (a newer version), IdsNoDeviceOrBadTable (the device's
 // address-table file has no protocol or a damaged table) or
 // IdsProjectDataError (the file breaks the layout, or names an edited screen
-// that it does not hold); the reason is logged (qWarning), and `doc`, the
+// that it does not hold) or IdsSaveOrOpenFailed (the memory to read it could
+// not be had); the reason is logged (qWarning), and `doc`, the
 // device's file and `displaySetting` stay as they were. A cleared display
 // setting in the flags byte clears `displaySetting`.
 bool ReadProject(CVX50TextDoc& doc, std::string_view bytes, bool& displaySetting);
 
-// ReadProject on the file at `path`. A file that cannot be read, or that
-// does not start as a project file, is refused with IdsSaveOrOpenFailed, the
-// path and the reason (ProjectOpenFailure.h; logged too); one larger than
-// any project file can be with the path and IdsFileTooLarge.
+// ReadProject on the file at `path`. A file that cannot be read, that does
+// not start as a project file (it is not read beyond its start) or that the
+// memory left cannot hold is refused with IdsSaveOrOpenFailed, the path and
+// the reason (ProjectOpenFailure.h; logged too); one larger than any project
+// file can be with the path and IdsFileTooLarge.
 bool OpenProjectFile(CVX50TextDoc& doc, const std::string& path, bool& displaySetting);

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <new>
 #include <utility>
 
 namespace {
@@ -38,6 +39,10 @@ constexpr std::size_t DescriptionCapacity = 1000;
 constexpr std::uint64_t LargestElementRecord = 68 * 1024;
 constexpr std::uint64_t MaxProjectFileBytes = MaxScreens * (DescriptionCapacity + 16 + 255 * LargestElementRecord)
     + kMaxTableFileBytes + 64 * 1024 * 1024;
+// A project file starts with its version field: a length byte and at most
+// nine digits (StartsAsProjectFile).
+constexpr FileFormat ProjectFileFormat{MaxProjectFileBytes, 10,
+    [](std::string_view start, std::uint64_t) { return StartsAsProjectFile(start); }};
 constexpr char FallbackProtocol[] = "ModBus Slave.dll";
 
 // The decimal value of a version text: its leading digits after optional
@@ -186,17 +191,21 @@ private:
             throw ReadAbort{IdsNoDeviceOrBadTable, "the address table of device " + m_doc.DeviceName + " is refused"};
     }
 
-    // The device's address-table file; nothing when it is missing. A file
-    // too large for any table ends reading.
+    // The device's address-table file; nothing when it is missing or does
+    // not open. A file that is no table file, or too large for any table or
+    // for the memory left, ends reading.
     std::optional<std::string> ReadDeviceTableFile()
     {
-        const std::string path = DeviceTablePath(m_doc.DeviceName);
-        FileContents file = ReadBoundedFileWithMessage(path, kMaxTableFileBytes);
-        if (file.status == FileContents::Status::TooLarge)
-            throw ReadAbort{IdsNoDeviceOrBadTable, "the address table of device " + m_doc.DeviceName + " is too large"};
-        if (!file.IsRead())
-            return std::nullopt;
-        return std::move(file.bytes);
+        FileContents file = ReadBoundedFileWithMessage(DeviceTablePath(m_doc.DeviceName), kAddressTableFile);
+        const std::string table = "the address table of device " + m_doc.DeviceName;
+        switch (file.status) {
+        case FileContents::Status::Read: return std::move(file.bytes);
+        case FileContents::Status::NotReadable: return std::nullopt;
+        case FileContents::Status::TooLarge: throw ReadAbort{IdsNoDeviceOrBadTable, table + " is too large"};
+        case FileContents::Status::NotOfFormat: throw ReadAbort{IdsNoDeviceOrBadTable, table + " is refused"};
+        case FileContents::Status::OutOfMemory: throw std::bad_alloc();
+        }
+        return std::nullopt;
     }
 
     void LoadPresets()
@@ -316,6 +325,11 @@ bool ReadProject(CVX50TextDoc& doc, std::string_view bytes, bool& displaySetting
         ui.ProgressEnd();
         ui.ShowMessage(IdsProjectDataError);
         return false;
+    } catch (const std::bad_alloc&) {
+        LogRefusal("the memory to hold it could not be had");
+        ui.ProgressEnd();
+        ui.ShowMessage(IdsSaveOrOpenFailed);
+        return false;
     }
     doc = std::move(read);
     displaySetting = readDisplaySetting;
@@ -326,14 +340,16 @@ bool ReadProject(CVX50TextDoc& doc, std::string_view bytes, bool& displaySetting
 
 bool OpenProjectFile(CVX50TextDoc& doc, const std::string& path, bool& displaySetting)
 {
-    const FileContents file = ReadBoundedFileWithMessage(path, MaxProjectFileBytes);
-    if (file.status == FileContents::Status::TooLarge) {
+    const FileContents file = ReadBoundedFileWithMessage(path, ProjectFileFormat);
+    using Status = FileContents::Status;
+    if (file.status == Status::TooLarge) {
         qWarning("Project file %s is too large", path.c_str());
         return false;
     }
-    if (!file.IsRead() || !StartsAsProjectFile(file.bytes)) {
-        const ProjectOpenFailure failure =
-            file.IsRead() ? ProjectOpenFailure::NotAProjectFile : UnreadableFileFailure(path);
+    if (!file.IsRead()) {
+        const ProjectOpenFailure failure = file.status == Status::NotOfFormat ? ProjectOpenFailure::NotAProjectFile
+            : file.status == Status::OutOfMemory                            ? ProjectOpenFailure::OutOfMemory
+                                                                            : UnreadableFileFailure(path);
         qWarning("Project file %s cannot be read", path.c_str());
         CurrentUi().ShowMessageText(ProjectOpenFailureText(path, failure));
         return false;

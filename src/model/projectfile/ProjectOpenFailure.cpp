@@ -22,6 +22,7 @@ const char* ReasonText(ProjectOpenFailure failure)
     case ProjectOpenFailure::NotAFile: return "这是文件夹或设备, 不是工程文件。";
     case ProjectOpenFailure::ReadError: return "读取文件时出错。";
     case ProjectOpenFailure::NotAProjectFile: return "不是工程文件。";
+    case ProjectOpenFailure::OutOfMemory: return "内存不足, 无法读入这个文件。";
     }
     return "";
 }

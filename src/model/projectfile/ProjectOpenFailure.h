@@ -10,7 +10,8 @@ enum class ProjectOpenFailure {
     NoPermission,    // the user may not read it
     NotAFile,        // a folder, a device or a pipe under the name
     ReadError,       // it opened but reading it failed
-    NotAProjectFile, // it was read but does not start as a project file
+    NotAProjectFile, // it does not start as a project file
+    OutOfMemory,     // the memory to hold it could not be had
 };
 
 // The failure of a file that whole-file reading refused (not for its size).

@@ -58,12 +58,16 @@ QHash<QString, QString> ReadEntries(const QString& name)
 // without a word.
 bool Register(const QString& path)
 {
-    FileContents file = ReadBoundedFile(path.toStdString(), MaxFileBytes);
-    if (file.status == FileContents::Status::NotReadable)
+    FileContents file = ReadBoundedFile(path.toStdString(), {MaxFileBytes, kResourceHeaderSize, StartsAsResourceFile});
+    using Status = FileContents::Status;
+    if (file.status == Status::NotReadable)
         return false;
     if (!file.IsRead() || !IsSoundResourceFile(file.bytes)) {
         qWarning("The resource file %s is %s and ignored; the built-in texts serve.",
-                 qUtf8Printable(QDir::toNativeSeparators(path)), file.IsRead() ? "damaged" : "too large");
+                 qUtf8Printable(QDir::toNativeSeparators(path)),
+                 file.status == Status::TooLarge          ? "too large"
+                     : file.status == Status::OutOfMemory ? "too large for the memory left"
+                                                          : "damaged");
         return false;
     }
     State& state = Loaded();

@@ -64,7 +64,7 @@ DeviceFile ReadDeviceFile(const CVX50TextDoc& doc, const std::string& name, bool
 {
     DeviceFile file;
     const std::string path = DeviceTablePath(name);
-    const std::optional<std::string> bytes = ReadWholeFile(path, kMaxTableFileBytes);
+    const std::optional<std::string> bytes = ReadWholeFile(path, kAddressTableFile);
     if (!bytes)
         return file;
     file.keys = doc.GetDeviceKeys();

@@ -41,7 +41,7 @@ EmbeddedTableText ReadEmbeddedTableText(const CVX50TextDoc& doc)
 {
     if (doc.TableEditable != 1 || IsBuiltInDeviceName(doc.DeviceName) || !IsSafeDeviceName(doc.DeviceName))
         return {};
-    std::optional<std::string> file = ReadWholeFile(DeviceTablePath(doc.DeviceName), kMaxTableFileBytes);
+    std::optional<std::string> file = ReadWholeFile(DeviceTablePath(doc.DeviceName), kAddressTableFile);
     if (!file)
         return {};
     EmbeddedTableText embedded;

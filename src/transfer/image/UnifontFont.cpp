@@ -29,6 +29,35 @@ long HexValue(std::string_view text)
     return value;
 }
 
+// A line "XXXX:" and the glyph's rows: its character, and whether the
+// glyph is 16 dots wide. Nothing for a line of any other form.
+struct GlyphLine {
+    std::size_t character;
+    bool wide;
+};
+
+std::optional<GlyphLine> ReadGlyphLine(std::string_view line)
+{
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    const std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos || colon > 6)
+        return std::nullopt;
+    const std::size_t digits = line.size() - colon - 1;
+    const long code = HexValue(line.substr(0, colon));
+    if ((digits != kNarrowDigits && digits != kWideDigits) || code < 0 || code >= 0x10000)
+        return std::nullopt;
+    return GlyphLine{static_cast<std::size_t>(code), digits == kWideDigits};
+}
+
+// A font file is at most kMaxFontFileBytes long and starts with a glyph's
+// line (of at most 6 + 1 + 64 characters and CR LF).
+constexpr FileFormat kFontFile{kMaxFontFileBytes, 6 + 1 + kWideDigits + 2,
+    [](std::string_view start, std::uint64_t size) {
+        const std::size_t end = start.find('\n');
+        return (end != std::string_view::npos || start.size() == size) && ReadGlyphLine(start.substr(0, end));
+    }};
+
 struct FontPlace {
     std::mutex mutex;
     std::string path = "/usr/share/unifont/unifont.hex";
@@ -46,7 +75,7 @@ FontPlace& Place()
 
 std::optional<UnifontFont> UnifontFont::Load(const std::string& path)
 {
-    std::optional<std::string> text = ReadWholeFile(path, kMaxFontFileBytes);
+    std::optional<std::string> text = ReadWholeFile(path, kFontFile);
     if (!text)
         return std::nullopt;
     return FromText(std::move(*text));
@@ -63,17 +92,10 @@ UnifontFont UnifontFont::FromText(std::string text)
         std::size_t end = all.find('\n', start);
         if (end == std::string_view::npos)
             end = all.size();
-        std::string_view line = all.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        const std::size_t colon = line.find(':');
-        const std::size_t digits = line.size() - colon - 1;
-        if (colon != std::string_view::npos && colon <= 6 && (digits == kNarrowDigits || digits == kWideDigits)) {
-            const long code = HexValue(line.substr(0, colon));
-            if (code >= 0 && code < 0x10000)
-                font.m_glyphAt[static_cast<std::size_t>(code)] = static_cast<std::uint32_t>(start + colon + 2)
-                    | (digits == kWideDigits ? kWideGlyph : 0);
-        }
+        const std::string_view line = all.substr(start, end - start);
+        if (const std::optional<GlyphLine> glyph = ReadGlyphLine(line))
+            font.m_glyphAt[glyph->character] =
+                static_cast<std::uint32_t>(start + line.find(':') + 2) | (glyph->wide ? kWideGlyph : 0);
         start = end + 1;
     }
     return font;

@@ -17,7 +17,8 @@ using GlyphRows = std::array<std::uint16_t, 16>;
 
 class UnifontFont {
 public:
-    // Reads and indexes the file; nothing when it cannot be read.
+    // Reads and indexes the file; nothing when it cannot be read or does not
+    // start with a glyph's line.
     static std::optional<UnifontFont> Load(const std::string& path);
     // Indexes the text of such a file; lines of any other form are passed over.
     static UnifontFont FromText(std::string text);

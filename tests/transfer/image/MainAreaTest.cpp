@@ -132,9 +132,12 @@ protected:
     }
     ~EmbeddedText() override { SetProgramFolder(previous); }
 
+    // A table file of `length` bytes: one line, ended, as a table's may be.
+    static std::string TableText(std::size_t length) { return std::string(length - 1, 'a') + "\n"; }
+
     void WriteTable(std::size_t length)
     {
-        std::ofstream(DeviceTablePath(doc.DeviceName), std::ios::binary) << std::string(length, 'a');
+        std::ofstream(DeviceTablePath(doc.DeviceName), std::ios::binary) << TableText(length);
     }
 
     std::string folder;
@@ -146,7 +149,7 @@ TEST_F(EmbeddedText, UserDefinedDevicesCarryTheirTable)
     WriteTable(300);
     EmbeddedTableText text = ReadEmbeddedTableText(doc);
     EXPECT_EQ(text.length, 300);
-    EXPECT_EQ(text.text, std::string(300, 'a'));
+    EXPECT_EQ(text.text, TableText(300));
 
     ASSERT_TRUE(Build());
     const auto area = builder->Assemble();
