@@ -11,6 +11,7 @@ PACKAGES=(
     qt6-translations-l10n
     libgtest-dev libgmock-dev libbenchmark-dev
     libmodbus-dev socat
+    acl
     unifont fonts-wqy-zenhei
 )
 

@@ -51,14 +51,26 @@ std::optional<std::string> ReadFileStart(const std::string& path, std::size_t co
 // Whether `path` names a regular file that opens for reading.
 bool IsReadableFile(const std::string& path);
 
-// Writes `data` to a new temporary file in the target's folder, checks every
-// write, flushes it to the disk and renames it over `path`. The target is
-// `path`, or where its symbolic links lead (the links stay). Only a regular
-// file that the user may write is replaced, or a missing one created in a
-// folder the user may write; as root too, a file or folder that grants
-// nobody write counts as write-protected. Any other target (a device, a
-// FIFO, a folder) or any failure (a full disk, a file-size limit) removes
-// the temporary file, leaves the target as it was and returns false.
-// Before writing, the temporary files that earlier writes of the same target
-// left behind when their process ended part way are removed.
+// Writes `data` as the whole content of `path`, all or nothing: a failure
+// leaves the old bytes. The target is `path`, or where its symbolic links
+// lead (the links stay). Only a regular file that the user may write is
+// written, or a missing one created in a folder the user may write; as
+// root too, a file or folder that grants nobody write counts as
+// write-protected. Any other target (a device, a FIFO, a folder) or any
+// failure (a full disk, a file-size limit) leaves the target as it was and
+// returns false.
+//
+// The file keeps all it had besides its bytes: owner, group, permissions,
+// extended attributes and POSIX ACL, and every name (hard link). Normally
+// the data goes to a new file beside the target that is given those first,
+// while it is private to the writer, then synced and renamed over the
+// target. A file of several names, or one whose owner, group or attributes
+// the user may not give a new file, is written in place instead, with a
+// synced copy of its old bytes kept beside it until the new ones are synced
+// (FileInPlace.h). Nobody gains access to the file's bytes by a write.
+//
+// Before writing, what earlier writes of the same target left behind when
+// their process ended part way (a save killed) is cleared: their new files
+// are removed, and the copy of the old bytes of a file that was being
+// written in place is written back into it first.
 bool WriteFileAtomically(const std::string& path, std::string_view data);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -274,4 +275,60 @@ TEST(FileIo, WriteRemovesTheLeftoverTemporariesOfEndedWriters)
         EXPECT_EQ(ReadTestFile(folder + "/" + name), std::optional<std::string>("someone else's")) << name;
     EXPECT_TRUE(std::filesystem::is_directory(folder + "/" + folderLike));
     EXPECT_EQ(ReadTestFile(folder + "/project.opf"), std::optional<std::string>("saved"));
+}
+
+namespace {
+
+enum class ChildWrite { Written, Failed, Killed };
+
+// Writes `data` to `path` in a child process whose files cannot grow past
+// `limit` bytes. There the write fails, as on a full disk, or, when
+// `killed`, the process ends on the spot, as a save killed part way,
+// leaving what it made.
+ChildWrite WriteInLimitedChild(const std::string& path, std::string_view data, std::uint64_t limit, bool killed)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        std::signal(SIGXFSZ, killed ? +[](int) { _exit(3); } : SIG_IGN);
+        _exit(LimitFileSize(limit) && WriteFileAtomically(path, data) ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return ChildWrite::Failed;
+    return WEXITSTATUS(status) == 0 ? ChildWrite::Written : WEXITSTATUS(status) == 3 ? ChildWrite::Killed
+                                                                                     : ChildWrite::Failed;
+}
+
+} // namespace
+
+// A save killed part way leaves the files it made beside the target; the
+// next write clears them, and a file that was being written in place (it
+// has a second name) gets its old bytes back even when that write fails.
+TEST(FileIo, WriteAfterASaveKilledPartWay)
+{
+    for (const bool linked : {false, true}) {
+        const std::string what = linked ? "linked" : "one name";
+        QTemporaryDir dir;
+        const std::string folder = dir.path().toStdString();
+        const std::string path = folder + "/project.opf";
+        ASSERT_TRUE(WriteFileAtomically(path, "first bytes")) << what; // made
+        ASSERT_TRUE(WriteFileAtomically(path, "old bytes")) << what;   // replaced
+        if (linked) {
+            ASSERT_EQ(link(path.c_str(), (folder + "/link").c_str()), 0);
+        }
+
+        const std::string longer(64 * 1024, 'n');
+        ASSERT_EQ(WriteInLimitedChild(path, longer, 4096, true), ChildWrite::Killed) << what;
+        EXPECT_EQ(TemporariesIn(folder).size(), 1u) << what;
+        EXPECT_EQ(WriteInLimitedChild(path, longer, 4096, false), ChildWrite::Failed) << what;
+        EXPECT_EQ(ReadTestFile(path), std::optional<std::string>("old bytes")) << what;
+        EXPECT_EQ(TemporariesIn(folder), std::vector<std::string>{}) << what;
+
+        EXPECT_TRUE(WriteFileAtomically(path, "new bytes")) << what;
+        EXPECT_EQ(ReadTestFile(path), std::optional<std::string>("new bytes")) << what;
+        if (linked) {
+            EXPECT_EQ(ReadTestFile(folder + "/link"), std::optional<std::string>("new bytes")) << what;
+        }
+        EXPECT_EQ(TemporariesIn(folder), std::vector<std::string>{}) << what;
+    }
 }

@@ -1,20 +1,43 @@
 #pragma once
 
-// For tests of writes that must fail: runs an action without root's right to
-// write anywhere, so that the folders' own permissions decide, as they do
-// for a user. Header-only; Qt Tests include it.
+// For tests of what a user may and may not do: runs an action without root's
+// rights, as the unprivileged user "nobody" (its group "nogroup", and the
+// supplementary groups given), so that the files' own permissions decide.
+// When the tests do not run as root, the action runs as the user they run as.
+// Header-only; Qt Tests include it too.
 
-#include <QTest>
+#include <algorithm>
+#include <cstddef>
+#include <vector>
 
+#include <grp.h>
+#include <sys/types.h>
 #include <unistd.h>
 
+constexpr uid_t kUnprivilegedUser = 65534;
+constexpr gid_t kUnprivilegedGroup = 65534;
+
+// Runs `action` as the unprivileged user with `groups` as its supplementary
+// groups, then gives root back. False, with nothing run, when that user
+// cannot be taken on.
 template <typename Action>
-void AsUnprivilegedUser(Action action)
+[[nodiscard]] bool AsUnprivilegedUser(Action action, const std::vector<gid_t>& groups = {})
 {
-    const bool root = geteuid() == 0;
-    if (root)
-        QVERIFY(seteuid(65534) == 0);
+    if (geteuid() != 0) {
+        action();
+        return true;
+    }
+    const int rootGroupCount = getgroups(0, nullptr);
+    std::vector<gid_t> rootGroups(static_cast<std::size_t>(std::max(rootGroupCount, 0)));
+    if (rootGroupCount < 0 || getgroups(rootGroupCount, rootGroups.data()) != rootGroupCount)
+        return false;
+    if (setgroups(groups.size(), groups.data()) != 0 || setegid(kUnprivilegedGroup) != 0
+        || seteuid(kUnprivilegedUser) != 0) {
+        seteuid(0);
+        setegid(0);
+        setgroups(rootGroups.size(), rootGroups.data());
+        return false;
+    }
     action();
-    if (root)
-        QVERIFY(seteuid(0) == 0);
+    return seteuid(0) == 0 && setegid(0) == 0 && setgroups(rootGroups.size(), rootGroups.data()) == 0;
 }

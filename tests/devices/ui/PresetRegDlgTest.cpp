@@ -264,7 +264,7 @@ private slots:
             ChooseElement(dialog, "R4");
             Enter(dialog, "位数:", "3");
             QVERIFY(chmod(folder.constData(), 0555) == 0);
-            AsUnprivilegedUser([&] { ClickOk(dialog); });
+            QVERIFY(AsUnprivilegedUser([&] { ClickOk(dialog); }));
             QVERIFY(chmod(folder.constData(), 0755) == 0);
             QVERIFY(dialog.isVisible());
             QCOMPARE(editor.ui->shown, QStringList{"预设文件写入失败!"});

@@ -281,7 +281,7 @@ private slots:
             Type(dialog, 0, 1, QStringLiteral("4"));
             Type(dialog, 0, 2, QStringLiteral("four"));
             QVERIFY(chmod(folder.constData(), 0555) == 0);
-            AsUnprivilegedUser([&] { ClickOk(dialog); });
+            QVERIFY(AsUnprivilegedUser([&] { ClickOk(dialog); }));
             QVERIFY(chmod(folder.constData(), 0755) == 0);
             QVERIFY(dialog.isVisible());
             QCOMPARE(editor.ui->shown, QStringList{"预设文件写入失败!"});

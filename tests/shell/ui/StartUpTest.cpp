@@ -202,7 +202,7 @@ private slots:
         for (const QString& open : {m_programFolder.path(), folder.path()})
             QVERIFY(chmod(QFile::encodeName(open).constData(), 0755) == 0);
         ScriptedApp app;
-        AsUnprivilegedUser([&] { QVERIFY(app.InitInstance({"vx50", path}, false)); });
+        QVERIFY(AsUnprivilegedUser([&] { QVERIFY(app.InitInstance({"vx50", path}, false)); }));
         QVERIFY(app.MainFrame()->GetActiveView()->GetCanvas());
         QVERIFY(app.Document().ProjectPath.empty());
         QCOMPARE(app.ui->shown, QStringList{"保存或打开文件出错!\n" + path + "\n" + reason});

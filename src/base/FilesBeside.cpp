@@ -1,0 +1,91 @@
+#include "base/FilesBeside.h"
+
+#include "base/FileDescriptor.h"
+#include "base/PathParts.h"
+
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <optional>
+#include <string_view>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr std::string_view kTemporaryMark = ".tmp";
+constexpr std::string_view kOldContentEnding = ".old";
+
+std::string_view EndingOf(BesideFile role)
+{
+    return role == BesideFile::OldContent ? kOldContentEnding : std::string_view();
+}
+
+// The process id in `text` when it is "<pid>-<n>".
+std::optional<pid_t> WriterOf(std::string_view text)
+{
+    const char* const end = text.data() + text.size();
+    pid_t pid = 0;
+    unsigned long counter = 0;
+    const auto [dash, pidError] = std::from_chars(text.data(), end, pid);
+    if (pidError != std::errc() || pid <= 0 || dash == end || *dash != '-' || dash + 1 == end)
+        return std::nullopt;
+    const auto [last, counterError] = std::from_chars(dash + 1, end, counter);
+    if (counterError != std::errc() || last != end)
+        return std::nullopt;
+    return pid;
+}
+
+bool HasEnded(pid_t process)
+{
+    return ::kill(process, 0) != 0 && errno == ESRCH;
+}
+
+} // namespace
+
+int CreateFileBeside(const std::string& target, BesideFile role, mode_t mode, std::string& path)
+{
+    static std::atomic<unsigned> counter{0};
+    const std::string start = FolderOf(target) + "/" + NameOf(target) + std::string(kTemporaryMark);
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        path = start + std::to_string(::getpid()) + "-" + std::to_string(counter++) + std::string(EndingOf(role));
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+std::vector<std::string> LeftoversBeside(const std::string& target, BesideFile role)
+{
+    std::vector<std::string> found;
+    const std::string folderPath = FolderOf(target);
+    const std::string start = NameOf(target) + std::string(kTemporaryMark);
+    const std::string_view ending = EndingOf(role);
+    DIR* folder = ::opendir(folderPath.c_str());
+    if (!folder)
+        return found;
+    while (const dirent* entry = ::readdir(folder)) {
+        std::string_view name = entry->d_name;
+        if (!name.starts_with(start) || !name.ends_with(ending) || name.size() < start.size() + ending.size())
+            continue;
+        const std::optional<pid_t> writer =
+            WriterOf(name.substr(start.size(), name.size() - start.size() - ending.size()));
+        struct stat info {};
+        if (writer && HasEnded(*writer)
+            && ::fstatat(::dirfd(folder), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
+            found.push_back(folderPath + "/" + entry->d_name);
+    }
+    ::closedir(folder);
+    return found;
+}
+
+void SyncFolderOf(const std::string& target)
+{
+    FileDescriptor fd(::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.Get() >= 0)
+        ::fsync(fd.Get());
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+// The files that a write of a target makes in the target's folder:
+//   "STEM.tmp<pid>-<n>"      the new content, renamed over the target once
+//                            it is complete;
+//   "STEM.tmp<pid>-<n>.old"  a copy of the old content, kept while the
+//                            target is written in place.
+// STEM is the target's name. The process id and a counter keep live
+// writers apart.
+
+enum class BesideFile { NewContent, OldContent };
+
+// A new file of that role beside `target`, open for reading and writing and
+// made with `mode` (the umask applies); its descriptor, or -1 when the
+// folder takes no new file. `path` gets the file's path. A name left behind
+// by an earlier process of the same id is passed over.
+int CreateFileBeside(const std::string& target, BesideFile role, mode_t mode, std::string& path);
+
+// The paths of the files of that role that writes of `target` left behind
+// when their process ended part way, such as a save killed. A live
+// process's file is its write in progress and is not listed; nor is any
+// other name, or anything not a regular file.
+std::vector<std::string> LeftoversBeside(const std::string& target, BesideFile role);
+
+// Makes the folder's latest changes of names reach the disk. Best effort: a
+// folder that cannot be synced still holds them.
+void SyncFolderOf(const std::string& target);
