@@ -67,7 +67,9 @@ bool IsReadableFile(const std::string& path);
 // target. A file of several names, or one whose owner, group or attributes
 // the user may not give a new file, is written in place instead, with a
 // synced copy of its old bytes kept beside it until the new ones are synced
-// (FileInPlace.h). Nobody gains access to the file's bytes by a write.
+// (FileInPlace.h). Nobody gains access to the file's bytes by a write. The
+// files made beside the target have names that fit wherever its own does
+// (FilesBeside.h).
 //
 // Before writing, what earlier writes of the same target left behind when
 // their process ended part way (a save killed) is cleared: their new files

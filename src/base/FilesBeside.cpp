@@ -6,6 +6,9 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string_view>
 
@@ -18,6 +21,36 @@ namespace {
 
 constexpr std::string_view kTemporaryMark = ".tmp";
 constexpr std::string_view kOldContentEnding = ".old";
+// ".tmp", a process id and a counter of up to 10 digits each with "-"
+// between, ".old".
+constexpr std::size_t kLongestEnding = 4 + 10 + 1 + 10 + 4;
+// "~" and the 8 hexadecimal digits of the hash that marks a cut name.
+constexpr std::size_t kHashMarkLength = 9;
+
+std::uint32_t NameHash(std::string_view name)
+{
+    std::uint32_t hash = 2166136261u; // FNV-1a
+    for (const char c : name)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    return hash;
+}
+
+// The target's name, or its cut and marked form when the names beside it
+// would not fit the folder's limit.
+std::string StemOf(const std::string& target)
+{
+    const std::string name = NameOf(target);
+    const long limit = ::pathconf(FolderOf(target).c_str(), _PC_NAME_MAX);
+    const std::size_t longest = limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX;
+    if (name.size() + kLongestEnding <= longest)
+        return name;
+    std::size_t cut = longest > kLongestEnding + kHashMarkLength ? longest - kLongestEnding - kHashMarkLength : 0;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+        --cut; // not inside a character
+    char mark[kHashMarkLength + 1];
+    std::snprintf(mark, sizeof mark, "~%08x", NameHash(name));
+    return name.substr(0, cut) + mark;
+}
 
 std::string_view EndingOf(BesideFile role)
 {
@@ -49,7 +82,7 @@ bool HasEnded(pid_t process)
 int CreateFileBeside(const std::string& target, BesideFile role, mode_t mode, std::string& path)
 {
     static std::atomic<unsigned> counter{0};
-    const std::string start = FolderOf(target) + "/" + NameOf(target) + std::string(kTemporaryMark);
+    const std::string start = FolderOf(target) + "/" + StemOf(target) + std::string(kTemporaryMark);
     for (int attempt = 0; attempt < 16; ++attempt) {
         path = start + std::to_string(::getpid()) + "-" + std::to_string(counter++) + std::string(EndingOf(role));
         const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
@@ -63,7 +96,7 @@ std::vector<std::string> LeftoversBeside(const std::string& target, BesideFile r
 {
     std::vector<std::string> found;
     const std::string folderPath = FolderOf(target);
-    const std::string start = NameOf(target) + std::string(kTemporaryMark);
+    const std::string start = StemOf(target) + std::string(kTemporaryMark);
     const std::string_view ending = EndingOf(role);
     DIR* folder = ::opendir(folderPath.c_str());
     if (!folder)

@@ -10,8 +10,11 @@
 //                            it is complete;
 //   "STEM.tmp<pid>-<n>.old"  a copy of the old content, kept while the
 //                            target is written in place.
-// STEM is the target's name. The process id and a counter keep live
-// writers apart.
+// STEM is the target's name. A name so long that these would pass the
+// folder's limit on file names is cut at a whole UTF-8 character and
+// marked with a hash of the whole name, so that the names fit whenever the
+// target's own name does. The process id and a counter keep live writers
+// apart.
 
 enum class BesideFile { NewContent, OldContent };
 

@@ -301,34 +301,43 @@ ChildWrite WriteInLimitedChild(const std::string& path, std::string_view data, s
 
 } // namespace
 
-// A save killed part way leaves the files it made beside the target; the
-// next write clears them, and a file that was being written in place (it
-// has a second name) gets its old bytes back even when that write fails.
-TEST(FileIo, WriteAfterASaveKilledPartWay)
+// A file whose name is as long as names may be is written as any other: the
+// names of the files a write makes beside it fit as well. A save killed part
+// way leaves them behind; the next write clears them, and a file that was
+// being written in place (it has a second name) gets its old bytes back
+// even when that write fails.
+TEST(FileIo, WriteUnderALongNameAndAfterASaveKilledPartWay)
 {
-    for (const bool linked : {false, true}) {
-        const std::string what = linked ? "linked" : "one name";
-        QTemporaryDir dir;
-        const std::string folder = dir.path().toStdString();
-        const std::string path = folder + "/project.opf";
-        ASSERT_TRUE(WriteFileAtomically(path, "first bytes")) << what; // made
-        ASSERT_TRUE(WriteFileAtomically(path, "old bytes")) << what;   // replaced
-        if (linked) {
-            ASSERT_EQ(link(path.c_str(), (folder + "/link").c_str()), 0);
-        }
+    std::string longName;
+    for (int k = 0; k < 82; ++k)
+        longName += "\xE6\xB1\x89"; // a Chinese character in UTF-8
+    longName += ".opf";
+    ASSERT_EQ(longName.size(), 250u);
+    for (const std::string& name : {std::string("project.opf"), longName}) {
+        for (const bool linked : {false, true}) {
+            const std::string what = std::to_string(name.size()) + "-byte name" + (linked ? ", linked" : "");
+            QTemporaryDir dir;
+            const std::string folder = dir.path().toStdString();
+            const std::string path = folder + "/" + name;
+            ASSERT_TRUE(WriteFileAtomically(path, "first bytes")) << what; // made
+            ASSERT_TRUE(WriteFileAtomically(path, "old bytes")) << what;   // replaced
+            if (linked) {
+                ASSERT_EQ(link(path.c_str(), (folder + "/link").c_str()), 0);
+            }
 
-        const std::string longer(64 * 1024, 'n');
-        ASSERT_EQ(WriteInLimitedChild(path, longer, 4096, true), ChildWrite::Killed) << what;
-        EXPECT_EQ(TemporariesIn(folder).size(), 1u) << what;
-        EXPECT_EQ(WriteInLimitedChild(path, longer, 4096, false), ChildWrite::Failed) << what;
-        EXPECT_EQ(ReadTestFile(path), std::optional<std::string>("old bytes")) << what;
-        EXPECT_EQ(TemporariesIn(folder), std::vector<std::string>{}) << what;
+            const std::string longer(64 * 1024, 'n');
+            ASSERT_EQ(WriteInLimitedChild(path, longer, 4096, true), ChildWrite::Killed) << what;
+            EXPECT_EQ(TemporariesIn(folder).size(), 1u) << what;
+            EXPECT_EQ(WriteInLimitedChild(path, longer, 4096, false), ChildWrite::Failed) << what;
+            EXPECT_EQ(ReadTestFile(path), std::optional<std::string>("old bytes")) << what;
+            EXPECT_EQ(TemporariesIn(folder), std::vector<std::string>{}) << what;
 
-        EXPECT_TRUE(WriteFileAtomically(path, "new bytes")) << what;
-        EXPECT_EQ(ReadTestFile(path), std::optional<std::string>("new bytes")) << what;
-        if (linked) {
-            EXPECT_EQ(ReadTestFile(folder + "/link"), std::optional<std::string>("new bytes")) << what;
+            EXPECT_TRUE(WriteFileAtomically(path, "new bytes")) << what;
+            EXPECT_EQ(ReadTestFile(path), std::optional<std::string>("new bytes")) << what;
+            if (linked) {
+                EXPECT_EQ(ReadTestFile(folder + "/link"), std::optional<std::string>("new bytes")) << what;
+            }
+            EXPECT_EQ(TemporariesIn(folder), std::vector<std::string>{}) << what;
         }
-        EXPECT_EQ(TemporariesIn(folder), std::vector<std::string>{}) << what;
     }
 }
