@@ -4,6 +4,7 @@
 #include "shell/ui/GuiUserInterface.h"
 #include "shell/ui/ProjectOpen.h"
 #include "shell/ui/ResourceFile.h"
+#include "shell/ui/SettingsProfile.h"
 #include "model/CVX50TextDoc.h"
 #include "shell/CommandIds.h"
 #include "transfer/ComPortFile.h"
@@ -73,6 +74,7 @@ bool CVX50TextApp::InitInstance(const QStringList& arguments, bool show)
     // COM-port map of the port dialog alike use the plain QSettings().
     QCoreApplication::setOrganizationName(ProfileOrganisation);
     QCoreApplication::setApplicationName(ProfileApplication);
+    m_profile = std::make_unique<SettingsProfile>(ProfileOrganisation, ProfileApplication);
     m_settings = std::make_unique<QSettings>();
     m_recentFiles.Load(*m_settings);
     m_qtTexts = InstallQtChineseTexts(); // removed again when it is destroyed

@@ -12,6 +12,7 @@ class CVX50TextDoc;
 class GuiUserInterface;
 class QSettings;
 class QTranslator;
+class SettingsProfile;
 
 // The application: the start-up sequence, opening projects named by the
 // command line or dropped on the window, and the exit. One object lives for
@@ -53,6 +54,7 @@ private:
     // Qt's own texts (standard buttons, file dialogs) in Simplified Chinese,
     // like the rest of the program.
     std::unique_ptr<QTranslator> m_qtTexts;
+    std::unique_ptr<SettingsProfile> m_profile;
     std::unique_ptr<QSettings> m_settings;
     RecentFileList m_recentFiles;
     std::unique_ptr<CVX50TextDoc> m_document;

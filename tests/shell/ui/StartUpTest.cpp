@@ -14,6 +14,7 @@
 #include "support/IsolatedSettings.h"
 #include "support/ScriptedGuiUserInterface.h"
 #include "support/ShippedDeviceFolder.h"
+#include "support/TestFiles.h"
 #include "support/UnprivilegedUser.h"
 #include "transfer/ComPortNumber.h"
 
@@ -24,11 +25,20 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <chrono>
+#include <stop_token>
+#include <thread>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -46,6 +56,33 @@ void SaveTwoScreenProject(const std::string& path)
     doc.GetScreens().push_back(third);
     QVERIFY(SaveProjectFile(doc, path, true));
 }
+
+// While it lives, opens the FIFO at `path` for writing and closes it again
+// every 50 ms. That succeeds only while someone has the FIFO open for
+// reading: a reader that waits on it is counted and released, so that a test
+// of a reader that should never open it fails instead of hanging.
+class FifoReleaser {
+public:
+    explicit FifoReleaser(const std::string& path)
+        : m_thread([this, path](std::stop_token stop) {
+              while (!stop.stop_requested()) {
+                  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                  const int writer = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+                  if (writer >= 0) {
+                      ++m_released;
+                      close(writer);
+                  }
+              }
+          })
+    {
+    }
+
+    int Released() const { return m_released; }
+
+private:
+    std::atomic<int> m_released{0};
+    std::jthread m_thread;
+};
 
 // The application with message boxes answered OK (and noted) instead of shown.
 struct ScriptedApp : CVX50TextApp {
@@ -208,6 +245,43 @@ private slots:
         QCOMPARE(app.ui->shown, QStringList{"保存或打开文件出错!\n" + path + "\n" + reason});
         QCOMPARE(app.Document().GetScreens().size(), size_t(1));
         QCOMPARE(app.MainFrame()->windowTitle(), QString("VX系列 画面设置工具-"));
+    }
+
+    // QSettings opens its files as soon as it is made, and the open of a
+    // FIFO waits for a writer. A FIFO at the profile's path, or at the
+    // organisation's file beside it, leaves the start-up to the defaults,
+    // and no settings are written over it.
+    void aProfileThatIsNoFileIsLeftAlone_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("profile") << "Local AppWizard-Generated Applications/VX50-TALVEN.conf";
+        QTest::newRow("organisation's file") << "Local AppWizard-Generated Applications.conf";
+    }
+
+    void aProfileThatIsNoFileIsLeftAlone()
+    {
+        QFETCH(QString, name);
+        QVERIFY(QDir(m_settings.Folder()).mkpath(QStringLiteral("Local AppWizard-Generated Applications")));
+        const std::string fifo = (m_settings.Folder() + "/" + name).toStdString();
+        QFile::remove(QString::fromStdString(fifo)); // the profile of the tests before
+        QVERIFY(MakeFifo(fifo));
+        const auto removed = qScopeGuard([&] { unlink(fifo.c_str()); });
+        const FifoReleaser releaser(fifo);
+        {
+            ScriptedApp app;
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("is no regular file"));
+            QVERIFY(app.InitInstance({"vx50"}, false));
+            QVERIFY(app.RecentFiles().Files().isEmpty());
+            app.RecentFiles().Add(QStringLiteral("/projects/a.opf"));
+            app.ExitInstance();
+        }
+        QCOMPARE(releaser.Released(), 0);
+        struct stat info {};
+        QVERIFY(stat(fifo.c_str(), &info) == 0 && S_ISFIFO(info.st_mode));
+        QVERIFY(unlink(fifo.c_str()) == 0);
+        // The settings are the profile's again once the program has ended.
+        QCOMPARE(QSettings().fileName(),
+                 m_settings.Folder() + "/Local AppWizard-Generated Applications/VX50-TALVEN.conf");
     }
 };
 
