@@ -5,6 +5,7 @@
 
 #include "AllocationLimit.h"
 #include "StringIds.h"
+#include "base/ProgramPaths.h"
 #include "base/StringTable.h"
 #include "devices/AddressTableFile.h"
 #include "devices/PresetRegisterFile.h"
@@ -18,6 +19,7 @@
 #include "support/TestFiles.h"
 #include "transfer/image/UnifontFont.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -141,4 +143,32 @@ TEST(HugeFile, FileLargerThanTheMemoryLeftIsAFailedRead)
         EXPECT_FALSE(c.reader.reads(path)) << c.reader.name;
         EXPECT_EQ(Shown(ui), c.messages(path)) << c.reader.name;
     }
+}
+
+// A project that opens but whose device's table file is too large for the
+// memory left is refused while it is read, and the open project stays.
+TEST(HugeFile, DeviceTableLargerThanTheMemoryLeftEndsTheOpen)
+{
+    QTemporaryDir dir;
+    const std::string previousFolder = ProgramFolder();
+    SetProgramFolder(dir.path().toStdString());
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(DeviceFolder())));
+    RecordingUserInterface ui;
+    CVX50TextDoc saved;
+    saved.DeviceName = "PN07"; // a built-in device: its table is read from its file
+    saved.TableEditable = 0;
+    const std::string path = dir.filePath(QStringLiteral("project.opf")).toStdString();
+    ASSERT_TRUE(SaveProjectFile(saved, path, true));
+    ASSERT_TRUE(MakeFile(DeviceTablePath(saved.DeviceName), "DLLNAME:ModBus Slave.dll;\r\n", 530'000'000));
+    ui.messages.clear();
+
+    CVX50TextDoc doc;
+    bool displaySetting = true;
+    {
+        const AllocationLimit limit(kMemoryLeft);
+        EXPECT_FALSE(OpenProjectFile(doc, path, displaySetting));
+    }
+    EXPECT_EQ(Shown(ui), std::vector{StringGbk(IdsSaveOrOpenFailed)});
+    EXPECT_TRUE(doc.DeviceName.empty());
+    SetProgramFolder(previousFolder);
 }
