@@ -8,6 +8,7 @@
 #include "devices/AddressTableFile.h"
 #include "devices/PresetTextFile.h"
 #include "emulator/PanelEmulator.h"
+#include "model/AlarmBlocks.h"
 #include "model/ProjectReset.h"
 #include "model/elements/CFuncKeyElement.h"
 #include "model/elements/CGraphElement.h"
@@ -491,6 +492,45 @@ TEST_F(ReadPanelTest, ReadProjectsLeaveTheDeviceFileAlone)
         }
     std::filesystem::remove(path);
     ReadProgramFolder();
+}
+
+// Alarms on the last coils and the last bits of their groups, read with the
+// library: the alarm list's trailing row, where a new alarm is typed, is no
+// address of the device, so the read project, saved and opened again (each
+// time as a program that has just started), leaves the device file alone and
+// its alarms on their elements.
+TEST_F(ReadPanelTest, AlarmsUpToTheirGroupsEndLeaveTheDeviceFileAlone)
+{
+    FillGappedFixture(original, true);
+    const auto lastFour = [](const std::string& group, const std::string& prefix, int first) {
+        AlarmSegment segment{"1", "0", group, std::to_string(first), 1, {}};
+        for (int k = first; k < first + 4; ++k)
+            segment.Entries.push_back({prefix + std::to_string(k), "alarm " + std::to_string(k)});
+        segment.Entries.push_back({});
+        return segment;
+    };
+    original.AlarmSegments = {lastFour("Coil", "C", 28), lastFour("Bits", "B", 12)};
+    original.AlarmBlocks = BuildAlarmBlocks(original.AlarmSegments, original.AddressTable);
+    LoadPanel(original);
+    const std::string deviceFile = *ReadTestFile(DeviceTablePath("PN07"));
+    ASSERT_TRUE(Read()) << ::testing::PrintToString(ui.MessageIds());
+    const std::vector<AlarmSegment> read(fresh.AlarmSegments.begin(), fresh.AlarmSegments.begin() + 2);
+    ASSERT_EQ(read[0].Entries.front().ElementName, "C28");
+    ASSERT_EQ(read[1].Entries.front().ElementName, "B12");
+
+    const std::string path = ::testing::TempDir() + "alarm-ends-" + std::to_string(::getpid()) + ".opf";
+    ASSERT_TRUE(SaveProjectFile(fresh, path, true));
+    for (const char* run : {"first run", "second run"}) {
+        SCOPED_TRACE(run);
+        CVX50TextDoc opened;
+        bool displaySetting = true;
+        ASSERT_TRUE(OpenProjectFile(opened, path, displaySetting));
+        EXPECT_EQ(*ReadTestFile(DeviceTablePath("PN07")), deviceFile);
+        ASSERT_GE(opened.AlarmSegments.size(), 2u);
+        EXPECT_EQ(opened.AlarmSegments[0].Entries, read[0].Entries);
+        EXPECT_EQ(opened.AlarmSegments[1].Entries, read[1].Entries);
+    }
+    std::filesystem::remove(path);
 }
 
 // The lock: a wrong password asks again and the right one reads; Cancel ends

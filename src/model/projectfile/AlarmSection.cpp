@@ -74,10 +74,13 @@ struct ReadSegment {
     AlarmPosition start{0, 0};
 };
 
-// Makes every alarm position of the segment present in group `g` and returns
-// the start element's index. A group the table lacks becomes the bit group
-// "BIT<g>" holding the segment's positions in order.
-std::size_t CompleteGroup(CVX50TextDoc& doc, int g, AlarmPosition start, bool wordBit, int rows)
+// Makes the position of each of the segment's `alarms` present in group `g`
+// and returns the start element's index. A group the table lacks becomes the
+// bit group "BIT<g>" holding those positions in order. The typing row that
+// follows the alarms is where the user types a new one, not an address: its
+// position is left out, so that a segment ending at its group's last element
+// enters nothing into the device's table.
+std::size_t CompleteGroup(CVX50TextDoc& doc, int g, AlarmPosition start, bool wordBit, int alarms)
 {
     const AddressTable& table = doc.AddressTable;
     const bool real = static_cast<std::size_t>(g) < table.size()
@@ -86,14 +89,14 @@ std::size_t CompleteGroup(CVX50TextDoc& doc, int g, AlarmPosition start, bool wo
         RepairAddress(doc, SectionRepairPlan(g, start.word, start.bit, GeneratedGroupName("BIT%d", g),
                                              BitElementType, wordBit ? WordBitMode : CoilOrMultiWriteMode,
                                              doc.Register32Interval, NameOf(start, wordBit)));
-        for (int k = 1; k < rows; ++k)
+        for (int k = 1; k < alarms; ++k)
             InsertAt(doc, g, table[static_cast<std::size_t>(g)].elements.size(),
                      PositionOf(start.word, start.bit, wordBit, k), wordBit);
     }
 
     const ElementGroup& group = table[static_cast<std::size_t>(g)];
     std::optional<std::size_t> startIndex = IndexOf(group, start);
-    for (int k = 0; k < rows; ++k) {
+    for (int k = 0; k < alarms; ++k) {
         const AlarmPosition position = PositionOf(start.word, start.bit, wordBit, k);
         if (IndexOf(group, position))
             continue;
@@ -117,19 +120,21 @@ ReadSegment ReadOneSegment(ByteReader& in, CVX50TextDoc& doc)
     const int g = in.U8();
     const int bitCode = in.U8();
     const bool wordBit = bitCode >= 0x80;
+    const int alarms = rows - 1; // the last row is the typing row
 
     ReadSegment read;
-    read.groupIndex = g;
     read.start = {startWord, wordBit ? bitCode - 0x80 : 0};
     std::size_t startIndex = 0;
     const ElementGroup* group = nullptr;
-    if (g != NoGroupIndex) {
-        startIndex = CompleteGroup(doc, g, read.start, wordBit, rows);
+    if (g != NoGroupIndex && alarms > 0) {
+        read.groupIndex = g;
+        startIndex = CompleteGroup(doc, g, read.start, wordBit, alarms);
         group = &doc.AddressTable[static_cast<std::size_t>(g)];
-    } else if (rows <= 1) {
-        // A segment without alarms shows the table's first bit group. Alarms
-        // stored without a group (a panel read whose table lacked their bits)
-        // stay without elements: the first bit group's watch other bits.
+    } else if (alarms <= 0) {
+        // A segment without alarms, whose one row is the typing row, shows
+        // the table's first bit group. Alarms stored without a group (a panel
+        // read whose table lacked their bits) stay without elements: the
+        // first bit group's watch other bits.
         const auto firstBitGroup = std::find_if(doc.AddressTable.begin(), doc.AddressTable.end(),
                                                 [](const ElementGroup& e) { return e.elementType == BitElementType; });
         if (firstBitGroup != doc.AddressTable.end())

@@ -374,6 +374,48 @@ TEST_F(ProjectFile, PlainAddressesReadBackAsNumbersInAnyRun)
     EXPECT_EQ(ReadTestFile(DeviceTablePath("MYDEV")), table);
 }
 
+// Alarm segments that end at the last element of their group, in a coil
+// group and in a group of bits in words: the list's trailing row, where the
+// user types a new alarm, is no address of the device, so opening the
+// project again and again (each time as a program that has just started)
+// leaves the device's file as it is and the alarms on their elements.
+TEST_F(ProjectFile, AlarmsUpToTheirGroupsEndLeaveTheDeviceFileAlone)
+{
+    CVX50TextDoc doc;
+    doc.DeviceName = "ENDS";
+    doc.ProtocolLibraryName = "ModBus Slave.dll";
+    doc.TableEditable = 1;
+    std::vector<DeviceElement> coils;
+    for (int a = 0; a < 64; ++a)
+        coils.push_back({"Y" + std::to_string(a), a, 0});
+    std::vector<DeviceElement> bits;
+    for (int b = 0; b < 32; ++b)
+        bits.push_back({"M" + std::to_string(b), 0x12 + b / 16, b % 16});
+    doc.AddressTable = {MakeGroup("Y", BitElementType, CoilOrMultiWriteMode, coils),
+                        MakeGroup("M", BitElementType, WordBitMode, bits)};
+    const auto lastFour = [](const std::string& group, int first) {
+        AlarmSegment segment{"1", "0", group, std::to_string(first), 1, {}};
+        for (int k = first; k < first + 4; ++k)
+            segment.Entries.push_back({group + std::to_string(k), "alarm " + std::to_string(k)});
+        segment.Entries.push_back({});
+        return segment;
+    };
+    doc.AlarmSegments = {lastFour("Y", 60), lastFour("M", 28)};
+    WriteTable(doc);
+    const std::string table = ReadTestFile(DeviceTablePath("ENDS")).value_or("");
+    ASSERT_TRUE(SaveProjectFile(doc, PathOf("ends.opf"), true));
+
+    for (int open = 1; open <= 2; ++open) {
+        SCOPED_TRACE(open);
+        CVX50TextDoc opened;
+        bool display = true;
+        ASSERT_TRUE(OpenProjectFile(opened, PathOf("ends.opf"), display));
+        EXPECT_EQ(ReadTestFile(DeviceTablePath("ENDS")).value_or(""), table);
+        EXPECT_EQ(opened.AlarmSegments, doc.AlarmSegments);
+        ASSERT_TRUE(SaveProjectFile(opened, PathOf("ends.opf"), true));
+    }
+}
+
 // A file refused at its end refreshes nothing (no page is bound to an
 // element read from it): the open project stays.
 TEST_F(ProjectFile, RefusedFileRefreshesNothing)

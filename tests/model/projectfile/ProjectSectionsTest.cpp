@@ -137,7 +137,8 @@ TEST_F(ProjectSections, MissingTableGetsTheWordBitPositionsOfASegment)
     const ElementGroup& g = doc.AddressTable[2];
     EXPECT_EQ(g.name, "BIT2");
     EXPECT_EQ(g.accessMode, WordBitMode);
-    EXPECT_EQ(ElementNames(g), (std::vector<std::string>{"B10-E", "B10-F", "B11-0", "B11-1", "B11-2"}));
+    // The typing row after the alarms is no address: its position stays out.
+    EXPECT_EQ(ElementNames(g), (std::vector<std::string>{"B10-E", "B10-F", "B11-0", "B11-1"}));
     EXPECT_EQ(g.elements[3].wordAddress, 0x11);
     EXPECT_EQ(g.elements[3].bit, 1);
     EXPECT_EQ(RowNames(doc.AlarmSegments[0]), (std::vector<std::string>{"B10-E", "B10-F", "B11-0", "B11-1", ""}));
@@ -153,10 +154,10 @@ TEST_F(ProjectSections, EarlierSegmentKeepsItsStartElementWhenALaterOneInsertsBe
     ByteReader in(bytes);
     ReadAlarmSection(in, doc);
 
-    // Every row's position is made present, the typing row's too.
-    EXPECT_EQ(ElementNames(doc.AddressTable[0]), (std::vector<std::string>{"C5", "B6", "B7", "C9", "BA"}));
+    // Every alarm's position is made present, none for the typing rows.
+    EXPECT_EQ(ElementNames(doc.AddressTable[0]), (std::vector<std::string>{"C5", "B6", "C9"}));
     ASSERT_EQ(doc.AlarmSegments.size(), 2u);
-    EXPECT_EQ(doc.AlarmSegments[0].StartIndex, "3");
+    EXPECT_EQ(doc.AlarmSegments[0].StartIndex, "2");
     EXPECT_EQ(doc.AlarmSegments[1].StartIndex, "0");
     EXPECT_EQ(RowNames(doc.AlarmSegments[1]), (std::vector<std::string>{"C5", "B6", ""}));
     ASSERT_EQ(doc.AlarmBlocks.size(), 2u);
@@ -173,8 +174,9 @@ TEST_F(ProjectSections, InsertedAlarmElementsStayInsideTheirGroup)
     ByteReader in(bytes);
     ReadAlarmSection(in, doc);
 
-    EXPECT_EQ(ElementNames(doc.AddressTable[0]), (std::vector<std::string>{"D6", "D5", "B7", "B8"}));
-    EXPECT_EQ(RowNames(doc.AlarmSegments[0]), (std::vector<std::string>{"D5", "B7", "B8", ""}));
+    EXPECT_EQ(ElementNames(doc.AddressTable[0]), (std::vector<std::string>{"D6", "D5", "B7"}));
+    // D6 stands before the start, so the run from D5 on ends one alarm short.
+    EXPECT_EQ(RowNames(doc.AlarmSegments[0]), (std::vector<std::string>{"D5", "B7", "", ""}));
 }
 
 TEST_F(ProjectSections, GlobalButtonRecordSizeFollowsItsValueWidth)
