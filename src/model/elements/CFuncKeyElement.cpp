@@ -23,14 +23,6 @@ void CFuncKeyElement::SetInverse(int on)
     SetInverseColours(on);
 }
 
-std::shared_ptr<CScreenElement> CFuncKeyElement::Clone() const
-{
-    auto copy = UnselectedCopy(*this);
-    copy->AddressText = kNewAddressText;
-    copy->SetColours(kDarkColour, kLightColour);
-    return copy;
-}
-
 void CFuncKeyElement::WriteProjectRecord(ByteWriter& out, const CVX50TextDoc& doc) const
 {
     const DotPoint position = GetPosition();

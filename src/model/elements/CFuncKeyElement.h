@@ -19,8 +19,9 @@ public:
     ToolCode Tool() const override { return ToolFuncKey; }
     void Draw(QPainter& painter, const QRect& display, bool simulating) const override;
     std::string EditorDrawingKey() const override;
-    // A copy leaves out the address text and the colours.
-    std::shared_ptr<CScreenElement> Clone() const override;
+    std::shared_ptr<CScreenElement> Clone() const override { return UnselectedCopy(*this); }
+    bool EqualTo(const CScreenElement& other) const override { return EqualAs(*this, other); }
+    bool operator==(const CFuncKeyElement&) const = default;
     // 34 bytes, whatever the version.
     void WriteProjectRecord(ByteWriter& out, const CVX50TextDoc& doc) const override;
     // 32 bytes before version 9, else 34.

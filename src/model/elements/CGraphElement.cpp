@@ -61,14 +61,6 @@ void CGraphElement::ShowLiveValue(int value, int width)
         live.PolledSamples.Push(live.CurrentValue, DataPoints + 1);
 }
 
-std::shared_ptr<CScreenElement> CGraphElement::Clone() const
-{
-    auto copy = UnselectedCopy(*this);
-    copy->AddressText = kNewAddressText;
-    copy->SetColours(kDarkColour, kLightColour);
-    return copy;
-}
-
 void CGraphElement::WriteProjectRecord(ByteWriter& out, const CVX50TextDoc& doc) const
 {
     out.U8(static_cast<std::uint8_t>(m_curve));

@@ -27,8 +27,10 @@ public:
     ToolCode Tool() const override { return m_curve ? ToolCurveGraph : ToolBarGraph; }
     void Draw(QPainter& painter, const QRect& display, bool simulating) const override;
     std::string EditorDrawingKey() const override;
-    // A copy leaves out the address text, the colours and the live state.
-    std::shared_ptr<CScreenElement> Clone() const override;
+    // A copy leaves out the live state.
+    std::shared_ptr<CScreenElement> Clone() const override { return UnselectedCopy(*this); }
+    bool EqualTo(const CScreenElement& other) const override { return EqualAs(*this, other); }
+    bool operator==(const CGraphElement&) const = default;
     // The record starts with the graph type; the reader is called after the
     // document has read it and made the element with it.
     void WriteProjectRecord(ByteWriter& out, const CVX50TextDoc& doc) const override;

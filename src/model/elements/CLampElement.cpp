@@ -13,14 +13,6 @@ constexpr int kStyleCodeCount = 8;
 
 } // namespace
 
-std::shared_ptr<CScreenElement> CLampElement::Clone() const
-{
-    auto copy = UnselectedCopy(*this);
-    copy->AddressText = kNewAddressText;
-    copy->SetColours(kDarkColour, kLightColour);
-    return copy;
-}
-
 void CLampElement::WriteProjectRecord(ByteWriter& out, const CVX50TextDoc& doc) const
 {
     WriteRecordBox(out);

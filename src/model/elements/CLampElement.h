@@ -15,9 +15,10 @@ public:
     ToolCode Tool() const override { return ToolLamp; }
     void Draw(QPainter& painter, const QRect& display, bool simulating) const override;
     std::string EditorDrawingKey() const override;
-    // A copy carries the live state; it leaves out the address text and the
-    // colours.
-    std::shared_ptr<CScreenElement> Clone() const override;
+    // A copy carries the live state too.
+    std::shared_ptr<CScreenElement> Clone() const override { return UnselectedCopy(*this); }
+    bool EqualTo(const CScreenElement& other) const override { return EqualAs(*this, other); }
+    bool operator==(const CLampElement&) const = default;
     // 13 bytes, whatever the version.
     void WriteProjectRecord(ByteWriter& out, const CVX50TextDoc& doc) const override;
     // 11 bytes before version 9, else 13.

@@ -40,25 +40,18 @@ void CPictureElement::SetSize(int width, int height)
     // The bitmap never reaches past the pixel store.
     m_bitmapWidth = std::clamp(width, 0, 192);
     m_bitmapHeight = std::clamp(height, 0, 64);
-    m_image.reset();
+    m_image.image.reset();
 }
 
 void CPictureElement::SetPixelStore(const std::vector<std::uint8_t>& pixels)
 {
     m_pixels = StoreOf(pixels);
-    m_image.reset();
+    m_image.image.reset();
 }
 
 std::uint32_t CPictureElement::DotColour(int x, int y) const
 {
     return m_pixels->Dot(static_cast<std::size_t>(y) * m_bitmapWidth + x) & 0xFFFFFF;
-}
-
-std::shared_ptr<CScreenElement> CPictureElement::Clone() const
-{
-    auto copy = UnselectedCopy(*this);
-    copy->SetStation(kNewStation);
-    return copy;
 }
 
 void CPictureElement::WriteProjectRecord(ByteWriter& out, const CVX50TextDoc&) const

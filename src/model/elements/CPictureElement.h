@@ -38,8 +38,12 @@ public:
     // picture page does).
     void SetBoxSize(int width, int height) { CScreenElement::SetSize(width, height); }
     // A copy shows the same bitmap (sharing the pixel store and the image)
-    // in the same box; it leaves out the station, which a picture has not.
-    std::shared_ptr<CScreenElement> Clone() const override;
+    // in the same box.
+    std::shared_ptr<CScreenElement> Clone() const override { return UnselectedCopy(*this); }
+    // Pixels are equal when they are the same store: a change of the pixels
+    // replaces the store.
+    bool EqualTo(const CScreenElement& other) const override { return EqualAs(*this, other); }
+    bool operator==(const CPictureElement&) const = default;
     void WriteProjectRecord(ByteWriter& out, const CVX50TextDoc& doc) const override;
     // Refuses (FormatError) a bitmap larger than 192 x 64 or a depth other
     // than 1, 8, 16, 24 or 32 bits per dot.
@@ -68,8 +72,15 @@ private:
     // null while no picture is loaded. Painting runs on the GUI thread only.
     const QImage* Image() const;
 
+    // The cache of Image(), shared by copies: it follows the pixels and the
+    // size, so it tells no two pictures apart.
+    struct ImageCache {
+        std::shared_ptr<const QImage> image;
+        bool operator==(const ImageCache&) const { return true; }
+    };
+
     std::shared_ptr<const PicturePixels> m_pixels;
     int m_bitmapWidth = 0;
     int m_bitmapHeight = 0;
-    mutable std::shared_ptr<const QImage> m_image; // cache of Image(), shared by copies
+    mutable ImageCache m_image;
 };

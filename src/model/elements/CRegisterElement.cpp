@@ -62,13 +62,6 @@ RegisterFormat CRegisterElement::Format() const
     return format;
 }
 
-std::shared_ptr<CScreenElement> CRegisterElement::Clone() const
-{
-    auto copy = UnselectedCopy(*this);
-    copy->AddressText = kNewAddressText;
-    return copy;
-}
-
 void CRegisterElement::WriteProjectRecord(ByteWriter& out, const CVX50TextDoc& doc) const
 {
     out.U8(static_cast<std::uint8_t>(RegisterCount));

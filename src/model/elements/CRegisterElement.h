@@ -30,9 +30,11 @@ public:
     ToolCode Tool() const override { return ToolRegister; }
     void Draw(QPainter& painter, const QRect& display, bool simulating) const override;
     std::string EditorDrawingKey() const override;
-    // A copy carries the typing flag and the entry cursor; it leaves out the
-    // address text, the entry text and the cursor blink.
-    std::shared_ptr<CScreenElement> Clone() const override;
+    // A copy carries the typing flag and the entry cursor too; it leaves out
+    // the entry text and the cursor blink.
+    std::shared_ptr<CScreenElement> Clone() const override { return UnselectedCopy(*this); }
+    bool EqualTo(const CScreenElement& other) const override { return EqualAs(*this, other); }
+    bool operator==(const CRegisterElement&) const = default;
     void WriteProjectRecord(ByteWriter& out, const CVX50TextDoc& doc) const override;
     void ReadProjectRecord(ByteReader& in, CVX50TextDoc& doc) override;
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <typeinfo>
 
 class ByteReader;
 class ByteWriter;
@@ -41,10 +42,11 @@ struct DotSize {
 // project reader and the panel rebuild, which hold that pointer, add each
 // element they fill to its screen.
 //
-// Every class takes its copy constructor and assignment from the compiler:
-// what a copy must not carry over either sits in a member that copies as a
-// fresh state (NotCopied: the simulation's live values and their locks) or
-// is set back by the class's Clone().
+// Every class takes its copy constructor, assignment and comparison from the
+// compiler, so that a copy carries, and a comparison counts, every field a
+// class has or will have. What a copy must not carry over sits in a member
+// that copies as a fresh state and compares equal (NotCopied: the
+// simulation's live values and their locks).
 class CScreenElement {
 public:
     virtual ~CScreenElement() = default;
@@ -71,11 +73,14 @@ public:
     // Stores the size; the picture also rebuilds its bitmap at that size.
     virtual void SetSize(int width, int height);
 
-    // A new element of the same class and sub-kind equal to this one: number,
-    // position and size always, the station for all but the picture. The
-    // copy starts unselected, with a new element's address text; each class
-    // says what else it leaves out.
+    // A new element of the same class and sub-kind, equal to this one in
+    // every field (EqualTo) but unselected.
     virtual std::shared_ptr<CScreenElement> Clone() const = 0;
+
+    // True when `other` is of the same class and equal to this element in
+    // every field but what copies leave out: a copy equals its source but
+    // for the selection.
+    virtual bool EqualTo(const CScreenElement& other) const = 0;
 
     // The element's own project-file record (after the kind byte, which the
     // document writes). The writer resolves names through the document's
@@ -118,19 +123,29 @@ public:
     std::uint8_t Selected = 0;
     std::uint16_t Number = 0;
 
+    // Equal in the fields every element has; each class's own comparison
+    // adds its fields (EqualTo compares whole elements).
+    bool operator==(const CScreenElement&) const = default;
+
 protected:
     CScreenElement() = default;
     CScreenElement(const CScreenElement&) = default;
     CScreenElement& operator=(const CScreenElement&) = default;
 
-    // The compiler's copy of `source`, unselected: the start of every
-    // class's Clone().
+    // The compiler's copy of `source`, unselected: every class's Clone().
     template <class Element>
     static std::shared_ptr<Element> UnselectedCopy(const Element& source)
     {
         auto copy = std::make_shared<Element>(source);
         copy->Selected = 0;
         return copy;
+    }
+    // The compiler's comparison of `element` with `other` when that is an
+    // Element too: every class's EqualTo().
+    template <class Element>
+    static bool EqualAs(const Element& element, const CScreenElement& other)
+    {
+        return typeid(other) == typeid(Element) && element == static_cast<const Element&>(other);
     }
     // The colours of an element drawn inverse (on) or normally (off): inverse
     // swaps the dark and the light colour.

@@ -95,13 +95,6 @@ void CTextElement::SelectStateByValue(int value)
     m_live.shownEntry = FindEntryForValue(m_entries, value);
 }
 
-std::shared_ptr<CScreenElement> CTextElement::Clone() const
-{
-    auto copy = UnselectedCopy(*this);
-    copy->AddressText = kNewAddressText;
-    return copy;
-}
-
 void CTextElement::WriteProjectRecord(ByteWriter& out, const CVX50TextDoc& doc) const
 {
     out.U8(IsDynamic() ? 1 : 0);

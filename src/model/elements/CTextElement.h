@@ -27,8 +27,10 @@ public:
     ToolCode Tool() const override { return IsDynamic() ? ToolDynamicText : ToolStaticText; }
     void Draw(QPainter& painter, const QRect& display, bool simulating) const override;
     std::string EditorDrawingKey() const override;
-    // A copy leaves out the address text and starts with no entry shown.
-    std::shared_ptr<CScreenElement> Clone() const override;
+    // A copy starts with no entry shown.
+    std::shared_ptr<CScreenElement> Clone() const override { return UnselectedCopy(*this); }
+    bool EqualTo(const CScreenElement& other) const override { return EqualAs(*this, other); }
+    bool operator==(const CTextElement&) const = default;
     // The record starts with the dynamic flag; the reader is called after the
     // document has read that flag and made the element with it.
     void WriteProjectRecord(ByteWriter& out, const CVX50TextDoc& doc) const override;

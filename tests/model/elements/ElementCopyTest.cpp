@@ -32,6 +32,7 @@ std::shared_ptr<CScreenElement> FilledFuncKey()
     key->GroupName = "D";
     key->ElementName = "D7";
     key->TypeText = "16";
+    key->AddressText = "17";
     key->WordSize = 16;
     key->RawLowAddress = 0x40;
     key->RegisterCount = 2;
@@ -58,6 +59,7 @@ std::shared_ptr<CScreenElement> FilledLamp()
     lamp->GroupName = "M";
     lamp->ElementName = "M5";
     lamp->TypeText = "bit";
+    lamp->AddressText = "18";
     lamp->WordSize = 1;
     lamp->RawLowAddress = 0x22;
     lamp->SetDoubleSize(1);
@@ -72,6 +74,7 @@ std::shared_ptr<CScreenElement> FilledRegister()
     reg->GroupName = "D";
     reg->ElementName = "D7";
     reg->TypeText = "32";
+    reg->AddressText = "300";
     reg->RegisterCount = 2;
     reg->WordSize = 32;
     reg->Digits = 4;
@@ -107,6 +110,7 @@ std::shared_ptr<CScreenElement> FilledDynamicText()
     text->GroupName = "M";
     text->ElementName = "M5";
     text->TypeText = "bit";
+    text->AddressText = "19";
     text->WordSize = 0;
     text->SetHexBcd(0);
     text->SetSigned(1);
@@ -124,6 +128,7 @@ std::shared_ptr<CScreenElement> FilledGraph(int curve)
     graph->GroupName = "D";
     graph->ElementName = "D7";
     graph->TypeText = "16";
+    graph->AddressText = "301";
     graph->WordSize = 32;
     graph->BarRegisterCount = 2;
     graph->CurveRegisterCount = 2;
@@ -148,12 +153,12 @@ std::shared_ptr<CScreenElement> FilledPicture()
     picture->SetSize(20, 10);
     picture->SetBoxSize(30, 12);
     picture->SetPosition(11, 7);
+    picture->SetStation(9);
     picture->Number = 4;
     return picture;
 }
 
-// Every class and sub-kind with each field a copy carries away from a new
-// element's value.
+// Every class and sub-kind with its fields away from a new element's value.
 std::vector<std::shared_ptr<CScreenElement>> EveryKindFilledIn()
 {
     return {FilledFuncKey(),    FilledLamp(),       FilledRegister(), FilledStaticText(),
@@ -223,43 +228,32 @@ TEST(ElementCopy, CarriesTheFieldsNoRecordHolds)
     EXPECT_EQ(std::static_pointer_cast<CGraphElement>(curve->Clone())->PreviewSamples, curve->PreviewSamples);
 }
 
-namespace {
-
-// Selects `source`, gives it an address text, colours and a station of its
-// own, and checks what its copy leaves at a new element's value.
-template <class Element>
-void ExpectLeftOut(Element& source, bool carriesColours, bool carriesStation)
+// A copy equals its source in every field but the selection (the
+// compiler's comparison: the address text, the colours, the station and the
+// fields no record holds included); elements of two kinds or sub-kinds never
+// are equal.
+TEST(ElementCopy, EqualsItsSourceButForTheSelection)
 {
-    source.Selected = 1;
-    source.SetColours(0x112233, 0x445566);
-    source.SetStation(9);
-    if constexpr (requires { source.AddressText; }) {
-        source.AddressText = "12";
+    const std::vector<std::shared_ptr<CScreenElement>> elements = EveryKindFilledIn();
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        CScreenElement& source = *elements[i];
+        const char* kind = typeid(source).name();
+        source.Selected = 1;
+        source.SetColours(0x112233, 0x445566);
+        const std::shared_ptr<CScreenElement> copy = source.Clone();
+        EXPECT_EQ(copy->Selected, 0) << kind;
+        EXPECT_FALSE(copy->EqualTo(source)) << kind;
+        source.Selected = 0;
+        EXPECT_TRUE(copy->EqualTo(source)) << kind;
+        EXPECT_EQ(copy->GetDarkColour(), 0x112233u) << kind;
+        EXPECT_EQ(copy->GetStation(), 9) << kind;
+        for (std::size_t j = 0; j < elements.size(); ++j)
+            EXPECT_EQ(copy->EqualTo(*elements[j]), i == j) << kind << " " << j;
     }
-
-    const auto copy = std::static_pointer_cast<Element>(source.Clone());
-    const char* kind = typeid(source).name();
-    EXPECT_EQ(copy->Selected, 0) << kind;
-    if constexpr (requires { source.AddressText; }) {
-        EXPECT_EQ(copy->AddressText, "0") << kind;
-    }
-    EXPECT_EQ(copy->GetDarkColour(), carriesColours ? 0x112233u : kDarkColour) << kind;
-    EXPECT_EQ(copy->GetLightColour(), carriesColours ? 0x445566u : kLightColour) << kind;
-    EXPECT_EQ(copy->GetStation(), carriesStation ? 9 : 1) << kind;
 }
 
-} // namespace
-
-TEST(ElementCopy, LeavesOutTheSelectionTheAddressTextAndWhatEachClassKeeps)
-{
-    ExpectLeftOut(*std::static_pointer_cast<CFuncKeyElement>(FilledFuncKey()), false, true);
-    ExpectLeftOut(*std::static_pointer_cast<CLampElement>(FilledLamp()), false, true);
-    ExpectLeftOut(*std::static_pointer_cast<CRegisterElement>(FilledRegister()), true, true);
-    ExpectLeftOut(*std::static_pointer_cast<CTextElement>(FilledDynamicText()), true, true);
-    ExpectLeftOut(*std::static_pointer_cast<CGraphElement>(FilledGraph(1)), false, true);
-    ExpectLeftOut(*std::static_pointer_cast<CPictureElement>(FilledPicture()), true, false);
-}
-
+// What a copy leaves out (live values, a picture's image built for drawing)
+// does not tell it from its source.
 TEST(ElementCopy, LiveValuesStartAnewButTheLampStateAndTheTypingCarry)
 {
     CLampElement lamp;
@@ -272,11 +266,14 @@ TEST(ElementCopy, LiveValuesStartAnewButTheLampStateAndTheTypingCarry)
     const auto regCopy = std::static_pointer_cast<CRegisterElement>(reg.Clone());
     EXPECT_EQ(regCopy->GetEntryText(), "00000");
     EXPECT_EQ(regCopy->Typing, 1);
+    EXPECT_TRUE(regCopy->EqualTo(reg));
 
     const auto text = std::static_pointer_cast<CTextElement>(FilledDynamicText());
     text->SelectStateByValue(0);
     ASSERT_EQ(text->ShownEntry(), 0);
-    EXPECT_EQ(std::static_pointer_cast<CTextElement>(text->Clone())->ShownEntry(), -1);
+    const auto textCopy = std::static_pointer_cast<CTextElement>(text->Clone());
+    EXPECT_EQ(textCopy->ShownEntry(), -1);
+    EXPECT_TRUE(textCopy->EqualTo(*text));
 
     const auto curve = std::static_pointer_cast<CGraphElement>(FilledGraph(1));
     curve->ShowLiveValue(50, 16);
@@ -287,9 +284,15 @@ TEST(ElementCopy, LiveValuesStartAnewButTheLampStateAndTheTypingCarry)
     EXPECT_TRUE(curveCopy->Live().PolledSamples.Values().empty());
     EXPECT_EQ(curveCopy->Live().LastSampleTick, 0);
     EXPECT_EQ(curveCopy->Live().ResetRequest, 0);
+    EXPECT_TRUE(curveCopy->EqualTo(*curve));
     // Each goes on with its own live state.
     curveCopy->ShowLiveValue(20, 16);
     EXPECT_EQ(curve->Live().PolledSamples.Values(), std::vector<int>{50});
+
+    const std::shared_ptr<CScreenElement> picture = FilledPicture();
+    const std::shared_ptr<CScreenElement> pictureCopy = picture->Clone();
+    DrawnInTheEditor(*picture);
+    EXPECT_TRUE(pictureCopy->EqualTo(*picture));
 }
 
 // The box is kept in 16 bits: a position or size beyond them stops at the

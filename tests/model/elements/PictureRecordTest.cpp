@@ -140,7 +140,9 @@ TEST(PictureRecord, RefusesFormatsThatDoNotFitThePixelStore)
     EXPECT_THROW(ReadRecord<CPictureElement>(PictureRecord(32, 2, 2, "", 1), doc), FormatError); // short
 }
 
-TEST(PictureRecord, CopiesShareThePixelsAndLeaveTheStation)
+// A copy shares the pixel store; new pixels replace the picture's store, so
+// the copy keeps the old ones and no longer equals the picture.
+TEST(PictureRecord, CopiesShareThePixelsUntilThePictureChangesThem)
 {
     CPictureElement picture;
     picture.SetPixelStore({0xFF, 0xFF, 0xFF, 0});
@@ -149,12 +151,14 @@ TEST(PictureRecord, CopiesShareThePixelsAndLeaveTheStation)
     picture.Number = 3;
     const auto copy = std::dynamic_pointer_cast<CPictureElement>(picture.Clone());
     EXPECT_EQ(&copy->PixelStore(), &picture.PixelStore());
-    EXPECT_EQ(copy->GetStation(), 1);
+    EXPECT_EQ(copy->GetStation(), 5);
     EXPECT_EQ(copy->Number, 3);
+    EXPECT_TRUE(copy->EqualTo(picture));
     EXPECT_EQ(Dots(*copy), "W");
     picture.SetPixelStore({0, 0, 0, 0});
     EXPECT_EQ(Dots(*copy), "W");
     EXPECT_EQ(Dots(picture), "B");
+    EXPECT_FALSE(copy->EqualTo(picture));
 }
 
 TEST(PicturePanelRecord, BuildsTheBitmapFromDots)

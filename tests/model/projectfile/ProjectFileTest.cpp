@@ -374,6 +374,57 @@ TEST_F(ProjectFile, PlainAddressesReadBackAsNumbersInAnyRun)
     EXPECT_EQ(ReadTestFile(DeviceTablePath("MYDEV")), table);
 }
 
+// A project of every element kind with plain address numbers (as a read
+// without the protocol library gives), opened: a lamp placed and undone
+// leaves every screen as opened, so the snapshot that follows (a screen
+// switch's) shares every screen with the history; a key placed and undone
+// too, and the project saves to the bytes it was opened from.
+TEST_F(ProjectFile, UndoInAPlainAddressProjectKeepsEveryAddress)
+{
+    CVX50TextDoc doc;
+    FillProject(doc, "MYDEV");
+    WriteTable(doc);
+    doc.UseProtocolLibrary = 0;
+    for (ScreenRecord& screen : doc.Screens)
+        for (ElementRef& ref : screen.Elements) {
+            if (auto* key = dynamic_cast<CFuncKeyElement*>(ref.element.get())) {
+                key->AddressText = "17";
+                key->RawLowAddress = 3;
+            } else if (auto* lamp = dynamic_cast<CLampElement*>(ref.element.get())) {
+                lamp->AddressText = "18";
+                lamp->RawLowAddress = 4;
+            } else if (auto* reg = dynamic_cast<CRegisterElement*>(ref.element.get())) {
+                reg->AddressText = "300";
+            } else if (auto* text = dynamic_cast<CTextElement*>(ref.element.get())) {
+                text->AddressText = "19";
+            } else if (auto* graph = dynamic_cast<CGraphElement*>(ref.element.get())) {
+                graph->AddressText = "301";
+            }
+        }
+    ASSERT_TRUE(SaveProjectFile(doc, PathOf("plain.opf"), true));
+    const std::string saved = ReadTestFile(PathOf("plain.opf")).value_or("");
+
+    CVX50TextDoc opened;
+    bool display = true;
+    ASSERT_TRUE(OpenProjectFile(opened, PathOf("plain.opf"), display));
+    const auto place = [&opened](std::shared_ptr<CScreenElement> element) {
+        opened.WorkingElements.push_back({element->Kind(), std::move(element)});
+        opened.PushUndoSnapshot();
+    };
+    place(std::make_shared<CLampElement>());
+    opened.OnEditUndo();
+    opened.PushUndoSnapshot();
+    const std::vector<ScreenSet>& history = opened.UndoHistory;
+    ASSERT_EQ(history.size(), 2u);
+    for (std::size_t s = 0; s < opened.Screens.size(); ++s)
+        EXPECT_EQ(history[1].Screens[s].Frozen, history[0].Screens[s].Frozen) << s;
+
+    place(std::make_shared<CFuncKeyElement>());
+    opened.OnEditUndo();
+    ASSERT_TRUE(SaveProjectFile(opened, PathOf("again.opf"), display));
+    EXPECT_EQ(ReadTestFile(PathOf("again.opf")).value_or(""), saved);
+}
+
 // Alarm segments that end at the last element of their group, in a coil
 // group and in a group of bits in words: the list's trailing row, where the
 // user types a new alarm, is no address of the device, so opening the

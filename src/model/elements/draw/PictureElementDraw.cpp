@@ -8,14 +8,14 @@
 
 const QImage* CPictureElement::Image() const
 {
-    if (m_image || !HasBitmap())
-        return m_image.get();
+    if (m_image.image || !HasBitmap())
+        return m_image.image.get();
     QImage bitmap(BitmapWidth(), BitmapHeight(), QImage::Format_RGB32);
     for (int y = 0; y < BitmapHeight(); ++y)
         for (int x = 0; x < BitmapWidth(); ++x)
             bitmap.setPixel(x, y, 0xFF000000u | DotColour(x, y));
-    m_image = std::make_shared<const QImage>(std::move(bitmap));
-    return m_image.get();
+    m_image.image = std::make_shared<const QImage>(std::move(bitmap));
+    return m_image.image.get();
 }
 
 void CPictureElement::Draw(QPainter& painter, const QRect& display, bool simulating) const
