@@ -5,7 +5,7 @@
 // figure's label names its goal.
 // The snapshots are measured as after an open (only the edited screen
 // prepared for edits) and with every screen prepared, as after a command
-// across screens (the most a snapshot fingerprints); each of them also after
+// across screens (the most a snapshot compares); each of them also after
 // an undo, which must leave the screens it did not change as an open does.
 
 #include "EditHistory.h"
@@ -29,7 +29,7 @@ void ResetHistory(CVX50TextDoc& doc, bool allPrepared, bool afterUndo = false)
         doc.PrepareAllScreensForEdit();
 }
 
-// A snapshot after an edit of one screen costs little; one that fingerprints
+// A snapshot after an edit of one screen costs little; one that compares
 // every screen, as after a command across screens, more.
 const char* SnapshotGoal(bool allPrepared)
 {

@@ -1,11 +1,11 @@
 // Undo and redo by whole-project snapshots. A snapshot holds clones of the
 // elements of every screen; a screen whose elements did not change since the
-// previous snapshot (equal fingerprint digests) shares that snapshot's
-// clones, so an edit costs a fingerprint of the screens it may have changed
-// and clones of what it changed.
+// previous snapshot (each equal to its clone in every field) shares that
+// snapshot's clones, so an edit costs a comparison of the screens it may have
+// changed and clones of what it changed.
 // Every screen but the edited one stays tied to the history's entry that
 // holds its state until the screen is prepared for an edit: a snapshot takes
-// that entry as it is, without a fingerprint. A reset of the history (every
+// that entry as it is, without a comparison. A reset of the history (every
 // open) clones nothing but the edited screen, its other entries waiting for
 // the live elements; undo and redo tie the screens they restore to the
 // entries they were restored from, and keep as they are the live elements of
@@ -17,9 +17,7 @@
 
 #include "model/CVX50TextDoc.h"
 
-#include "base/ByteWriter.h"
 #include "base/UserInterface.h"
-#include "model/ElementFingerprint.h"
 
 #include <algorithm>
 #include <cassert>
@@ -43,23 +41,27 @@ const ScreenSnapshot* ScreenBefore(const ScreenSet* previous, std::size_t index,
     return found == screens.end() ? nullptr : &*found;
 }
 
-// The digest of the elements' fingerprint, written into `scratch` (whose
-// room serves the next fingerprint too).
-FingerprintDigest DigestOfElements(const ElementList& elements, ByteWriter& scratch)
+// Entries that a clone of the list has: those of an element kind with an
+// element.
+bool IsCloned(const ElementRef& ref)
 {
-    scratch.Clear();
-    WriteElementsFingerprint(scratch, elements);
-    return DigestOfFingerprint(scratch.Data());
+    return IsElementKind(ref.kind) && ref.element;
 }
 
-// The digest of what `frozen` holds, taken now if it was not known. A waiting
-// entry holds nothing to take it from: nullopt then (builds with assertions
-// took it at the reset).
-std::optional<FingerprintDigest> DigestOfFrozen(FrozenElements& frozen, ByteWriter& scratch)
+// True when `elements` and `clones` hold, in the same order, elements of the
+// same kinds that are equal in every field (CScreenElement::EqualTo).
+bool SameElements(const ElementList& elements, const ElementList& clones)
 {
-    if (!frozen.Digest && !frozen.Waiting)
-        frozen.Digest = DigestOfElements(frozen.Elements, scratch);
-    return frozen.Digest;
+    auto a = elements.begin();
+    auto b = clones.begin();
+    for (;; ++a, ++b) {
+        a = std::find_if(a, elements.end(), IsCloned);
+        b = std::find_if(b, clones.end(), IsCloned);
+        if (a == elements.end() || b == clones.end())
+            return a == elements.end() && b == clones.end();
+        if (a->kind != b->kind || !a->element->EqualTo(*b->element))
+            return false;
+    }
 }
 
 } // namespace
@@ -72,20 +74,17 @@ ScreenSet CVX50TextDoc::SnapshotOfScreens(const ScreenSet* previous) const
     ScreenSet set;
     set.Current = CurrentScreenNumber;
     set.Screens.reserve(Screens.size());
-    ByteWriter fingerprint;
     for (std::size_t i = 0; i < Screens.size(); ++i) {
         const ScreenRecord& screen = Screens[i];
         std::shared_ptr<FrozenElements> frozen = tied(i);
         if (frozen) {
             // Built with assertions: nothing changed the screen unprepared.
-            assert(DigestOfElements(screen.Elements, fingerprint) == DigestOfFrozen(*frozen, fingerprint));
+            assert(SameElements(screen.Elements, frozen->Waiting ? frozen->WaitingFor : frozen->Elements));
         } else {
-            const FingerprintDigest digest = DigestOfElements(screen.Elements, fingerprint);
             const ScreenSnapshot* before = ScreenBefore(previous, i, screen.Number);
-            frozen = before && DigestOfFrozen(*before->Frozen, fingerprint) == digest
+            frozen = before && !before->Frozen->Waiting && SameElements(screen.Elements, before->Frozen->Elements)
                 ? before->Frozen
-                : std::make_shared<FrozenElements>(
-                    FrozenElements{CloneElementList(screen.Elements, true), digest, false});
+                : std::make_shared<FrozenElements>(FrozenElements{CloneElementList(screen.Elements, true), false, {}});
         }
         set.Screens.push_back({static_cast<const ScreenFields&>(screen), std::move(frozen)});
     }
@@ -113,8 +112,7 @@ void CVX50TextDoc::ResetUndoHistory()
             entry = std::make_shared<FrozenElements>();
             entry->Waiting = true;
 #ifndef NDEBUG
-            ByteWriter fingerprint;
-            entry->Digest = DigestOfElements(screen.Elements, fingerprint);
+            entry->WaitingFor = CloneElementList(screen.Elements, true);
 #endif
         }
         ScreensSharedWithHistory.push_back(std::move(entry));
@@ -132,14 +130,11 @@ void CVX50TextDoc::UntieFromHistory(std::size_t index, bool elementsLeaveProject
     if (index >= Screens.size() || !entry->Waiting)
         return;
     const ElementList& elements = Screens[index].Elements;
-#ifndef NDEBUG
-    // Nothing changed the screen unprepared. (Without assertions the digest
-    // is taken when a snapshot first compares with the entry.)
-    ByteWriter fingerprint;
-    assert(entry->Digest == DigestOfElements(elements, fingerprint));
-#endif
+    // Built with assertions: nothing changed the screen unprepared.
+    assert(SameElements(elements, entry->WaitingFor));
     entry->Elements = elementsLeaveProject ? elements : CloneElementList(elements, true);
     entry->Waiting = false;
+    entry->WaitingFor.clear();
 }
 
 void CVX50TextDoc::PrepareScreenForEdit(int number)

@@ -1,10 +1,14 @@
 #include "model/elements/CFuncKeyElement.h"
+#include "model/elements/CGraphElement.h"
 #include "model/elements/CLampElement.h"
 #include "model/elements/CRegisterElement.h"
+#include "model/elements/CTextElement.h"
+#include "devices/ElementTypeText.h"
 #include "model/CVX50TextDoc.h"
 #include "model/ElementRebinding.h"
 #include "model/PasswordLevels.h"
 #include "model/ScreenCommands.h"
+#include "base/ByteWriter.h"
 
 #include "support/RecordingUserInterface.h"
 #include "support/TableGroups.h"
@@ -15,6 +19,23 @@
 #include <string>
 
 namespace {
+
+// The type text of an element bound to an address; nullptr for a static
+// text or a picture.
+PackedText* TypeTextOf(CScreenElement& element)
+{
+    if (auto* lamp = dynamic_cast<CLampElement*>(&element))
+        return &lamp->TypeText;
+    if (auto* key = dynamic_cast<CFuncKeyElement*>(&element))
+        return &key->TypeText;
+    if (auto* reg = dynamic_cast<CRegisterElement*>(&element))
+        return &reg->TypeText;
+    if (auto* text = dynamic_cast<CTextElement*>(&element); text && text->IsDynamic())
+        return &text->TypeText;
+    if (auto* graph = dynamic_cast<CGraphElement*>(&element))
+        return &graph->TypeText;
+    return nullptr;
+}
 
 // One lamp, at the screen's number on the top row.
 ElementList LampOf(int number)
@@ -138,8 +159,9 @@ TEST(UndoSnapshotSharing, UndoAndRedoKeepTheScreensSharedSinceTheReset)
 }
 
 // Changes to screens other than the edited one, in what the file records, in
-// the selection or in the address names alone (which the file holds only as
-// codes, here of names the empty table lacks), are snapshots of their own.
+// the selection, in the address names alone (which the file holds only as
+// codes, here of names the empty table lacks) or in what no file holds (the
+// type text), are snapshots of their own.
 TEST(UndoSnapshotSharing, ChangesOutsideTheEditedScreenAreUndone)
 {
     const struct {
@@ -154,6 +176,10 @@ TEST(UndoSnapshotSharing, ChangesOutsideTheEditedScreenAreUndone)
             [](const CLampElement& l) { return l.GroupName == "X"; }},
         {"element name", [](CLampElement& l) { l.ElementName = "X9"; },
             [](const CLampElement& l) { return l.ElementName == "X9"; }},
+        {"type text", [](CLampElement& l) { l.TypeText = SharedElementTypeText(0); },
+            [](const CLampElement& l) { return !l.TypeText.empty(); }},
+        {"plain address", [](CLampElement& l) { l.AddressText = "17"; },
+            [](const CLampElement& l) { return l.AddressText == "17"; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.change);
@@ -165,6 +191,33 @@ TEST(UndoSnapshotSharing, ChangesOutsideTheEditedScreenAreUndone)
         EXPECT_FALSE(c.changed(project.Lamp(2)));
         project.doc.OnEditRedo();
         EXPECT_TRUE(c.changed(project.Lamp(2)));
+    }
+}
+
+// In a project with plain address numbers (as a read without the protocol
+// library gives) a register and a dynamic text have no type text; the type
+// chosen on their page changes that text alone, and undo and redo take it
+// back and bring it again.
+TEST(UndoSnapshotSharing, ATypeTextChosenAloneIsUndoneAndRedone)
+{
+    const std::pair<std::shared_ptr<CScreenElement>, int> cases[] = {
+        {std::make_shared<CRegisterElement>(), 16}, {std::make_shared<CTextElement>(1), 0}};
+    for (const auto& [element, wordSize] : cases) {
+        SCOPED_TRACE(element->Tool());
+        RecordingUserInterface ui;
+        CVX50TextDoc doc;
+        doc.UseProtocolLibrary = 0;
+        doc.WorkingElements = {{element->Kind(), element}};
+        doc.ResetUndoHistory();
+        const auto shownTypeText = [&doc] { return *TypeTextOf(*doc.WorkingElements.at(0).element); };
+
+        const PackedText& chosen = SharedElementTypeText(wordSize);
+        *TypeTextOf(*element) = chosen;
+        doc.PushUndoSnapshot();
+        doc.OnEditUndo();
+        EXPECT_TRUE(shownTypeText().empty());
+        doc.OnEditRedo();
+        EXPECT_EQ(shownTypeText(), chosen);
     }
 }
 
@@ -251,16 +304,46 @@ TEST(UndoSnapshotSharing, UndoAndRedoKeepTheScreensTheyDoNotChange)
 
 namespace {
 
-// The screens as the user sees them: per screen its number and each lamp's
-// position and selection; the edited screen marked.
+// A project without the protocol library and without a table: a record
+// written for it holds every field the file keeps, the plain address
+// numbers included, whatever table the project under test has.
+const CVX50TextDoc& PlainProject()
+{
+    static const CVX50TextDoc project = [] {
+        CVX50TextDoc plain;
+        plain.UseProtocolLibrary = 0;
+        plain.AddressTable.clear();
+        return plain;
+    }();
+    return project;
+}
+
+// The address fields that an element of class Element holds beside its
+// record; empty for another class.
+template <class Element>
+std::string AddressFields(const CScreenElement& element)
+{
+    const auto* e = dynamic_cast<const Element*>(&element);
+    return e ? " [" + e->TypeText + "|" + e->AddressText + "|" + e->GroupName + "/" + e->ElementName + "]" : "";
+}
+
+// The screens as the user sees them: per screen its number and per element
+// its selection, its record (in hexadecimal) and its address fields; the
+// edited screen marked.
 std::string Dump(const CVX50TextDoc& doc)
 {
     std::string text;
     for (const ScreenRecord& screen : doc.Screens) {
         text += (screen.Number == doc.CurrentScreenNumber ? "*" : "") + std::to_string(screen.Number) + ":";
         for (const ElementRef& ref : screen.Elements) {
-            const DotPoint at = ref.element->GetPosition();
-            text += " " + std::to_string(at.x) + "," + std::to_string(at.y) + (ref.element->Selected ? "s" : "");
+            const CScreenElement& element = *ref.element;
+            ByteWriter record;
+            element.WriteProjectRecord(record, PlainProject());
+            text += " " + std::to_string(ref.kind) + (element.Selected ? "s" : "") + ":";
+            for (const char byte : record.Data())
+                text += "0123456789ABCDEF"[(byte >> 4) & 15] + std::string(1, "0123456789ABCDEF"[byte & 15]);
+            text += AddressFields<CLampElement>(element) + AddressFields<CFuncKeyElement>(element)
+                + AddressFields<CRegisterElement>(element);
         }
         text += "\n";
     }
@@ -283,13 +366,50 @@ struct ModelHistory {
     }
 };
 
+// Five screens of a lamp and a register each, as opened: with the protocol
+// library bound to names, else with plain address numbers and no type
+// texts (as a read without the library gives).
+void FillFiveScreens(CVX50TextDoc& doc, bool plain)
+{
+    doc.UseProtocolLibrary = plain ? 0 : 1;
+    doc.Screens.clear();
+    for (int number = 1; number <= 5; ++number) {
+        ScreenRecord screen;
+        screen.Number = number;
+        auto lamp = std::make_shared<CLampElement>();
+        lamp->SetPosition(number, 0);
+        auto reg = std::make_shared<CRegisterElement>();
+        reg->SetPosition(number, 20);
+        if (plain) {
+            lamp->AddressText = std::to_string(10 + number);
+            lamp->RawLowAddress = number;
+            reg->AddressText = std::to_string(300 + number);
+        } else {
+            lamp->GroupName = "M";
+            lamp->ElementName = "M" + std::to_string(number % 2);
+            lamp->TypeText = SharedElementTypeText(0);
+            reg->GroupName = "D";
+            reg->ElementName = "D0";
+            reg->TypeText = SharedElementTypeText(16);
+        }
+        screen.Elements = {{KindLamp, lamp}, {KindRegister, reg}};
+        doc.Screens.push_back(screen);
+    }
+    doc.CurrentScreenNumber = 1;
+    doc.WorkingElements = doc.Screens.front().Elements;
+    doc.AddressTable = {MakeGroup("M", BitElementType, WordBitMode, {{"M0", 0, 0}, {"M1", 0, 1}}),
+                        MakeGroup("D", Word16ElementType, SingleWriteMode, {{"D0", 7, 0}})};
+}
+
 } // namespace
 
-// Random edits of the edited screen and of others (prepared first), screen
-// switches, address-table replacements, undos and redos on a project of five
-// screens, each step checked against a history that keeps every state as a
-// whole: the screens that undo and redo leave tied to the history must be
-// restored and recorded as they were.
+// Random edits of the edited screen (moves, selections, type texts chosen on
+// a page, elements placed and deleted) and of others (prepared first),
+// screen switches, address-table replacements, undos and redos on a project
+// of five screens, with names and with plain address numbers, each step
+// checked against a history that keeps every state as a whole: the screens
+// that undo and redo leave tied to the history must be restored and recorded
+// as they were, in every field.
 TEST(UndoSnapshotSharing, RandomEditsUndoneAndRedoneAsAWholeStateHistoryWould)
 {
     for (unsigned seed = 1; seed <= 20; ++seed) {
@@ -298,58 +418,62 @@ TEST(UndoSnapshotSharing, RandomEditsUndoneAndRedoneAsAWholeStateHistoryWould)
         const auto below = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
         RecordingUserInterface ui;
         CVX50TextDoc doc;
-        doc.Screens.clear();
-        for (int number = 1; number <= 5; ++number) {
-            ScreenRecord screen;
-            screen.Number = number;
-            for (int e = 0; e < 2; ++e) {
-                auto lamp = std::make_shared<CLampElement>();
-                lamp->SetPosition(number, e);
-                lamp->GroupName = "M";
-                lamp->ElementName = "M" + std::to_string(e);
-                screen.Elements.push_back({KindLamp, lamp});
-            }
-            doc.Screens.push_back(screen);
-        }
-        doc.CurrentScreenNumber = 1;
-        doc.WorkingElements = doc.Screens.front().Elements;
-        doc.AddressTable = {MakeGroup("M", BitElementType, WordBitMode, {{"M0", 0, 0}, {"M1", 0, 1}})};
+        FillFiveScreens(doc, seed % 2 == 0);
         doc.ResetUndoHistory();
         ModelHistory model;
         model.states = {Dump(doc)};
 
-        for (int step = 0; step < 120; ++step) {
-            const int choice = below(7);
+        for (int step = 0; step < 160; ++step) {
+            const int choice = below(10);
             const int number = 1 + below(5);
             const int value = below(150);
-            if (choice == 0 || choice == 1) {
+            ElementList& working = doc.WorkingElements;
+            CScreenElement* edited =
+                working.empty() ? nullptr : working[static_cast<std::size_t>(value) % working.size()].element.get();
+            ScreenRecord* other = number == doc.CurrentScreenNumber ? nullptr : doc.FindScreenByNumber(number);
+            bool pushed = true;
+            if ((choice == 0 || choice == 1) && edited) {
                 // An edit of the edited screen: a move or a selection.
-                CScreenElement& element = *doc.WorkingElements[static_cast<std::size_t>(value % 2)].element;
                 if (choice == 0)
-                    element.SetPosition(value, element.GetPosition().y);
+                    edited->SetPosition(value, edited->GetPosition().y);
                 else
-                    element.Selected = !element.Selected;
-                doc.PushUndoSnapshot();
-                model.Push(Dump(doc));
-            } else if (choice == 2 && number != doc.CurrentScreenNumber) {
+                    edited->Selected = !edited->Selected;
+            } else if (choice == 2 && other && !other->Elements.empty()) {
                 // A command across screens: another screen's element moves.
                 doc.PrepareScreenForEdit(number);
-                doc.FindScreenByNumber(number)->Elements[0].element->SetPosition(value, 9);
-                doc.PushUndoSnapshot();
-                model.Push(Dump(doc));
-            } else if (choice == 3 && number != doc.CurrentScreenNumber) {
+                other->Elements[0].element->SetPosition(value, 9);
+            } else if (choice == 3 && other) {
                 // The main frame's screen switch.
                 doc.CommitWorkingElements();
                 doc.EditScreen(number);
+            } else if (choice == 4 && edited && TypeTextOf(*edited)) {
+                // A type chosen on the element's page: the type text alone.
+                *TypeTextOf(*edited) = SharedElementTypeText(value % 3 == 0 ? 0 : 16);
+            } else if (choice == 5) {
+                // An element placed: a new lamp or key.
+                std::shared_ptr<CScreenElement> placed;
+                if (value % 2)
+                    placed = std::make_shared<CLampElement>();
+                else
+                    placed = std::make_shared<CFuncKeyElement>();
+                placed->SetPosition(value, 40);
+                working.push_back({placed->Kind(), placed});
+            } else if (choice == 6 && !working.empty()) {
+                working.pop_back(); // the last element deleted
+            } else {
+                pushed = false;
+            }
+            if (pushed) {
                 doc.PushUndoSnapshot();
                 model.Push(Dump(doc));
-            } else if (choice == 4) {
+            } else if (choice == 7) {
                 // The address-table editor's OK: the elements' codes change.
-                doc.AddressTable.insert(doc.AddressTable.begin(), MakeGroup("G" + std::to_string(value), Word16ElementType, SingleWriteMode));
-            } else if (choice == 5 && doc.CanUndo()) {
+                doc.AddressTable.insert(doc.AddressTable.begin(),
+                                        MakeGroup("G" + std::to_string(value), Word16ElementType, SingleWriteMode));
+            } else if (choice == 8 && doc.CanUndo()) {
                 doc.OnEditUndo();
                 --model.at;
-            } else if (choice == 6 && doc.CanRedo()) {
+            } else if (choice == 9 && doc.CanRedo()) {
                 doc.OnEditRedo();
                 ++model.at;
             }
