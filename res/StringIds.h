@@ -223,5 +223,6 @@ enum StringId : int {
     IdsSetRegisterKeyWordSizeBad = 61550, // follows a screen description
     IdsStaticTextTooLong = 61551, // a static text of more characters than its record counts
     IdsTooManyAddressGroups = 61552, // formatted with the address-table file's path
+    IdsAlarmSegmentUnbound = 61553, // formatted with the number of an alarm segment the table cannot name
     IdsFileTooLarge = 61560, // follows a path: a file larger than any valid file of its kind
 };

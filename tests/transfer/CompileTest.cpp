@@ -102,6 +102,15 @@ TEST_F(CompileTest, FailuresShowTheirMessageAndLeaveTheChart)
         ElementsAre("ShowMessage 61551", "GoToElement 0 0 3", "ProgressEnd"));
     Screen().Elements.clear();
 
+    // Alarms the table cannot name would be left out of the image: the
+    // compile refuses them as the write does.
+    AlarmSegment unbound{"1", "0", "", "0", 1, {{"", "hot"}, {}}};
+    doc.AlarmSegments = {unbound};
+    ui.calls.clear();
+    EXPECT_FALSE(Compile());
+    EXPECT_THAT(std::vector(ui.calls.end() - 2, ui.calls.end()), ElementsAre("ShowMessageText", "ProgressEnd"));
+    doc.AlarmSegments.clear();
+
     // Too large for the panel.
     for (int k = 0; k < 24; ++k) {
         auto picture = Add(std::make_shared<CPictureElement>());

@@ -4,6 +4,7 @@
 // of every failure, damaged images among them.
 
 #include "base/FileIo.h"
+#include "base/GbkText.h"
 #include "base/ProgramPaths.h"
 #include "devices/AddressTableFile.h"
 #include "devices/PresetTextFile.h"
@@ -43,6 +44,16 @@ using Fault = PanelEmulator::Fault;
 
 namespace {
 
+// Makes `table` the table of the fixture device's file in the program folder,
+// as a read finds it on this PC.
+bool InstallDeviceTable(const AddressTable& table)
+{
+    DeviceKeys keys;
+    keys.dllName = "ModBus Slave.dll";
+    keys.commBuffLength = 30;
+    return WriteFileAtomically(DeviceTablePath("PN07"), FormatAddressTable(keys, "PN07", table));
+}
+
 // A program folder whose Device folder holds the fixture device's file and
 // whose Protocol folder is the build's.
 std::string ReadProgramFolder()
@@ -57,10 +68,7 @@ std::string ReadProgramFolder()
         return path;
     }();
     SetProgramFolder(folder);
-    DeviceKeys keys;
-    keys.dllName = "ModBus Slave.dll";
-    keys.commBuffLength = 30;
-    WriteFileAtomically(DeviceTablePath("PN07"), FormatAddressTable(keys, "PN07", FixtureAddressTable()));
+    InstallDeviceTable(FixtureAddressTable());
     return folder;
 }
 
@@ -237,6 +245,18 @@ TEST_F(ReadPanelTest, WrittenProjectReadBackBuildsTheSameImage)
         ASSERT_TRUE(Read()) << ::testing::PrintToString(ui.MessageIds());
         EXPECT_THAT(ui.MessageIds(), ElementsAre(IdsPanelRead));
         EXPECT_EQ(fresh.UseProtocolLibrary, useLibrary ? 1 : 0);
+        if (!useLibrary) {
+            // Such an image names no alarm bits: the alarms come back with
+            // their texts, to be bound in the alarm list before a write
+            // (AlarmsTheReadLeftUnboundStopTheWriteBeforeThePortOpens).
+            for (std::size_t k = 0; k < original.AlarmSegments.size(); ++k) {
+                ASSERT_EQ(fresh.AlarmSegments[k].Entries.size(), original.AlarmSegments[k].Entries.size());
+                for (std::size_t a = 0; a < original.AlarmSegments[k].Entries.size(); ++a)
+                    EXPECT_EQ(fresh.AlarmSegments[k].Entries[a].Text, original.AlarmSegments[k].Entries[a].Text);
+            }
+            fresh.AlarmSegments = original.AlarmSegments;
+            fresh.AlarmBlocks = BuildAlarmBlocks(fresh.AlarmSegments, fresh.AddressTable);
+        }
 
         const Image again = BuildImageOf(fresh);
         EXPECT_EQ(again.main, writtenMain);
@@ -460,10 +480,7 @@ TEST_F(ReadPanelTest, ReadProjectsLeaveTheDeviceFileAlone)
             LoadPanel(original);
             AddressTable table = FixtureAddressTable();
             change(table);
-            DeviceKeys keys;
-            keys.dllName = "ModBus Slave.dll";
-            keys.commBuffLength = 30;
-            ASSERT_TRUE(WriteFileAtomically(DeviceTablePath("PN07"), FormatAddressTable(keys, "PN07", table)));
+            ASSERT_TRUE(InstallDeviceTable(table));
             const std::string deviceFile = *ReadTestFile(DeviceTablePath("PN07"));
 
             ResetProjectForNew(fresh);
@@ -531,6 +548,45 @@ TEST_F(ReadPanelTest, AlarmsUpToTheirGroupsEndLeaveTheDeviceFileAlone)
         EXPECT_EQ(opened.AlarmSegments[1].Entries, read[1].Entries);
     }
     std::filesystem::remove(path);
+}
+
+// Writes `doc` to the panel as the write command does; false after a refusal,
+// whose messages `ui` holds.
+bool WriteToPanel(CVX50TextDoc& doc, const QString& portName, RecordingUserInterface& ui)
+{
+    ProtocolFunctionTable table;
+    return WritePanelCommand(doc, table, ui, FixtureFont()).Run({false, portName, {}});
+}
+
+// Alarms that a read leaves without their bits (the PC's table lacks them, or
+// the image was built without the protocol library, which names none) are
+// written back all or not at all: the write refuses before the port opens,
+// naming the alarm list's segment to bind, and the panel sees not one byte.
+TEST_F(ReadPanelTest, AlarmsTheReadLeftUnboundStopTheWriteBeforeThePortOpens)
+{
+    for (const bool useLibrary : {true, false}) {
+        SCOPED_TRACE(useLibrary ? "a table without the first segment's last coils" : "without the library");
+        original = CVX50TextDoc();
+        FillGappedFixture(original, useLibrary);
+        LoadPanel(original);
+        AddressTable table = FixtureAddressTable();
+        if (useLibrary)
+            table[0].elements.resize(12); // C0 to C11: the first segment watches C4 to C19
+        ASSERT_TRUE(InstallDeviceTable(table));
+        ResetProjectForNew(fresh);
+        ASSERT_TRUE(Read()) << ::testing::PrintToString(ui.MessageIds());
+        EXPECT_TRUE(fresh.AlarmSegments[0].GroupName.empty());
+
+        ui.messages.clear();
+        const std::size_t bytesBefore = panel.ReceivedByteCount();
+        EXPECT_FALSE(WriteToPanel(fresh, portName, ui));
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].gbkText,
+            GbkFromUtf8("报警列表第1段的报警不在地址表中,请在报警列表中重新选择该段的起始线圈!"));
+        EXPECT_EQ(panel.ReceivedByteCount(), bytesBefore);
+        panel.ClearBlocks();
+    }
+    ReadProgramFolder();
 }
 
 // The lock: a wrong password asks again and the right one reads; Cancel ends
@@ -821,9 +877,7 @@ TEST_F(ImageRebuildTest, ItemsOfA32BitGroupOfInterval1KeepTheirAddresses)
     FillGappedFixture(original, true);
     original.AddressTable.push_back(
         MakeGroup("Wide", Word32ElementType, CoilOrMultiWriteMode, {{"W0", 300, 0}, {"W1", 301, 0}, {"W2", 302, 0}}, 1));
-    DeviceKeys keys;
-    keys.dllName = "ModBus Slave.dll";
-    WriteFileAtomically(DeviceTablePath("PN07"), FormatAddressTable(keys, "PN07", original.AddressTable));
+    InstallDeviceTable(original.AddressTable);
     for (const char* name : {"W0", "W2"}) {
         auto reg = std::make_shared<CRegisterElement>();
         reg->GroupName = "Wide";

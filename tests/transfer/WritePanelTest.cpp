@@ -315,6 +315,9 @@ TEST_F(WritePanelTest, EveryWayOutCleansUpInItsOrder)
             {"message text", "progress removed"}, {}},
         {"a check of the project data", [](WritePanelTest& t) { t.doc.Screens[0].UpKeyScreen = 9; },
             {"message text", "progress removed"}, {}},
+        {"an alarm segment the table cannot name",
+            [](WritePanelTest& t) { t.doc.AlarmSegments[0].GroupName = "Gone"; }, {"message text", "progress removed"},
+            {}},
         {"a static text of 256 characters",
             [](WritePanelTest& t) {
                 auto text = std::make_shared<CTextElement>(0);

@@ -4,6 +4,7 @@
 #include "base/ByteWriter.h"
 #include "base/StringTable.h"
 #include "base/UserInterface.h"
+#include "model/AlarmBlocks.h"
 #include "model/CVX50TextDoc.h"
 #include "transfer/ScreenPollPlan.h"
 #include "transfer/image/ElementRecords.h"
@@ -44,6 +45,7 @@ public:
         m_descriptions.U8(m_options.includeDescriptions ? 1 : 0);
         for (std::size_t i = 0; i < m_doc.Screens.size(); ++i)
             AppendScreen(static_cast<int>(i));
+        RequireNamedAlarms();
         if (!m_doc.AlarmBlocks.empty())
             AppendAlarmScreen();
         m_data.descriptionTableOffset = static_cast<int>(m_out.Size());
@@ -107,6 +109,21 @@ private:
                 static_cast<std::uint8_t>(tally.registers + (tally.anySettable ? 0 : 0x80)));
         m_data.screens.push_back({screen.Number, start});
         Step();
+    }
+
+    // Every alarm of the list reaches the panel, or the build stops: blocks
+    // are built from the segments (on opening, by the alarm list), and a
+    // segment whose group or bits the table does not hold gives none, so its
+    // alarms would be left out without a word. Such segments come from a
+    // panel read on a PC whose table lacks their bits, or from an image built
+    // without the protocol library, which names no bits. The message names
+    // the segment to bind in the alarm list.
+    void RequireNamedAlarms() const
+    {
+        const std::vector<AlarmSegment>& segments = m_doc.AlarmSegments;
+        for (std::size_t k = 0; k < segments.size(); ++k)
+            if (segments[k].AlarmCount() > 0 && !AlarmSegmentResolves(segments[k], m_doc.AddressTable))
+                m_failures.StopWithText(StringGbkWith(IdsAlarmSegmentUnbound, "%s", std::to_string(k + 1)));
     }
 
     // The alarm screen: numbered after the highest screen, the number of

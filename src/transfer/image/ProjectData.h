@@ -46,6 +46,8 @@ struct ProjectDataOptions {
 // elements and after the screen, counting on from `progress`.
 //
 // A failed check shows its message (and selects the element it names) and
-// gives nothing.
+// gives nothing. Among the checks: every alarm segment with alarms must name
+// its group and bits in the table (AlarmSegmentResolves), so that no alarm of
+// the list is left out of the image.
 std::optional<ProjectData> BuildProjectData(const CVX50TextDoc& doc, const ProtocolFunctionTable& protocol,
     const ProjectDataOptions& options, TextCoder& coder, UserInterface& ui, int& progress);

@@ -251,6 +251,46 @@ TEST_F(ProjectDataBuild, AlarmBlocksComeFromTheSegmentsWithAlarms)
     EXPECT_THAT(Bytes(poll.substr(9, 6)), ElementsAre(0, 1, 3, 6 + 16, 2, 1));
 }
 
+// Every alarm of the list reaches the panel or the build stops, naming the
+// segment to bind in the alarm list: a segment with alarms whose group or
+// bits the table does not hold has no block once the project is opened
+// again, whatever blocks a panel read left. A segment without alarms needs
+// no bits.
+TEST_F(ProjectDataBuild, AlarmsTheTableCannotNameStopTheBuild)
+{
+    const auto segment = [](const std::string& group, const std::string& start, int alarms) {
+        AlarmSegment s{"1", "0", group, start, 0, {}};
+        s.Entries.resize(static_cast<std::size_t>(alarms) + 1);
+        return s;
+    };
+    const AlarmSegment bound = segment("Coil", "4", 3);
+    const struct {
+        const char* name;
+        AlarmSegment segment;
+    } unnamed[] = {
+        {"no group, as a read leaves it", segment("", "0", 2)},
+        {"a group the table lacks", segment("Gone", "0", 2)},
+        {"bits past the group's last", segment("Bits", "14", 3)},
+    };
+    for (const auto& c : unnamed) {
+        SCOPED_TRACE(c.name);
+        for (const bool blocksOfARead : {true, false}) {
+            doc.AlarmSegments = {segment("Coil", "0", 0), bound, c.segment};
+            doc.AlarmBlocks = BuildAlarmBlocks(doc.AlarmSegments, doc.AddressTable);
+            if (blocksOfARead)
+                doc.AlarmBlocks.push_back(Block(CoilOrMultiWriteMode, 40, 2));
+            ui.messages.clear();
+            EXPECT_FALSE(Build());
+            ASSERT_EQ(ui.messages.size(), 1u);
+            EXPECT_EQ(ui.messages[0].gbkText,
+                GbkFromUtf8("报警列表第3段的报警不在地址表中,请在报警列表中重新选择该段的起始线圈!"));
+        }
+    }
+    doc.AlarmSegments = {segment("Gone", "0", 0), bound};
+    doc.AlarmBlocks = BuildAlarmBlocks(doc.AlarmSegments, doc.AddressTable);
+    EXPECT_TRUE(Build());
+}
+
 TEST_F(ProjectDataBuild, RefusedAlarmReadFails)
 {
     doc.AlarmBlocks = {Block(CoilOrMultiWriteMode, 0xFFF8, 20)};
