@@ -37,7 +37,10 @@ CAlarmListDlg::CAlarmListDlg(CVX50TextDoc& document, QWidget* parent)
         m_list->Perform([](AlarmGrid& g) { g.OpenEditor(0, AlarmGrid::EditorText::Selected); });
 
     connect(m_segmentBox, &QComboBox::currentIndexChanged, this, &CAlarmListDlg::OnSelChangeSegment);
-    connect(m_groupBox, &QComboBox::currentIndexChanged, this, &CAlarmListDlg::OnSelChangeStartGroup);
+    // Every pick counts, also of the group shown: a segment without a group
+    // (read from a panel whose table lacked its bits) shows the first one,
+    // and picking it binds the segment there.
+    connect(m_groupBox, &QComboBox::activated, this, &CAlarmListDlg::OnSelChangeStartGroup);
     connect(m_startBox, &CElementNameCombo::DropDown, this, &CAlarmListDlg::OnDropDownStartElement);
     connect(m_startBox, &QComboBox::currentIndexChanged, this, &CAlarmListDlg::OnSelChangeStartElement);
     connect(m_startBox->lineEdit(), &QLineEdit::textEdited, this, &CAlarmListDlg::OnEditChangeStartElement);

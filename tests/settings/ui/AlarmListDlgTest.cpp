@@ -295,10 +295,35 @@ private slots:
 
         // A group of four keeps four alarms, from its first element.
         auto* groups = Child<QComboBox>(dialog, "groupBox");
-        groups->setCurrentText(QStringLiteral("Y"));
+        QVERIFY(PickWithKeys(groups, QStringLiteral("Y")));
         QCOMPARE(RowNames(Grid(dialog).Shown()), (std::vector<std::string>{"Y0", "Y1", "Y2", "Y3", ""}));
         QCOMPARE(start->currentText(), QStringLiteral("Y0"));
         ClickButton(Child<QPushButton>(dialog, "cancelButton"));
+    }
+
+    // A segment without a group, as a panel read leaves alarms whose bits the
+    // table lacks, shows the first bit group: picking it binds the segment's
+    // alarms there, so that the write takes them (it refuses the list while
+    // a segment has alarms without their bits).
+    void pickingTheGroupShownBindsASegmentWithoutOne()
+    {
+        AlarmEditor editor;
+        editor.document.AddressTable = {CoilGroup("X", 20), CoilGroup("Y", 4)};
+        AlarmSegment unbound = AlarmSegmentOf(editor.document.AddressTable[0], 0, AlarmTexts(3));
+        unbound.GroupName.clear();
+        for (AlarmEntry& entry : unbound.Entries)
+            entry.ElementName.clear();
+        editor.document.AlarmSegments = {unbound};
+        CAlarmListDlg* dialog = editor.Open();
+        auto* groups = Child<QComboBox>(dialog, "groupBox");
+        QCOMPARE(groups->currentText(), QStringLiteral("X"));
+        QVERIFY(PickWithKeys(groups, QStringLiteral("X")));
+        QCOMPARE(RowNames(Grid(dialog).Shown()), (std::vector<std::string>{"X0", "X1", "X2", ""}));
+        ClickButton(Child<QPushButton>(dialog, "okButton"));
+        QCOMPARE(editor.document.AlarmSegments[0].GroupName, std::string("X"));
+        QCOMPARE(editor.document.AlarmBlocks.size(), std::size_t(1));
+        QCOMPARE(editor.document.AlarmBlocks[0].Texts[2], AlarmTexts(3)[2]);
+        QVERIFY(editor.ui->shown.isEmpty());
     }
 
     // A start element picked in the list, with the mouse or the keys, is
