@@ -93,9 +93,33 @@ AddressNames FindAddressNames(const AddressTable& table, int groupIndex, int wor
     return {};
 }
 
-AddressNames FindPlainAddressNames(const AddressTable& table, int groupIndex, int address)
+bool GroupMeetsNeed(const AddressTable& table, int groupIndex, const GroupNeed& need)
 {
     if (groupIndex < 0 || static_cast<std::size_t>(groupIndex) >= table.size())
+        return false;
+    const ElementGroup& g = table[static_cast<std::size_t>(groupIndex)];
+    if (g.name.empty() || FirstGroupNamed(table, g.name) != &g
+        || (need.elementType && g.elementType != *need.elementType))
+        return false;
+    switch (need.bits) {
+    case GroupNeed::Bits::Coils:
+        return !IsWordBitMode(g.accessMode);
+    case GroupNeed::Bits::OfWords:
+        return IsWordBitMode(g.accessMode);
+    case GroupNeed::Bits::Any:
+        break;
+    }
+    return true;
+}
+
+int BindableGroupIndex(const AddressTable& table, int groupIndex, const GroupNeed& need)
+{
+    return GroupMeetsNeed(table, groupIndex, need) ? groupIndex : kNoGroupIndex;
+}
+
+AddressNames FindPlainAddressNames(const AddressTable& table, int groupIndex, int address, const GroupNeed& need)
+{
+    if (!GroupMeetsNeed(table, groupIndex, need))
         return {};
     const ElementGroup& g = table[static_cast<std::size_t>(groupIndex)];
     for (const auto& e : g.elements)

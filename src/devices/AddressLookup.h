@@ -3,6 +3,7 @@
 #include "devices/ElementGroup.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,12 +83,37 @@ inline int BitFromBitCode(int bitCode)
     return bitCode >= 0x80 ? bitCode - 0x80 : bitCode;
 }
 
+// What an element bound by a stored group index needs of the group at that
+// index, as far as its record tells: the element type of the element's word
+// size (0 bit, 16 or 32, as the property pages offer groups; none where the
+// record does not carry it) and, for a bit whose record tells its kind,
+// coils or bits of words.
+struct GroupNeed {
+    enum class Bits { Any, Coils, OfWords };
+    std::optional<int> elementType;
+    Bits bits = Bits::Any;
+};
+
+// Whether an element of `need` may be bound by the group index `groupIndex`:
+// the index names a group with a name that is the first of that name (names
+// select the first), of the needed element type and, for bits, of the needed
+// kind (coils in access mode 1, bits of words in modes 0 and 2). A table
+// whose groups lie in another order than the one the index was stored with
+// may hold a group of another kind there: a coil lamp would be bound to a
+// register.
+bool GroupMeetsNeed(const AddressTable& table, int groupIndex, const GroupNeed& need);
+// The index to bind an element of `need` by: `groupIndex` when its group
+// meets the need, else kNoGroupIndex, so that the element comes back
+// unbound, as one whose element the table lacks.
+int BindableGroupIndex(const AddressTable& table, int groupIndex, const GroupNeed& need);
+
 // The names a key without the protocol library takes from its group index
 // and the plain address number it carries: the group's element at that word
 // address, else the group's first element (the key then still names its
 // group, which is all its panel record uses); empty for an index that names
-// no group. The panel read and the project file bind such keys alike.
-AddressNames FindPlainAddressNames(const AddressTable& table, int groupIndex, int address);
+// no group meeting `need`. The panel read and the project file bind such
+// keys alike.
+AddressNames FindPlainAddressNames(const AddressTable& table, int groupIndex, int address, const GroupNeed& need);
 
 // The names of a stored address code; both empty when the table does not
 // hold the address (the record reader then repairs the table).

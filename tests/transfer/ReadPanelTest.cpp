@@ -589,6 +589,48 @@ TEST_F(ReadPanelTest, AlarmsTheReadLeftUnboundStopTheWriteBeforeThePortOpens)
     ReadProgramFolder();
 }
 
+// A coil lamp whose image names its group by index 0, read on a PC whose
+// table has a word group there: the lamp stays unbound, as one whose element
+// the table lacks, and the write says which lamp is missing its address
+// rather than poll a register in its place.
+TEST_F(ReadPanelTest, ALampWhoseGroupIndexNamesAWordGroupStaysUnbound)
+{
+    original.AddressTable = FixtureAddressTable();
+    original.DeviceName = "PN07";
+    original.ProtocolLibraryName = "ModBus Slave.dll";
+    original.TableEditable = 0;
+    ScreenRecord& screen = original.Screens.front();
+    screen.Elements.clear();
+    auto lamp = std::make_shared<CLampElement>();
+    lamp->GroupName = "Coil";
+    lamp->ElementName = "C2";
+    screen.Elements.push_back({lamp->Kind(), lamp});
+    original.WorkingElements = screen.Elements;
+    LoadPanel(original);
+
+    AddressTable table = FixtureAddressTable();
+    std::vector<DeviceElement> words;
+    for (int a = 0; a < 32; ++a)
+        words.push_back({"D" + std::to_string(a), a, 0});
+    table.insert(table.begin(), MakeGroup("D", Word16ElementType, SingleWriteMode, words));
+    ASSERT_TRUE(InstallDeviceTable(table));
+    ASSERT_TRUE(Read()) << ::testing::PrintToString(ui.MessageIds());
+    const auto& read = static_cast<const CLampElement&>(*fresh.Screens[0].Elements[0].element);
+    EXPECT_TRUE(read.GroupName.empty());
+    EXPECT_TRUE(read.ElementName.empty());
+
+    ui.messages.clear();
+    ui.calls.clear();
+    const std::size_t bytesBefore = panel.ReceivedByteCount();
+    EXPECT_FALSE(WriteToPanel(fresh, portName, ui));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].gbkText, fresh.Screens[0].Description + GbkFromUtf8("上的灯地址有错!"));
+    EXPECT_THAT(std::vector(ui.calls.end() - 3, ui.calls.end()),
+        ElementsAre("ShowMessageText", "GoToElement 0 0 1", "ProgressEnd"));
+    EXPECT_EQ(panel.ReceivedByteCount(), bytesBefore);
+    ReadProgramFolder();
+}
+
 // The lock: a wrong password asks again and the right one reads; Cancel ends
 // with the project untouched; a panel that refuses reading gives 61399 and
 // no end frame; the password dialog's value goes out low byte first.
@@ -868,6 +910,55 @@ TEST_F(ImageRebuildTest, AddressesTheTableLacksComeBackUnnamed)
     EXPECT_EQ(*ReadTestFile(DeviceTablePath("PN07")), deviceFile);
     EXPECT_TRUE(reopened.GlobalButtons.back().GroupName.empty());
     std::filesystem::remove(path);
+}
+
+// On a PC whose table holds, at each group index of the image, a group of
+// another kind over the same addresses, nothing is bound by index: lamps and
+// bit-bound texts need a bit group of their item's kind (coils, bits of
+// words), registers, graphs and word-bound texts a word group of their
+// width, keys and global buttons the group their action was built for. They
+// come back unbound, as where the table lacks their elements. (A jump
+// carries no address.)
+TEST_F(ImageRebuildTest, GroupsOfAnotherKindAtTheIndexBindNothing)
+{
+    FillGappedFixture(original, true);
+    const Image image = BuildImageOf(original);
+    std::vector<DeviceElement> wordsAtCoils, coilsAtBits, bitsAtWords, narrowAtWide;
+    for (int a = 0; a < 32; ++a)
+        wordsAtCoils.push_back({"W" + std::to_string(a), a, 0});
+    for (int b = 0; b < 16; ++b)
+        coilsAtBits.push_back({"K" + std::to_string(b), 50, b});
+    for (int a = 0; a < 20; ++a)
+        bitsAtWords.push_back({"X" + std::to_string(a), 100 + a, 0});
+    for (int a = 0; a < 22; ++a)
+        narrowAtWide.push_back({"Y" + std::to_string(a), 200 + a, 0});
+    ASSERT_TRUE(InstallDeviceTable({MakeGroup("W", Word16ElementType, CoilOrMultiWriteMode, wordsAtCoils),
+        MakeGroup("K", BitElementType, CoilOrMultiWriteMode, coilsAtBits),
+        MakeGroup("X", BitElementType, CoilOrMultiWriteMode, bitsAtWords),
+        MakeGroup("Y", Word16ElementType, SingleWriteMode, narrowAtWide)}));
+    ASSERT_TRUE(Rebuild(image));
+
+    for (const ScreenRecord& screen : fresh.Screens)
+        for (const ElementRef& ref : screen.Elements) {
+            std::string names;
+            switch (ref.kind) {
+            case KindLamp: names = AddressLine<CLampElement>(*ref.element); break;
+            case KindRegister: names = AddressLine<CRegisterElement>(*ref.element); break;
+            case KindText: names = AddressLine<CTextElement>(*ref.element); break;
+            case KindGraph: names = AddressLine<CGraphElement>(*ref.element); break;
+            case KindFuncKey:
+                if (static_cast<const CFuncKeyElement&>(*ref.element).GetAction() != CFuncKeyElement::ScreenJump)
+                    names = AddressLine<CFuncKeyElement>(*ref.element);
+                break;
+            default: break;
+            }
+            if (!names.empty())
+                EXPECT_EQ(names, "/") << "screen " << screen.Number << ", kind " << ref.kind;
+        }
+    for (const GlobalButton& button : fresh.GlobalButtons)
+        if ((button.Function >> 2 & 7) != 0) // not a jump
+            EXPECT_EQ(button.GroupName + "/" + button.ElementName, "/") << button.KeyCode;
+    ReadProgramFolder();
 }
 
 // Two 32-bit values at one address each (interval 1) are read together,

@@ -5,6 +5,7 @@
 #include "base/ByteReader.h"
 #include "base/ByteWriter.h"
 #include "model/CVX50TextDoc.h"
+#include "devices/AddressFileText.h"
 #include "devices/AddressLookup.h"
 #include "devices/ElementTypeText.h"
 #include "model/elements/PanelKeys.h"
@@ -94,10 +95,16 @@ void CFuncKeyElement::ReadProjectRecord(ByteReader& in, CVX50TextDoc& doc)
     if (doc.UseProtocolLibrary) {
         ResolveReadAddress(doc, wordAddress, stored.bitCode, stored.groupIndex);
     } else {
-        AddressNames names = FindPlainAddressNames(doc.AddressTable, stored.groupIndex, stored.rawHigh);
-        GroupName = std::move(names.group);
-        ElementName = std::move(names.element);
+        BindPlainAddress(doc.AddressTable, stored.groupIndex);
     }
+}
+
+void CFuncKeyElement::BindPlainAddress(const AddressTable& table, int groupIndex)
+{
+    const GroupNeed need = GetAction() == SetRegister ? GroupNeed{WordSize} : GroupNeed{};
+    AddressNames names = FindPlainAddressNames(table, groupIndex, LeadingDecimal(AddressText), need);
+    GroupName = std::move(names.group);
+    ElementName = std::move(names.element);
 }
 
 void CFuncKeyElement::ResolveReadAddress(CVX50TextDoc& doc, int wordAddress, int bitCode, int groupIndex)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/PackedText.h"
+#include "devices/ElementGroup.h"
 #include "model/elements/CScreenElement.h"
 
 #include <cstdint>
@@ -33,6 +34,11 @@ public:
     void LoadFromPanelRecord(CVX50TextDoc& doc, int x, int y, int panelKeyCode, int flags, int wordAddress,
         int station, int action, int coilOperation, int targetScreen, int registerCount, int wordSize,
         int groupIndex, int bit, int passwordValue, int limit, int stepValue);
+    // Without the library: the names of group `groupIndex` by the plain rule
+    // (FindPlainAddressNames), for the number in the address text. Its record
+    // carries a word size only for a set value, so only a key that sets a
+    // register needs a group of its word size.
+    void BindPlainAddress(const AddressTable& table, int groupIndex);
 
     void SetHandIcon(int on) { SetFlag(0x01, on); }
     int HasHandIcon() const { return (m_flags & 0x01) ? 1 : 0; }

@@ -128,13 +128,11 @@ private:
     std::optional<std::size_t> RunStart(const AlarmBlock& block) const
     {
         const AddressTable& table = m_doc.AddressTable;
-        if (block.AlarmCount == 0 || block.GroupIndex < 0 || block.GroupIndex >= static_cast<int>(table.size()))
+        const GroupNeed need{BitElementType,
+            block.GroupMode == CoilOrMultiWriteMode ? GroupNeed::Bits::Coils : GroupNeed::Bits::OfWords};
+        if (block.AlarmCount == 0 || !GroupMeetsNeed(table, block.GroupIndex, need))
             return std::nullopt;
         const ElementGroup& group = table[static_cast<std::size_t>(block.GroupIndex)];
-        if (group.elementType != BitElementType || group.name.empty()
-            || FindElementGroupIndex(table, group.name) != block.GroupIndex
-            || IsWordBitMode(group.accessMode) != (block.GroupMode != CoilOrMultiWriteMode))
-            return std::nullopt;
         const auto at = [&](std::size_t index, int k) {
             const DeviceElement position = PositionOf(block, k);
             return index < group.elements.size() && group.elements[index].wordAddress == position.wordAddress

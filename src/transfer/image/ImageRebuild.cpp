@@ -287,7 +287,10 @@ private:
             const int code = in.U8();
             const KeyActionRead action = ReadKeyAction(in, code,
                 {static_cast<std::uint8_t>(flags), false, m_doc.HighFront}, m_decoder);
-            m_doc.GlobalButtons.push_back(Button(action, level, key, flags, group));
+            // Bound by its group index only where that group is of the
+            // button's kind, as the screens' keys are.
+            m_doc.GlobalButtons.push_back(Button(action, level, key, flags,
+                BindableGroupIndex(m_doc.AddressTable, group, GroupNeedOf(action, code))));
         }
     }
 

@@ -209,3 +209,27 @@ KeyActionRead ReadKeyAction(ByteReader& in, int code, const KeyActionFormat& for
 {
     return ActionReader(in, format, decoder).Read(code);
 }
+
+GroupNeed GroupNeedOf(const KeyActionRead& action, int code)
+{
+    if (code == NoLibraryCode)
+        return {};
+    GroupNeed need{action.wordSize};
+    if (action.action != SetCoilAction)
+        return need;
+    switch (code) {
+    case WriteOnceCode:
+    case ToggleCoilCode:
+    case MomentaryCoilCode:
+        need.bits = GroupNeed::Bits::Coils;
+        break;
+    case WriteWordBitCode:
+    case ToggleWordBitCode:
+    case MomentaryWordBitCode:
+        need.bits = GroupNeed::Bits::OfWords;
+        break;
+    default:
+        break;
+    }
+    return need;
+}

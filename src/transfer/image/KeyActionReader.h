@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devices/AddressLookup.h"
 #include "transfer/image/ImageReading.h"
 #include "transfer/image/KeyActionRecord.h"
 
@@ -34,3 +35,11 @@ struct KeyActionFormat {
 // Reads the action bytes of `code` from `in`. An action code no write
 // produces throws FormatError.
 KeyActionRead ReadKeyAction(ByteReader& in, int code, const KeyActionFormat& format, const CommandDecoder& decoder);
+
+// What the group that the record's group index names must be for the key or
+// button to be bound to it: of the action's word size and, for a coil
+// action, of the kind of bits its action code was built for (codes 0, 1 and
+// 3 on coils, 4 to 6 on bits of words). A record without the library tells
+// neither (its word size is a guess but for a set value): any group; a key
+// then binds by its own plain rule (CFuncKeyElement::BindPlainAddress).
+GroupNeed GroupNeedOf(const KeyActionRead& action, int code);

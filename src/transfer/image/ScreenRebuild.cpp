@@ -45,9 +45,15 @@ struct StoredPoll {
 struct FoundAddress {
     int address = 0;
     int station = 0;
-    int group = 0;
+    int group = kNoGroupIndex;
     int bit = 0;
     int slot = 0;
+
+    // A bit item tells its kind: coil slots lie below the word-bit ones.
+    GroupNeed BitNeed() const
+    {
+        return {BitElementType, slot < kWordBitSlot ? GroupNeed::Bits::Coils : GroupNeed::Bits::OfWords};
+    }
 };
 
 class ScreenReader {
@@ -138,6 +144,13 @@ private:
         return found;
     }
 
+    // The stored group index where its group on this PC's table is of the
+    // element's kind (BindableGroupIndex).
+    int BindableGroup(int group, const GroupNeed& need) const
+    {
+        return BindableGroupIndex(m_doc.AddressTable, group, need);
+    }
+
     std::optional<FoundAddress> FindWord(int position) const
     {
         return Find([&](const StoredItem& item) { return !item.IsBit() && item.memory == position; });
@@ -190,7 +203,8 @@ private:
         const int style = m_in.U8();
         const FoundAddress found = FindBit(word, bitIndex).value_or(FoundAddress{});
         auto lamp = std::make_shared<CLampElement>();
-        lamp->LoadFromPanelRecord(m_doc, x, y, style, found.address, found.group, found.station, 0, 0, found.bit);
+        lamp->LoadFromPanelRecord(m_doc, x, y, style, found.address, BindableGroup(found.group, found.BitNeed()),
+            found.station, 0, 0, found.bit);
         AddToScreen(lamp);
     }
 
@@ -237,6 +251,7 @@ private:
             record.station = found->station;
             record.groupIndex = found->group;
         }
+        record.groupIndex = BindableGroup(record.groupIndex, {record.wordSize});
         // A register the image names only by its group (neither polled nor
         // settable) comes back unbound: a group without its element would be
         // saved as an address that opening enters into the device's table.
@@ -280,7 +295,7 @@ private:
             const FoundAddress found = FindWord(position).value_or(FoundAddress{});
             record.wordAddress = found.address;
             record.station = found.station;
-            record.groupIndex = found.group;
+            record.groupIndex = BindableGroup(found.group, {record.wordSize});
         }
         auto graph = std::make_shared<CGraphElement>(curve ? 1 : 0);
         graph->LoadFromPanelRecord(m_doc, record);
@@ -340,7 +355,8 @@ private:
         if (found) {
             record.wordAddress = found->address;
             record.station = found->station;
-            record.groupIndex = found->group;
+            record.groupIndex =
+                BindableGroup(found->group, bitBound ? found->BitNeed() : GroupNeed{Word16ElementType});
             record.bit = found->bit;
         }
         auto text = std::make_shared<CTextElement>(1);
@@ -390,22 +406,24 @@ private:
         const int code = m_in.U8();
         KeyActionRead action = ReadKeyAction(m_in, code,
             {static_cast<std::uint8_t>(flags), true, m_doc.HighFront}, m_context.decoder);
-        const AddressNames ownNames = FindPlainAddressNames(m_doc.AddressTable, group, action.addressByte);
-        // Without the library only a jump is bound to no group.
-        if (action.withoutLibrary && ownNames.group.empty() && action.action != DecrementAction)
+        const AddressTable& table = m_doc.AddressTable;
+        // Without the library only a jump is bound to no group: an index that
+        // names one, of whatever kind, belongs to a key of its own action.
+        const bool namesGroup = group < static_cast<int>(table.size())
+            && !table[static_cast<std::size_t>(group)].name.empty();
+        if (action.withoutLibrary && !namesGroup && action.action != DecrementAction)
             action.action = JumpAction;
         const int target = action.action == JumpAction ? m_context.screenNumber(action.targetScreen) : 1;
         auto element = std::make_shared<CFuncKeyElement>();
         element->LoadFromPanelRecord(m_doc, x, y, key, flags, action.address, action.station, action.action,
-            action.coilOperation, target, action.registerCount, action.wordSize, group, action.bit, level,
-            action.limit, action.step);
+            action.coilOperation, target, action.registerCount, action.wordSize,
+            BindableGroup(group, GroupNeedOf(action, code)), action.bit, level, action.limit, action.step);
         AddToScreen(element);
         element->SetValue = action.value;
         if (action.withoutLibrary) {
             element->AddressText = std::to_string(action.addressByte);
             element->RawLowAddress = action.lowAddressByte;
-            element->GroupName = ownNames.group;
-            element->ElementName = ownNames.element;
+            element->BindPlainAddress(table, group);
         }
     }
 

@@ -95,6 +95,14 @@ TEST(FuncKeyRecord, PlainAddressesWithoutTheProtocolLibrary)
 
     doc.AddressTable[1].elements.push_back({"D44", 44, 0});
     EXPECT_EQ(ReadRecord<CFuncKeyElement>(record, doc)->ElementName, "D44");
+    // Its panel record carries a word size only for a set value: a key that
+    // sets a register needs a group of its size, any other takes the group
+    // at its index.
+    key->SetAction(CFuncKeyElement::SetRegister);
+    key->WordSize = 32;
+    EXPECT_TRUE(ReadRecord<CFuncKeyElement>(RecordOf(*key, doc), doc)->GroupName.empty());
+    key->WordSize = 16;
+    EXPECT_EQ(ReadRecord<CFuncKeyElement>(RecordOf(*key, doc), doc)->GroupName, "D");
     key->GroupName.clear();
     key->ElementName.clear();
     const std::string unbound = RecordOf(*key, doc);
