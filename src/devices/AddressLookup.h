@@ -107,12 +107,12 @@ bool GroupMeetsNeed(const AddressTable& table, int groupIndex, const GroupNeed& 
 // unbound, as one whose element the table lacks.
 int BindableGroupIndex(const AddressTable& table, int groupIndex, const GroupNeed& need);
 
-// The names a key without the protocol library takes from its group index
-// and the plain address number it carries: the group's element at that word
-// address, else the group's first element (the key then still names its
-// group, which is all its panel record uses); empty for an index that names
-// no group meeting `need`. The panel read and the project file bind such
-// keys alike.
+// The names a key or register without the protocol library takes from its
+// group index and the plain address number it carries: the group's element
+// at that word address, else the group's first element (the element then
+// still names its group, which is all its panel record uses); empty for an
+// index that names no group meeting `need`. The panel read and the project
+// file bind such elements alike.
 AddressNames FindPlainAddressNames(const AddressTable& table, int groupIndex, int address, const GroupNeed& need);
 
 // The names of a stored address code; both empty when the table does not

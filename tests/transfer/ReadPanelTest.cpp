@@ -93,10 +93,10 @@ ScreenRecord GapScreen(int number, int up, int down, int target)
 }
 
 // The fixture with screens 3 and 300 beside 1, 2 and 5, without what an
-// image cannot carry: a register of station 0 keeps its element only in its
-// write command, so the fixture's one is settable; without the library
-// registers and global buttons keep only their group, so the fixture's are
-// unbound there. (Such elements come back unbound:
+// image cannot carry: with the library a register of station 0 keeps its
+// element only in its write command, so the fixture's one is settable;
+// without the library global buttons keep only their group, so the
+// fixture's are unbound there. (Such elements come back unbound:
 // AddressesTheTableLacksComeBackUnnamed.)
 void FillGappedFixture(CVX50TextDoc& doc, bool useLibrary)
 {
@@ -104,13 +104,8 @@ void FillGappedFixture(CVX50TextDoc& doc, bool useLibrary)
     doc.Screens.push_back(GapScreen(3, 1, 300, 300));
     doc.Screens.push_back(GapScreen(300, 3, 1, 1));
     for (const ElementRef& ref : doc.Screens[0].Elements)
-        if (auto reg = std::dynamic_pointer_cast<CRegisterElement>(ref.element); reg && reg->GetStation() == 0) {
+        if (auto reg = std::dynamic_pointer_cast<CRegisterElement>(ref.element); reg && reg->GetStation() == 0)
             reg->SetSettable(useLibrary ? 1 : 0);
-            if (!useLibrary) {
-                reg->GroupName.clear();
-                reg->ElementName.clear();
-            }
-        }
     if (!useLibrary) {
         for (GlobalButton& button : doc.GlobalButtons) {
             button.GroupName.clear();
@@ -586,6 +581,88 @@ TEST_F(ReadPanelTest, AlarmsTheReadLeftUnboundStopTheWriteBeforeThePortOpens)
         EXPECT_EQ(panel.ReceivedByteCount(), bytesBefore);
         panel.ClearBlocks();
     }
+    ReadProgramFolder();
+}
+
+// A project without the protocol library of one screen: a register of
+// station 0 on R13, whose record names only its group (Reg, index 2), and a
+// text bound to bit 4 of Bits, whose record names the bit and its plain
+// address 11.
+void FillPlainAddressProject(CVX50TextDoc& doc)
+{
+    doc.AddressTable = FixtureAddressTable();
+    doc.DeviceName = "PN07";
+    doc.ProtocolLibraryName = "ModBus Slave.dll";
+    doc.TableEditable = 0;
+    doc.UseProtocolLibrary = 0;
+    ScreenRecord& screen = doc.Screens.front();
+    screen.Elements.clear();
+    auto reg = std::make_shared<CRegisterElement>();
+    reg->GroupName = "Reg";
+    reg->ElementName = "R13";
+    reg->SetStation(0);
+    screen.Elements.push_back({reg->Kind(), reg});
+    auto text = std::make_shared<CTextElement>(1);
+    text->GroupName = "Bits";
+    text->ElementName = "B4";
+    text->WordSize = 0;
+    text->AddressText = "11";
+    text->AddState("off", "0");
+    text->AddState("on", "1");
+    text->SetPosition(0, 20);
+    screen.Elements.push_back({text->Kind(), text});
+    doc.CurrentScreenNumber = screen.Number;
+    doc.WorkingElements = screen.Elements;
+}
+
+// An image built without the protocol library gives back every address
+// field it holds: the register's group and the text's bit. Read and written
+// back, and again once the read project is saved and opened in a new run,
+// the panel gets its main area byte for byte. On a PC whose table holds a
+// group of another kind at the register's index the group cannot be kept:
+// the write refuses, naming the register, rather than change the panel.
+TEST_F(ReadPanelTest, ImagesWithoutTheLibraryKeepTheirAddressFields)
+{
+    FillPlainAddressProject(original);
+    ASSERT_TRUE(WriteToPanel(original, portName, ui)) << ::testing::PrintToString(ui.MessageIds());
+    const std::vector<std::uint8_t> written = panel.StoredArea(kFirstMainBlock);
+    const auto writtenBack = [&](CVX50TextDoc& doc) {
+        panel.ClearBlocks();
+        ui.messages.clear();
+        EXPECT_TRUE(WriteToPanel(doc, portName, ui)) << ::testing::PrintToString(ui.MessageIds());
+        return panel.StoredArea(kFirstMainBlock);
+    };
+
+    ASSERT_TRUE(Read()) << ::testing::PrintToString(ui.MessageIds());
+    const auto& elements = fresh.Screens[0].Elements;
+    ASSERT_EQ(elements.size(), 2u);
+    EXPECT_EQ(static_cast<const CRegisterElement&>(*elements[0].element).GroupName, "Reg");
+    EXPECT_EQ(static_cast<const CTextElement&>(*elements[1].element).RawLowAddress, 4);
+    EXPECT_EQ(writtenBack(fresh), written);
+
+    const std::string path = ::testing::TempDir() + "plain-read-" + std::to_string(::getpid()) + ".opf";
+    ASSERT_TRUE(SaveProjectFile(fresh, path, true));
+    CVX50TextDoc reopened;
+    bool displaySetting = true;
+    ASSERT_TRUE(OpenProjectFile(reopened, path, displaySetting));
+    EXPECT_EQ(writtenBack(reopened), written);
+    std::filesystem::remove(path);
+
+    AddressTable other = FixtureAddressTable();
+    std::swap(other[1], other[2]); // index 2: the bit group
+    ASSERT_TRUE(InstallDeviceTable(other));
+    panel.LoadArea(kFirstMainBlock, written);
+    ASSERT_TRUE(Read()) << ::testing::PrintToString(ui.MessageIds());
+    EXPECT_TRUE(static_cast<const CRegisterElement&>(*fresh.Screens[0].Elements[0].element).GroupName.empty());
+    ui.messages.clear();
+    ui.calls.clear();
+    const std::size_t bytesBefore = panel.ReceivedByteCount();
+    EXPECT_FALSE(WriteToPanel(fresh, portName, ui));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].gbkText, fresh.Screens[0].Description + GbkFromUtf8("上的寄存器地址有错!"));
+    EXPECT_THAT(std::vector(ui.calls.end() - 3, ui.calls.end()),
+        ElementsAre("ShowMessageText", "GoToElement 0 0 2", "ProgressEnd"));
+    EXPECT_EQ(panel.ReceivedByteCount(), bytesBefore);
     ReadProgramFolder();
 }
 

@@ -36,14 +36,15 @@ StoredAddress ReadAddressHeader(ByteReader& in)
 }
 
 void WriteWordAddress(ByteWriter& out, const CVX50TextDoc& doc, const std::string& groupName,
-    const std::string& elementName, const std::string& addressText)
+    const std::string& elementName, const std::string& addressText, PlainGroup plainGroup)
 {
     AddressCode code;
     if (doc.UseProtocolLibrary) {
         code = EncodeAddress(doc.AddressTable, groupName, elementName);
     } else {
         code.wordAddress = LeadingDecimal(addressText);
-        code.groupIndex = 0;
+        const int group = plainGroup == PlainGroup::Kept ? FindElementGroupIndex(doc.AddressTable, groupName) : -1;
+        code.groupIndex = static_cast<std::uint8_t>(group + 1);
     }
     out.U8(code.WordHigh());
     out.U8(code.WordLow());

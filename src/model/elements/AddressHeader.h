@@ -31,11 +31,16 @@ StoredAddress ReadAddressHeader(ByteReader& in);
 // The 3-byte address part of the register and graph records: word address
 // (high byte, low byte) and group index. With the protocol library in use it
 // is the address code of the names; otherwise the number in the address text
-// and group 0.
+// and, for a record that keeps its group (a register's panel record names
+// it), the index of the names' group + 1 (0 for none), else 0. Files written
+// before registers kept their group hold 0 there, which names none.
 void WriteWordAddress(ByteWriter& out, const CVX50TextDoc& doc, const std::string& groupName,
-    const std::string& elementName, const std::string& addressText);
+    const std::string& elementName, const std::string& addressText, PlainGroup plainGroup = PlainGroup::Dropped);
 struct StoredWordAddress {
     int wordAddress = 0;
     int groupIndex = 0;
+
+    // The group a record kept without the library: -1 for none.
+    int PlainGroupIndex() const { return groupIndex - 1; }
 };
 StoredWordAddress ReadWordAddress(ByteReader& in);

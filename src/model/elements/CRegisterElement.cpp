@@ -1,6 +1,7 @@
 #include "model/elements/CRegisterElement.h"
 
 #include "model/elements/AddressHeader.h"
+#include "devices/AddressFileText.h"
 #include "devices/AddressLookup.h"
 #include "model/AddressRepair.h"
 #include "base/ByteReader.h"
@@ -67,7 +68,8 @@ void CRegisterElement::WriteProjectRecord(ByteWriter& out, const CVX50TextDoc& d
     out.U8(static_cast<std::uint8_t>(RegisterCount));
     WriteRecordBox(out);
     out.U8(static_cast<std::uint8_t>(PasswordLevel));
-    WriteWordAddress(out, doc, GroupName, ElementName, AddressText);
+    // Without the library the register's panel record still names its group.
+    WriteWordAddress(out, doc, GroupName, ElementName, AddressText, PlainGroup::Kept);
     out.U8(static_cast<std::uint8_t>(Digits));
     out.U8(static_cast<std::uint8_t>(Decimals));
     out.U8(Bit(m_doubleSize, kRecordDoubleSize) | Bit(IsInverse(), kRecordInverse) | Bit(IsHexBcd(), kRecordHexBcd)
@@ -105,10 +107,12 @@ void CRegisterElement::ReadProjectRecord(ByteReader& in, CVX50TextDoc& doc)
     const std::uint8_t entry = in.U8();
     WordSize = in.U8();
 
-    if (doc.UseProtocolLibrary)
+    if (doc.UseProtocolLibrary) {
         ResolveStoredAddress(doc, stored.groupIndex, stored.wordAddress);
-    else
+    } else {
         AddressText = std::to_string(stored.wordAddress);
+        BindPlainAddress(doc.AddressTable, stored.PlainGroupIndex());
+    }
 
     ClampRegisterDigits(RegisterCount, WordSize, digits, decimals);
     Digits = digits;
@@ -174,6 +178,8 @@ void CRegisterElement::LoadFromPanelRecord(CVX50TextDoc& doc, const PanelRecord&
         AddressNames names = FindAddressNames(doc.AddressTable, record.groupIndex, record.wordAddress, 0);
         GroupName = std::move(names.group);
         ElementName = std::move(names.element);
+    } else {
+        BindPlainAddress(doc.AddressTable, record.groupIndex);
     }
 
     const int flags = record.flags;
@@ -267,4 +273,11 @@ void CRegisterElement::MoveCursorLeft()
 void CRegisterElement::MoveCursorRight()
 {
     RegisterEntry::MoveCursorRight(EntryCursor, Format());
+}
+
+void CRegisterElement::BindPlainAddress(const AddressTable& table, int groupIndex)
+{
+    AddressNames names = FindPlainAddressNames(table, groupIndex, LeadingDecimal(AddressText), {WordSize});
+    GroupName = std::move(names.group);
+    ElementName = std::move(names.element);
 }

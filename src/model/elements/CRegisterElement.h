@@ -3,6 +3,7 @@
 #include "base/CopyableAtomic.h"
 #include "base/NotCopiedOnDemand.h"
 #include "base/PackedText.h"
+#include "devices/ElementGroup.h"
 #include "model/elements/CScreenElement.h"
 #include "model/elements/RegisterFormat.h"
 
@@ -39,7 +40,9 @@ public:
     void ReadProjectRecord(ByteReader& in, CVX50TextDoc& doc) override;
 
     // Fills this new register from the fields of a register record read back
-    // from the panel.
+    // from the panel. Without the protocol library the record names only the
+    // register's group, which the register keeps by the plain rule
+    // (FindPlainAddressNames), as its project record does.
     struct PanelRecord {
         int x = 0;
         int y = 0;
@@ -144,6 +147,9 @@ private:
     void DrawText(QPainter& painter, const PixelRect& box, bool simulating) const;
     QPen CursorPen() const;
     void ResolveStoredAddress(CVX50TextDoc& doc, int groupIndex, int wordAddress);
+    // Without the library: the names of group `groupIndex` by the plain rule,
+    // for the number in the address text.
+    void BindPlainAddress(const AddressTable& table, int groupIndex);
     // Runs one entry operation on the entry text under its lock.
     template <typename Operation>
     void EditEntry(Operation operation);

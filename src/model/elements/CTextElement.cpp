@@ -127,8 +127,10 @@ void CTextElement::WriteDynamicRecord(ByteWriter& out, const CVX50TextDoc& doc) 
         out.U8(code.WordLow());
         out.U8(code.groupIndex);
     } else {
+        // Where the address's low byte would be, the bit a text bound to a
+        // bit names: older files hold 0 there.
         out.U8(static_cast<std::uint8_t>(LeadingDecimal(AddressText)));
-        out.U8(0);
+        out.U8(static_cast<std::uint8_t>(PlainBit(doc.AddressTable)));
         out.U8(0);
     }
     out.U8(Bit(IsSigned(), kRecordSigned) | Bit(IsHexBcd(), kRecordHexBcd) | Bit(IsInverse(), kRecordInverse)
@@ -172,7 +174,8 @@ void CTextElement::ReadDynamicRecord(ByteReader& in, CVX50TextDoc& doc)
     SetStation(in.U8());
     WordSize = in.U8();
     const int addressHigh = in.U8();
-    const int wordAddress = addressHigh * 256 + in.U8();
+    const int addressLow = in.U8();
+    const int wordAddress = addressHigh * 256 + addressLow;
     const int groupIndex = in.U8();
     const std::uint8_t format = in.U8();
     const int count = in.U8();
@@ -184,6 +187,7 @@ void CTextElement::ReadDynamicRecord(ByteReader& in, CVX50TextDoc& doc)
         ResolveStoredAddress(doc, groupIndex, wordAddress, bitCode);
     } else {
         AddressText = std::to_string(addressHigh);
+        RawLowAddress = addressLow;
     }
 
     m_doubleSize = (format & kRecordDoubleSize) ? 1 : 0;
@@ -204,6 +208,13 @@ void CTextElement::ReadDynamicRecord(ByteReader& in, CVX50TextDoc& doc)
         m_entries.emplace_back(text, std::to_string(number));
     }
     m_previewEntry = 0;
+}
+
+int CTextElement::PlainBit(const AddressTable& table) const
+{
+    if (FindElementAddress(table, GroupName, ElementName) == -1)
+        return RawLowAddress;
+    return FindElementBit(table, GroupName, ElementName);
 }
 
 void CTextElement::ResolveStoredAddress(CVX50TextDoc& doc, int groupIndex, int wordAddress, int bitCode)

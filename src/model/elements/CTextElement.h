@@ -2,6 +2,7 @@
 
 #include "base/NotCopied.h"
 #include "base/PackedText.h"
+#include "devices/ElementGroup.h"
 #include "model/elements/CScreenElement.h"
 #include "model/elements/DynTextEntry.h"
 
@@ -90,10 +91,19 @@ public:
     int ShownEntry() const { return m_live.shownEntry; }
 
     int WordSize = 16; // 0 bound to a bit, 16 or 32 bound to a word
+    // Beside WordSize, so that the texts start without a gap. Second raw
+    // address byte while the library is not used: the bit of a text bound to
+    // a bit, as read from the panel or the project file.
+    int RawLowAddress = 0;
     PackedText GroupName;
     PackedText TypeText; // "位元件", "16位字元件" or "32位字元件"
     PackedText AddressText{kNewAddressText}; // the address as a number, without the protocol library
     PackedText ElementName;
+
+    // The bit a text bound to a bit names without the library: its element's
+    // while it names one of `table`, else RawLowAddress (a text read back
+    // without the library names no element).
+    int PlainBit(const AddressTable& table) const;
 
 private:
     static constexpr std::uint8_t kDecimalFlag = 0x01;

@@ -55,6 +55,10 @@ void AppendValue(ByteWriter& out, int value, bool wide);
 // protocol library is not used.
 std::uint8_t AddressTextByte(std::string_view addressText);
 
+// Stops the build with the screen's description followed by the text of
+// `messageId`, then shows the element at `place`.
+[[noreturn]] void StopNamingScreen(const ElementRecordContext& context, const ElementPlace& place, int messageId);
+
 // The screen-memory place of a bit-bound element: searched among the coils
 // when its group has mode 1, else among the bits inside words.
 bool FindBitPlace(const ElementRecordContext& context, int elementIndex, std::string_view groupName, int& word,

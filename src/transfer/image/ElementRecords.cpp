@@ -1,6 +1,7 @@
 #include "transfer/image/ElementRecords.h"
 
 #include "base/ByteWriter.h"
+#include "base/StringTable.h"
 #include "devices/AddressFileText.h"
 #include "devices/AddressLookup.h"
 #include "model/CVX50TextDoc.h"
@@ -73,6 +74,12 @@ void AppendValue(ByteWriter& out, int value, bool wide)
 std::uint8_t AddressTextByte(std::string_view addressText)
 {
     return static_cast<std::uint8_t>(LeadingDecimal(addressText));
+}
+
+void StopNamingScreen(const ElementRecordContext& context, const ElementPlace& place, int messageId)
+{
+    const auto& screen = context.doc.Screens[static_cast<std::size_t>(context.screenIndex)];
+    context.failures.StopWithText(screen.Description + StringGbk(messageId), &place);
 }
 
 bool FindBitPlace(const ElementRecordContext& context, int elementIndex, std::string_view groupName, int& word,

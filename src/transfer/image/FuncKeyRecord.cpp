@@ -1,6 +1,5 @@
 #include "StringIds.h"
 #include "base/ByteWriter.h"
-#include "base/StringTable.h"
 #include "devices/AddressLookup.h"
 #include "model/CVX50TextDoc.h"
 #include "model/elements/CFuncKeyElement.h"
@@ -36,14 +35,6 @@ private:
     ElementPlace m_place;
 };
 
-// The screen's description followed by the text of `messageId`, then the key
-// is shown.
-[[noreturn]] void StopAtKey(const ElementRecordContext& context, const ElementPlace& place, int messageId)
-{
-    const auto& screen = context.doc.Screens[static_cast<std::size_t>(context.screenIndex)];
-    context.failures.StopWithText(screen.Description + StringGbk(messageId), &place);
-}
-
 // Without the protocol library: [kind][address][...] with the key's own
 // address text and bit byte; kind 2 toggles a coil, 1 sets a register, 0
 // sets or resets a coil.
@@ -72,7 +63,7 @@ void AppendFuncKeyRecord(ByteWriter& out, ElementRecordContext& context, int ele
     const ElementPlace place = context.Place(elementIndex, FuncKeyPage);
     const int address = FindElementAddress(table, key.GroupName, key.ElementName);
     if (address == -1 && key.GetAction() != CFuncKeyElement::ScreenJump)
-        StopAtKey(context, place, IdsButtonAddressBad);
+        StopNamingScreen(context, place, IdsButtonAddressBad);
 
     const bool useLibrary = context.UseLibrary();
     const int groupMode = GetElementGroupMode(table, key.GroupName);
@@ -83,7 +74,7 @@ void AppendFuncKeyRecord(ByteWriter& out, ElementRecordContext& context, int ele
     // panel would read the next record's bytes as one.
     if (code == WriteOnceCode && key.GetAction() == CFuncKeyElement::SetRegister
         && !HasSetRegisterWrite(key.WordSize, key.RegisterCount))
-        StopAtKey(context, place, IdsSetRegisterKeyWordSizeBad);
+        StopNamingScreen(context, place, IdsSetRegisterKeyWordSizeBad);
     const bool wide = IsWideValue(key.RegisterCount, key.WordSize);
     const int format = key.GetDataFormat();
     if (code == StepRegisterCode && key.GetAction() == CFuncKeyElement::Increment

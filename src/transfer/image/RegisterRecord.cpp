@@ -81,6 +81,13 @@ void AppendRegisterRecord(ByteWriter& out, ElementRecordContext& context, int el
             context.polls.words))
         context.failures.StopAt(IdsRamAddressFailed, context.Place(elementIndex, RegisterPage),
             ShowElement::BeforeMessage);
+    // The record names the register's group (byte 5), also for a register
+    // that is not polled, and all of it without the library: one whose group
+    // the table lacks (read back where the image's group could not be named)
+    // would give the panel no group in place of its own.
+    const int groupIndex = FindElementGroupIndex(context.doc.AddressTable, reg.GroupName);
+    if (groupIndex < 0)
+        StopNamingScreen(context, context.Place(elementIndex, RegisterPage), IdsRegisterAddressBad);
 
     const int ordinal = context.tally.registers++;
     context.tally.anySettable = context.tally.anySettable || reg.IsSettable();
@@ -90,7 +97,7 @@ void AppendRegisterRecord(ByteWriter& out, ElementRecordContext& context, int el
     out.U8(static_cast<std::uint8_t>(reg.GetPosition().y));
     out.U8(static_cast<std::uint8_t>(reg.IsPasswordProtected() ? reg.PasswordLevel + 1 : 0));
     out.U8(static_cast<std::uint8_t>(reg.RegisterCount - 1));
-    out.U8(static_cast<std::uint8_t>(FindElementGroupIndex(context.doc.AddressTable, reg.GroupName)));
+    out.U8(static_cast<std::uint8_t>(groupIndex));
     out.U8(reg.IsSettable() ? 1 : 0);
     out.U8(static_cast<std::uint8_t>(position));
     out.U8(FlagsByte(reg, wide));

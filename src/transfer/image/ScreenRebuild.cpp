@@ -252,9 +252,12 @@ private:
             record.groupIndex = found->group;
         }
         record.groupIndex = BindableGroup(record.groupIndex, {record.wordSize});
-        // A register the image names only by its group (neither polled nor
-        // settable) comes back unbound: a group without its element would be
-        // saved as an address that opening enters into the device's table.
+        // With the library a register the image names only by its group
+        // (neither polled nor settable) comes back unbound: a group without its
+        // element would be saved as an address that opening enters into the
+        // device's table. A write then refuses it rather than drop its group.
+        // Without the library the group is all a record names, and the
+        // register keeps it by the plain rule.
         auto reg = std::make_shared<CRegisterElement>();
         reg->LoadFromPanelRecord(m_doc, record);
         AddToScreen(reg);
@@ -362,8 +365,11 @@ private:
         auto text = std::make_shared<CTextElement>(1);
         text->LoadFromPanelRecord(m_doc, record);
         AddToScreen(text);
-        if (m_context.withoutLibrary)
+        if (m_context.withoutLibrary) {
             text->AddressText = std::to_string(word);
+            if (bitBound)
+                text->RawLowAddress = countOrBit;
+        }
     }
 
     // [2][x][y][w][h][bytes per dot][data length][data]: pages of 8 rows, w

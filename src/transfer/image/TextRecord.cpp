@@ -70,7 +70,7 @@ void AppendDynamicText(ByteWriter& out, ElementRecordContext& context, int eleme
     int bitIndex = 0;
     if (!context.UseLibrary()) {
         word = AddressTextByte(text.AddressText);
-        bitIndex = FindElementBit(context.doc.AddressTable, text.GroupName, text.ElementName);
+        bitIndex = text.PlainBit(context.doc.AddressTable);
     } else if (wordBound ? !FindWordPollPosition(context.screenIndex, elementIndex, word, context.polls.words)
                          : !FindBitPlace(context, elementIndex, text.GroupName, word, bitIndex)) {
         context.failures.StopAt(IdsRamAddressFailed, place, ShowElement::BeforeMessage);

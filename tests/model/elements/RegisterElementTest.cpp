@@ -139,6 +139,42 @@ TEST_F(RegisterRecord, WithoutTheProtocolLibraryTheAddressIsANumber)
     EXPECT_EQ(doc.AddressTable.size(), 1u);
 }
 
+// Without the library the register's panel record names its group, so its
+// project record keeps it: the group's index + 1 where the address's group
+// byte lies, 0 naming none, as every older file holds there. It reads back
+// on the group's element at its plain address, else on the group's first;
+// an index that names a group of another element type (a table of another
+// order) leaves it unbound, as the panel read does.
+TEST_F(RegisterRecord, WithoutTheProtocolLibraryTheGroupIsKept)
+{
+    doc.UseProtocolLibrary = 0;
+    doc.AddressTable[0].elements.push_back({"D7", 7, 0});
+    auto reg = std::make_shared<CRegisterElement>();
+    reg->AddressText = "356";
+    reg->GroupName = "D";
+    reg->ElementName = "D7";
+    const std::string record = RecordOf(*reg, doc);
+    EXPECT_EQ(Bytes({0x01, 0x64, 0x01}), record.substr(6, 3));
+    auto back = Read(record);
+    EXPECT_EQ(back->AddressText, "356");
+    EXPECT_EQ(back->GroupName, "D");
+    EXPECT_EQ(back->ElementName, "D100");
+    EXPECT_EQ(RecordOf(*back, doc), record);
+    reg->AddressText = "5";
+    EXPECT_EQ(Read(RecordOf(*reg, doc))->ElementName, "D100");
+
+    std::string older = record;
+    older[8] = 0;
+    EXPECT_TRUE(Read(older)->GroupName.empty());
+
+    doc.AddressTable.insert(doc.AddressTable.begin(),
+        MakeGroup("M", BitElementType, CoilOrMultiWriteMode, {{"M0", 356, 0}}));
+    back = Read(record);
+    EXPECT_TRUE(back->GroupName.empty());
+    EXPECT_TRUE(back->ElementName.empty());
+    EXPECT_EQ(doc.AddressTable.size(), 2u);
+}
+
 TEST_F(RegisterRecord, MissingAddressesExtendTheTable)
 {
     doc.AddressTable.resize(4);

@@ -151,14 +151,32 @@ TEST_F(TextRecord, OverlongEntryTextIsAFormatError)
     EXPECT_EQ(Read(record)->GetStateText(0), std::string(24, 'x'));
 }
 
-TEST_F(TextRecord, WithoutTheProtocolLibraryByteSevenHoldsTheAddress)
+// Without the library a text names its word by the number in its address
+// text (byte 7) and, bound to a bit, its bit by number: the record keeps
+// that where the address's low byte lies (0 in older files), its element's
+// bit while it names one, else the bit it was read with. It reads back
+// without names, on that bit.
+TEST_F(TextRecord, WithoutTheProtocolLibraryTheRecordKeepsAddressAndBit)
 {
     doc.UseProtocolLibrary = 0;
     auto text = OnOff("", "");
     text->AddressText = "300";
-    const std::string record = RecordOf(*text, doc);
+    std::string record = RecordOf(*text, doc);
     EXPECT_EQ(record.substr(7, 3), Bytes({44, 0, 0}));
     EXPECT_EQ(Read(record)->AddressText, "44");
+
+    text = OnOff("M", "M5");
+    text->AddressText = "11";
+    record = RecordOf(*text, doc);
+    EXPECT_EQ(record.substr(7, 3), Bytes({11, 5, 0}));
+    const auto back = Read(record);
+    EXPECT_EQ(back->RawLowAddress, 5);
+    EXPECT_TRUE(back->GroupName.empty());
+    EXPECT_EQ(back->PlainBit(doc.AddressTable), 5);
+    EXPECT_EQ(RecordOf(*back, doc).substr(7, 3), record.substr(7, 3));
+
+    record[8] = 0;
+    EXPECT_EQ(Read(record)->PlainBit(doc.AddressTable), 0);
 }
 
 TEST_F(TextRecord, MissingAddressesExtendTheTable)

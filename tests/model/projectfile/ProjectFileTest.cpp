@@ -332,8 +332,9 @@ TEST_F(ProjectFile, ReadingRefreshesTheWindowsOnceForTheProjectRead)
 // Without the protocol library element records keep plain numbers, no
 // names; the file says so, so that a program that has just started (whose
 // projects use the library) reads them as numbers too. The lamps keep their
-// numbers and stay without names, nothing enters the device's table, and the
-// project saves back to the same bytes.
+// numbers and stay without names, the registers keep their group (all their
+// panel records name), nothing enters the device's table, and the project
+// saves back to the same bytes.
 TEST_F(ProjectFile, PlainAddressesReadBackAsNumbersInAnyRun)
 {
     CVX50TextDoc doc;
@@ -357,7 +358,7 @@ TEST_F(ProjectFile, PlainAddressesReadBackAsNumbersInAnyRun)
                 EXPECT_TRUE(lamp->GroupName.empty());
                 EXPECT_TRUE(lamp->ElementName.empty());
             } else if (const auto* reg = dynamic_cast<const CRegisterElement*>(ref.element.get())) {
-                EXPECT_TRUE(reg->GroupName.empty());
+                EXPECT_EQ(reg->GroupName, "DW");
             }
     EXPECT_EQ(lamps, 2);
 

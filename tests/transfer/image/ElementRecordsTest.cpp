@@ -232,6 +232,34 @@ TEST_F(ElementRecords, RegisterWithoutPollPlaceFails)
     EXPECT_THAT(ui.calls, ElementsAre("GoToElement 0 0 2", "ShowMessage 61294"));
 }
 
+// A register's record names its group (byte 5), also when it is not polled,
+// and without the library that is all it names: a register whose group the
+// table lacks stops the build, naming its screen, and is shown after the
+// message, rather than give the panel no group in place of its own.
+TEST_F(ElementRecords, RegisterWithoutAGroupStopsTheBuild)
+{
+    for (const int useLibrary : {1, 0}) {
+        SCOPED_TRACE(useLibrary ? "with the library" : "without the library");
+        doc.UseProtocolLibrary = useLibrary;
+        Screen().Elements.clear();
+        auto reg = Add(Register("R3"));
+        reg->SetStation(0);
+        const auto data = Build();
+        ASSERT_TRUE(data);
+        EXPECT_EQ(ElementBytes(*data)[5], 2);
+
+        for (const std::string group : {"", "Gone"}) {
+            Bind(*reg, group, "R3");
+            ui.calls.clear();
+            ui.messages.clear();
+            EXPECT_FALSE(Build());
+            EXPECT_THAT(ui.calls, ElementsAre("ShowMessageText", "GoToElement 0 0 2"));
+            ASSERT_EQ(ui.messages.size(), 1u);
+            EXPECT_EQ(ui.messages[0].gbkText, GbkFromUtf8("Main上的寄存器地址有错!"));
+        }
+    }
+}
+
 TEST_F(ElementRecords, BarGraphRecord)
 {
     auto bar = std::make_shared<CGraphElement>(0);

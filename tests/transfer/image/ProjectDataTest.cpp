@@ -110,6 +110,7 @@ TEST_F(ProjectDataBuild, WithoutTheLibraryScreensCarryNoPollRecords)
 {
     doc.UseProtocolLibrary = 0;
     auto reg = Add(std::make_shared<CRegisterElement>());
+    Bind(*reg, "Reg", "R0");
     reg->SetStation(0);
     const auto data = Build();
     ASSERT_TRUE(data);
