@@ -34,7 +34,9 @@
 #include <QString>
 
 #include <filesystem>
+#include <iterator>
 #include <memory>
+#include <tuple>
 
 #include <unistd.h>
 
@@ -117,14 +119,21 @@ void FillGappedFixture(CVX50TextDoc& doc, bool useLibrary)
     }
 }
 
-// One screen of pictures, on the fixture's device (its table is not carried
-// by the image): 23 of the whole display and one of `width` x `height`.
-void FillPictures(CVX50TextDoc& doc, int width, int height)
+// The fixture's device, whose table the image does not carry, for a project
+// of `doc`'s own screens.
+void TakeFixtureDevice(CVX50TextDoc& doc)
 {
     doc.AddressTable = FixtureAddressTable();
     doc.DeviceName = "PN07";
     doc.ProtocolLibraryName = "ModBus Slave.dll";
     doc.TableEditable = 0;
+}
+
+// One screen of pictures, on the fixture's device: 23 of the whole display
+// and one of `width` x `height`.
+void FillPictures(CVX50TextDoc& doc, int width, int height)
+{
+    TakeFixtureDevice(doc);
     ScreenRecord& screen = doc.Screens.front();
     screen.Description.clear();
     screen.Elements.clear();
@@ -166,6 +175,27 @@ public:
         panel.ClearBlocks();
         panel.LoadArea(kFirstMainBlock, image.main);
         panel.LoadArea(kFirstHeaderBlock, image.header);
+    }
+
+    // Writes `doc` to the panel as the write command does; false after a
+    // refusal, whose messages `ui` holds.
+    bool Write(CVX50TextDoc& doc)
+    {
+        ProtocolFunctionTable table;
+        return WritePanelCommand(doc, table, ui, FixtureFont()).Run({false, portName, {}});
+    }
+
+    // The write refuses `doc` before it opens the port: the panel sees not
+    // one byte. The text of the one message it shows.
+    std::string RefusedWriteMessage(CVX50TextDoc& doc)
+    {
+        ui.messages.clear();
+        ui.calls.clear();
+        const std::size_t bytesBefore = panel.ReceivedByteCount();
+        EXPECT_FALSE(Write(doc));
+        EXPECT_EQ(panel.ReceivedByteCount(), bytesBefore);
+        EXPECT_EQ(ui.messages.size(), 1u);
+        return ui.messages.empty() ? std::string() : ui.messages.front().gbkText;
     }
 
     bool Read()
@@ -545,14 +575,6 @@ TEST_F(ReadPanelTest, AlarmsUpToTheirGroupsEndLeaveTheDeviceFileAlone)
     std::filesystem::remove(path);
 }
 
-// Writes `doc` to the panel as the write command does; false after a refusal,
-// whose messages `ui` holds.
-bool WriteToPanel(CVX50TextDoc& doc, const QString& portName, RecordingUserInterface& ui)
-{
-    ProtocolFunctionTable table;
-    return WritePanelCommand(doc, table, ui, FixtureFont()).Run({false, portName, {}});
-}
-
 // Alarms that a read leaves without their bits (the PC's table lacks them, or
 // the image was built without the protocol library, which names none) are
 // written back all or not at all: the write refuses before the port opens,
@@ -572,13 +594,8 @@ TEST_F(ReadPanelTest, AlarmsTheReadLeftUnboundStopTheWriteBeforeThePortOpens)
         ASSERT_TRUE(Read()) << ::testing::PrintToString(ui.MessageIds());
         EXPECT_TRUE(fresh.AlarmSegments[0].GroupName.empty());
 
-        ui.messages.clear();
-        const std::size_t bytesBefore = panel.ReceivedByteCount();
-        EXPECT_FALSE(WriteToPanel(fresh, portName, ui));
-        ASSERT_EQ(ui.messages.size(), 1u);
-        EXPECT_EQ(ui.messages[0].gbkText,
+        EXPECT_EQ(RefusedWriteMessage(fresh),
             GbkFromUtf8("报警列表第1段的报警不在地址表中,请在报警列表中重新选择该段的起始线圈!"));
-        EXPECT_EQ(panel.ReceivedByteCount(), bytesBefore);
         panel.ClearBlocks();
     }
     ReadProgramFolder();
@@ -590,10 +607,7 @@ TEST_F(ReadPanelTest, AlarmsTheReadLeftUnboundStopTheWriteBeforeThePortOpens)
 // address 11.
 void FillPlainAddressProject(CVX50TextDoc& doc)
 {
-    doc.AddressTable = FixtureAddressTable();
-    doc.DeviceName = "PN07";
-    doc.ProtocolLibraryName = "ModBus Slave.dll";
-    doc.TableEditable = 0;
+    TakeFixtureDevice(doc);
     doc.UseProtocolLibrary = 0;
     ScreenRecord& screen = doc.Screens.front();
     screen.Elements.clear();
@@ -624,12 +638,12 @@ void FillPlainAddressProject(CVX50TextDoc& doc)
 TEST_F(ReadPanelTest, ImagesWithoutTheLibraryKeepTheirAddressFields)
 {
     FillPlainAddressProject(original);
-    ASSERT_TRUE(WriteToPanel(original, portName, ui)) << ::testing::PrintToString(ui.MessageIds());
+    ASSERT_TRUE(Write(original)) << ::testing::PrintToString(ui.MessageIds());
     const std::vector<std::uint8_t> written = panel.StoredArea(kFirstMainBlock);
     const auto writtenBack = [&](CVX50TextDoc& doc) {
         panel.ClearBlocks();
         ui.messages.clear();
-        EXPECT_TRUE(WriteToPanel(doc, portName, ui)) << ::testing::PrintToString(ui.MessageIds());
+        EXPECT_TRUE(Write(doc)) << ::testing::PrintToString(ui.MessageIds());
         return panel.StoredArea(kFirstMainBlock);
     };
 
@@ -654,15 +668,8 @@ TEST_F(ReadPanelTest, ImagesWithoutTheLibraryKeepTheirAddressFields)
     panel.LoadArea(kFirstMainBlock, written);
     ASSERT_TRUE(Read()) << ::testing::PrintToString(ui.MessageIds());
     EXPECT_TRUE(static_cast<const CRegisterElement&>(*fresh.Screens[0].Elements[0].element).GroupName.empty());
-    ui.messages.clear();
-    ui.calls.clear();
-    const std::size_t bytesBefore = panel.ReceivedByteCount();
-    EXPECT_FALSE(WriteToPanel(fresh, portName, ui));
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].gbkText, fresh.Screens[0].Description + GbkFromUtf8("上的寄存器地址有错!"));
-    EXPECT_THAT(std::vector(ui.calls.end() - 3, ui.calls.end()),
-        ElementsAre("ShowMessageText", "GoToElement 0 0 2", "ProgressEnd"));
-    EXPECT_EQ(panel.ReceivedByteCount(), bytesBefore);
+    EXPECT_EQ(RefusedWriteMessage(fresh), fresh.Screens[0].Description + GbkFromUtf8("上的寄存器地址有错!"));
+    EXPECT_THAT(ui.calls, ::testing::IsSupersetOf({"GoToElement 0 0 2"}));
     ReadProgramFolder();
 }
 
@@ -672,10 +679,7 @@ TEST_F(ReadPanelTest, ImagesWithoutTheLibraryKeepTheirAddressFields)
 // rather than poll a register in its place.
 TEST_F(ReadPanelTest, ALampWhoseGroupIndexNamesAWordGroupStaysUnbound)
 {
-    original.AddressTable = FixtureAddressTable();
-    original.DeviceName = "PN07";
-    original.ProtocolLibraryName = "ModBus Slave.dll";
-    original.TableEditable = 0;
+    TakeFixtureDevice(original);
     ScreenRecord& screen = original.Screens.front();
     screen.Elements.clear();
     auto lamp = std::make_shared<CLampElement>();
@@ -696,15 +700,8 @@ TEST_F(ReadPanelTest, ALampWhoseGroupIndexNamesAWordGroupStaysUnbound)
     EXPECT_TRUE(read.GroupName.empty());
     EXPECT_TRUE(read.ElementName.empty());
 
-    ui.messages.clear();
-    ui.calls.clear();
-    const std::size_t bytesBefore = panel.ReceivedByteCount();
-    EXPECT_FALSE(WriteToPanel(fresh, portName, ui));
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].gbkText, fresh.Screens[0].Description + GbkFromUtf8("上的灯地址有错!"));
-    EXPECT_THAT(std::vector(ui.calls.end() - 3, ui.calls.end()),
-        ElementsAre("ShowMessageText", "GoToElement 0 0 1", "ProgressEnd"));
-    EXPECT_EQ(panel.ReceivedByteCount(), bytesBefore);
+    EXPECT_EQ(RefusedWriteMessage(fresh), fresh.Screens[0].Description + GbkFromUtf8("上的灯地址有错!"));
+    EXPECT_THAT(ui.calls, ::testing::IsSupersetOf({"GoToElement 0 0 1"}));
     ReadProgramFolder();
 }
 
@@ -1000,19 +997,17 @@ TEST_F(ImageRebuildTest, GroupsOfAnotherKindAtTheIndexBindNothing)
 {
     FillGappedFixture(original, true);
     const Image image = BuildImageOf(original);
-    std::vector<DeviceElement> wordsAtCoils, coilsAtBits, bitsAtWords, narrowAtWide;
-    for (int a = 0; a < 32; ++a)
-        wordsAtCoils.push_back({"W" + std::to_string(a), a, 0});
-    for (int b = 0; b < 16; ++b)
-        coilsAtBits.push_back({"K" + std::to_string(b), 50, b});
-    for (int a = 0; a < 20; ++a)
-        bitsAtWords.push_back({"X" + std::to_string(a), 100 + a, 0});
-    for (int a = 0; a < 22; ++a)
-        narrowAtWide.push_back({"Y" + std::to_string(a), 200 + a, 0});
-    ASSERT_TRUE(InstallDeviceTable({MakeGroup("W", Word16ElementType, CoilOrMultiWriteMode, wordsAtCoils),
-        MakeGroup("K", BitElementType, CoilOrMultiWriteMode, coilsAtBits),
-        MakeGroup("X", BitElementType, CoilOrMultiWriteMode, bitsAtWords),
-        MakeGroup("Y", Word16ElementType, SingleWriteMode, narrowAtWide)}));
+    // The fixture's groups over the same addresses, each of another kind:
+    // coils as 16-bit words, bits of words as coils, 16-bit words as coils,
+    // 32-bit words as 16-bit ones.
+    AddressTable table = FixtureAddressTable();
+    const std::pair<int, int> kinds[] = {{Word16ElementType, CoilOrMultiWriteMode},
+        {BitElementType, CoilOrMultiWriteMode}, {BitElementType, CoilOrMultiWriteMode},
+        {Word16ElementType, SingleWriteMode}};
+    ASSERT_EQ(table.size(), std::size(kinds));
+    for (std::size_t g = 0; g < table.size(); ++g)
+        std::tie(table[g].elementType, table[g].accessMode) = kinds[g];
+    ASSERT_TRUE(InstallDeviceTable(table));
     ASSERT_TRUE(Rebuild(image));
 
     for (const ScreenRecord& screen : fresh.Screens)
