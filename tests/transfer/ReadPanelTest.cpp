@@ -528,8 +528,9 @@ TEST_F(ReadPanelTest, ReadProjectsLeaveTheDeviceFileAlone)
                 EXPECT_EQ(*ReadTestFile(DeviceTablePath("PN07")), deviceFile);
                 EXPECT_EQ(Bindings(*opened), bound);
                 EXPECT_EQ(opened->UseProtocolLibrary, useLibrary ? 1 : 0);
-                if (sameTable && useLibrary)
+                if (sameTable && useLibrary) {
                     EXPECT_EQ(BuildImageOf(*opened).main, read.main);
+                }
             }
         }
     std::filesystem::remove(path);
@@ -1024,12 +1025,14 @@ TEST_F(ImageRebuildTest, GroupsOfAnotherKindAtTheIndexBindNothing)
                 break;
             default: break;
             }
-            if (!names.empty())
+            if (!names.empty()) {
                 EXPECT_EQ(names, "/") << "screen " << screen.Number << ", kind " << ref.kind;
+            }
         }
     for (const GlobalButton& button : fresh.GlobalButtons)
-        if ((button.Function >> 2 & 7) != 0) // not a jump
+        if ((button.Function >> 2 & 7) != 0) { // not a jump
             EXPECT_EQ(button.GroupName + "/" + button.ElementName, "/") << button.KeyCode;
+        }
     ReadProgramFolder();
 }
 

@@ -246,8 +246,9 @@ TEST_F(RegisterRecord, DigitsAreClampedAndDecimalsKeptUpToTheDigits)
         const auto reg = Read(record);
         EXPECT_EQ(reg->Digits, c.expectedDigits) << c.registerCount << "x" << c.wordSize << " " << c.digits;
         EXPECT_EQ(reg->Decimals, c.expectedDecimals) << c.registerCount << "x" << c.wordSize << " " << c.decimals;
-        if (c.digits == c.expectedDigits && c.decimals == c.expectedDecimals)
+        if (c.digits == c.expectedDigits && c.decimals == c.expectedDecimals) {
             EXPECT_EQ(RecordOf(*reg, doc), record) << "saved again unchanged";
+        }
     }
 }
 
