@@ -190,7 +190,7 @@ void CAlarmListDlg::OnDropDownStartElement()
 {
     const QSignalBlocker quiet(m_startBox);
     m_startBox->clear();
-    const ElementGroup* group = FindAlarmGroup(m_document.AddressTable, m_list->Grid().GroupName());
+    const ElementGroup* group = FindAlarmGroup(m_document.AddressTable, OfferedGroupName());
     if (!group)
         return;
     for (const DeviceElement& element : group->elements)
@@ -213,7 +213,7 @@ void CAlarmListDlg::OnSelChangeStartElement(int index)
 void CAlarmListDlg::OnEditChangeStartElement(const QString& text)
 {
     m_pendingStartName = GbkFromQString(text);
-    const ElementGroup* group = FindAlarmGroup(m_document.AddressTable, m_list->Grid().GroupName());
+    const ElementGroup* group = FindAlarmGroup(m_document.AddressTable, OfferedGroupName());
     if (!group)
         return;
     const auto named = std::find_if(group->elements.begin(), group->elements.end(),
@@ -248,14 +248,24 @@ void CAlarmListDlg::OnCloseUpStartElement()
 
 void CAlarmListDlg::ApplyStartIndex(int index)
 {
-    if (index != LeadingDecimal(m_list->Grid().StartIndex()))
+    if (m_list->Grid().GroupName().empty()) {
+        // A start chosen for a segment without a group binds it to the group
+        // shown, at that start.
+        const std::string group = OfferedGroupName();
+        m_list->Perform([&](AlarmGrid& g) {
+            if (g.ChangeGroup(group))
+                g.ChangeStartElement(index);
+        });
+        SelectGroup(m_list->Grid().GroupName());
+    } else if (index != LeadingDecimal(m_list->Grid().StartIndex())) {
         m_list->Perform([index](AlarmGrid& g) { g.ChangeStartElement(index); });
+    }
     ShowStartElement();
 }
 
 int CAlarmListDlg::StartIndexNamed(const std::string& name) const
 {
-    if (const ElementGroup* group = FindAlarmGroup(m_document.AddressTable, m_list->Grid().GroupName())) {
+    if (const ElementGroup* group = FindAlarmGroup(m_document.AddressTable, OfferedGroupName())) {
         for (std::size_t k = 0; k < group->elements.size(); ++k)
             if (group->elements[k].name == name)
                 return static_cast<int>(k);
@@ -272,6 +282,12 @@ void CAlarmListDlg::ShowStartElement()
     m_startBox->clear();
     m_startBox->addItem(QStringFromGbk(name));
     m_startBox->setCurrentIndex(0);
+}
+
+std::string CAlarmListDlg::OfferedGroupName() const
+{
+    const std::string& bound = m_list->Grid().GroupName();
+    return bound.empty() ? GbkFromQString(m_groupBox->currentText()) : bound;
 }
 
 void CAlarmListDlg::SelectGroup(const std::string& name)

@@ -42,12 +42,17 @@ private:
     void OnEditChangeStartElement(const QString& text);
     void OnCloseUpStartElement();
 
-    // Moves the segment to start element `index`, or shows the start
-    // element again when that is refused.
+    // Moves the segment to start element `index` (binding a segment without
+    // a group to the group shown), or shows the start element again when
+    // that is refused.
     void ApplyStartIndex(int index);
-    // The index of the element named `name` in the grid's group; the start
+    // The index of the element named `name` in the offered group; the start
     // element's when none is.
     int StartIndexNamed(const std::string& name) const;
+    // The group whose elements the start-element list offers: the segment's,
+    // or the group shown for a segment without one (a panel read whose table
+    // lacked its bits), which a start chosen there binds it to.
+    std::string OfferedGroupName() const;
     // The start-element box reduced to the start element, when the grid's
     // group has it.
     void ShowStartElement();

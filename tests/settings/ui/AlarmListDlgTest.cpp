@@ -302,28 +302,39 @@ private slots:
     }
 
     // A segment without a group, as a panel read leaves alarms whose bits the
-    // table lacks, shows the first bit group: picking it binds the segment's
-    // alarms there, so that the write takes them (it refuses the list while
-    // a segment has alarms without their bits).
-    void pickingTheGroupShownBindsASegmentWithoutOne()
+    // table lacks, shows the first bit group: picking it, or a start element
+    // in the list the start box then offers, binds the segment's alarms
+    // there, so that the write takes them (it refuses the list while a
+    // segment has alarms without their bits).
+    void aSegmentWithoutAGroupIsBoundByPickingTheGroupOrAStart()
     {
-        AlarmEditor editor;
-        editor.document.AddressTable = {CoilGroup("X", 20), CoilGroup("Y", 4)};
-        AlarmSegment unbound = AlarmSegmentOf(editor.document.AddressTable[0], 0, AlarmTexts(3));
-        unbound.GroupName.clear();
-        for (AlarmEntry& entry : unbound.Entries)
-            entry.ElementName.clear();
-        editor.document.AlarmSegments = {unbound};
-        CAlarmListDlg* dialog = editor.Open();
-        auto* groups = Child<QComboBox>(dialog, "groupBox");
-        QCOMPARE(groups->currentText(), QStringLiteral("X"));
-        QVERIFY(PickWithKeys(groups, QStringLiteral("X")));
-        QCOMPARE(RowNames(Grid(dialog).Shown()), (std::vector<std::string>{"X0", "X1", "X2", ""}));
-        ClickButton(Child<QPushButton>(dialog, "okButton"));
-        QCOMPARE(editor.document.AlarmSegments[0].GroupName, std::string("X"));
-        QCOMPARE(editor.document.AlarmBlocks.size(), std::size_t(1));
-        QCOMPARE(editor.document.AlarmBlocks[0].Texts[2], AlarmTexts(3)[2]);
-        QVERIFY(editor.ui->shown.isEmpty());
+        struct Case {
+            const char* box;
+            QString pick;
+            std::vector<std::string> rows;
+        };
+        const Case cases[] = {
+            {"groupBox", QStringLiteral("X"), {"X0", "X1", "X2", ""}},
+            {"startElementBox", QStringLiteral("X5"), {"X5", "X6", "X7", ""}},
+        };
+        for (const Case& c : cases) {
+            AlarmEditor editor;
+            editor.document.AddressTable = {CoilGroup("X", 20), CoilGroup("Y", 4)};
+            AlarmSegment unbound = AlarmSegmentOf(editor.document.AddressTable[0], 0, AlarmTexts(3));
+            unbound.GroupName.clear();
+            for (AlarmEntry& entry : unbound.Entries)
+                entry.ElementName.clear();
+            editor.document.AlarmSegments = {unbound};
+            CAlarmListDlg* dialog = editor.Open();
+            QCOMPARE(Child<QComboBox>(dialog, "groupBox")->currentText(), QStringLiteral("X"));
+            QVERIFY2(PickWithKeys(Child<QComboBox>(dialog, c.box), c.pick), c.box);
+            QCOMPARE(RowNames(Grid(dialog).Shown()), c.rows);
+            ClickButton(Child<QPushButton>(dialog, "okButton"));
+            QCOMPARE(editor.document.AlarmSegments[0].GroupName, std::string("X"));
+            QCOMPARE(editor.document.AlarmBlocks.size(), std::size_t(1));
+            QCOMPARE(editor.document.AlarmBlocks[0].Texts[2], AlarmTexts(3)[2]);
+            QVERIFY(editor.ui->shown.isEmpty());
+        }
     }
 
     // A start element picked in the list, with the mouse or the keys, is
