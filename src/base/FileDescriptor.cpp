@@ -3,6 +3,20 @@
 #include <algorithm>
 #include <cerrno>
 
+#include <fcntl.h>
+
+int OpenRegularFile(const std::string& path, int flags, struct stat& info)
+{
+    const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 std::optional<std::size_t> FillBuffer(int fd, std::string& buffer, std::size_t used)
 {
     while (used < buffer.size()) {

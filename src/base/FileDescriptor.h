@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 // A file descriptor that is closed when it goes out of scope.
@@ -32,6 +33,11 @@ public:
 private:
     int m_fd;
 };
+
+// Opens `path` with `flags` (O_RDONLY or O_RDWR, and any others) when it is
+// a regular file; -1 for anything else. O_NONBLOCK is added so that the
+// open of a FIFO does not wait for a writer. `info` gets the file's status.
+int OpenRegularFile(const std::string& path, int flags, struct stat& info);
 
 // Reads into `buffer` from `used` on until it is full or the file ends;
 // the count of bytes it then holds, nothing on a read error.

@@ -10,17 +10,12 @@
 
 namespace {
 
-// Opens the regular file at `path` for reading and writing; -1 for anything
-// else (no link is followed, no FIFO waited on).
-int OpenRegularForUpdate(const std::string& path)
+// Opens the regular file at `path` (no link followed) with `flags`; -1 for
+// anything else.
+int OpenRegularNoLink(const std::string& path, int flags)
 {
-    const int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     struct stat info {};
-    if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+    return OpenRegularFile(path, flags | O_NOFOLLOW, info);
 }
 
 // Makes the bytes of `to` those of `from`, read from its start, and syncs
@@ -52,7 +47,7 @@ bool WriteBytes(int fd, std::string_view data)
 
 bool WriteInPlace(const std::string& target, std::string_view data)
 {
-    FileDescriptor file(OpenRegularForUpdate(target));
+    FileDescriptor file(OpenRegularNoLink(target, O_RDWR));
     if (file.Get() < 0)
         return false;
     std::string copyPath;
@@ -75,8 +70,8 @@ bool WriteInPlace(const std::string& target, std::string_view data)
 
 bool RestoreFromCopy(const std::string& target, const std::string& copy)
 {
-    const FileDescriptor from(::open(copy.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    const FileDescriptor to(OpenRegularForUpdate(target));
+    const FileDescriptor from(OpenRegularNoLink(copy, O_RDONLY));
+    const FileDescriptor to(OpenRegularNoLink(target, O_RDWR));
     if (from.Get() < 0 || to.Get() < 0 || !CopyBytes(from.Get(), to.Get()) || ::unlink(copy.c_str()) != 0)
         return false;
     SyncFolderOf(target);

@@ -12,20 +12,6 @@
 
 namespace {
 
-// Opens a regular file for reading; -1 for anything else. O_NONBLOCK keeps
-// the open of a FIFO from waiting for a writer.
-int OpenRegularFile(const std::string& path, struct stat& info)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 // Reads the open file of `size` bytes (at most `limit`) into `bytes`: its
 // start first, and the rest only when the start fits `format`.
 FileContents::Status ReadOpenFile(int fd, std::uint64_t size, std::uint64_t limit, const FileFormat& format,
@@ -60,7 +46,7 @@ FileContents ReadBoundedFile(const std::string& path, const FileFormat& format)
 {
     FileContents result;
     struct stat info {};
-    FileDescriptor fd(OpenRegularFile(path, info));
+    FileDescriptor fd(OpenRegularFile(path, O_RDONLY, info));
     if (fd.Get() < 0)
         return result;
     const std::uint64_t limit = std::min<std::uint64_t>(format.maxBytes, result.bytes.max_size() - 1);
@@ -92,7 +78,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path, const FileForm
 std::optional<std::string> ReadFileStart(const std::string& path, std::size_t count)
 {
     struct stat info {};
-    FileDescriptor fd(OpenRegularFile(path, info));
+    FileDescriptor fd(OpenRegularFile(path, O_RDONLY, info));
     if (fd.Get() < 0)
         return std::nullopt;
     std::string bytes(count, '\0');
@@ -106,6 +92,6 @@ std::optional<std::string> ReadFileStart(const std::string& path, std::size_t co
 bool IsReadableFile(const std::string& path)
 {
     struct stat info {};
-    const FileDescriptor fd(OpenRegularFile(path, info));
+    const FileDescriptor fd(OpenRegularFile(path, O_RDONLY, info));
     return fd.Get() >= 0;
 }

@@ -70,11 +70,12 @@ bool MayReplace(const std::string& target)
 // written back; it then stays.
 bool ClearLeftovers(const std::string& target)
 {
-    for (const std::string& temporary : LeftoversBeside(target, BesideFile::NewContent))
+    const FilesLeftBeside leftovers = LeftoversBeside(target);
+    for (const std::string& temporary : leftovers.newContent)
         ::unlink(temporary.c_str());
     struct stat info {};
     const bool targetExists = ::lstat(target.c_str(), &info) == 0;
-    for (const std::string& copy : LeftoversBeside(target, BesideFile::OldContent)) {
+    for (const std::string& copy : leftovers.oldContent) {
         if (!targetExists)
             ::unlink(copy.c_str()); // the file it kept is gone
         else if (!RestoreFromCopy(target, copy))

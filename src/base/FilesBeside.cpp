@@ -92,25 +92,27 @@ int CreateFileBeside(const std::string& target, BesideFile role, mode_t mode, st
     return -1;
 }
 
-std::vector<std::string> LeftoversBeside(const std::string& target, BesideFile role)
+FilesLeftBeside LeftoversBeside(const std::string& target)
 {
-    std::vector<std::string> found;
+    FilesLeftBeside found;
     const std::string folderPath = FolderOf(target);
     const std::string start = StemOf(target) + std::string(kTemporaryMark);
-    const std::string_view ending = EndingOf(role);
     DIR* folder = ::opendir(folderPath.c_str());
     if (!folder)
         return found;
     while (const dirent* entry = ::readdir(folder)) {
         std::string_view name = entry->d_name;
-        if (!name.starts_with(start) || !name.ends_with(ending) || name.size() < start.size() + ending.size())
+        if (!name.starts_with(start))
             continue;
-        const std::optional<pid_t> writer =
-            WriterOf(name.substr(start.size(), name.size() - start.size() - ending.size()));
+        name.remove_prefix(start.size());
+        const bool oldContent = name.ends_with(kOldContentEnding);
+        if (oldContent)
+            name.remove_suffix(kOldContentEnding.size());
+        const std::optional<pid_t> writer = WriterOf(name);
         struct stat info {};
         if (writer && HasEnded(*writer)
             && ::fstatat(::dirfd(folder), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
-            found.push_back(folderPath + "/" + entry->d_name);
+            (oldContent ? found.oldContent : found.newContent).push_back(folderPath + "/" + entry->d_name);
     }
     ::closedir(folder);
     return found;

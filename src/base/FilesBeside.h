@@ -24,11 +24,15 @@ enum class BesideFile { NewContent, OldContent };
 // by an earlier process of the same id is passed over.
 int CreateFileBeside(const std::string& target, BesideFile role, mode_t mode, std::string& path);
 
-// The paths of the files of that role that writes of `target` left behind
-// when their process ended part way, such as a save killed. A live
-// process's file is its write in progress and is not listed; nor is any
-// other name, or anything not a regular file.
-std::vector<std::string> LeftoversBeside(const std::string& target, BesideFile role);
+// The paths of the files that writes of `target` left behind when their
+// process ended part way, such as a save killed, by role. A live process's
+// file is its write in progress and is not listed; nor is any other name, or
+// anything not a regular file.
+struct FilesLeftBeside {
+    std::vector<std::string> newContent;
+    std::vector<std::string> oldContent;
+};
+FilesLeftBeside LeftoversBeside(const std::string& target);
 
 // Makes the folder's latest changes of names reach the disk. Best effort: a
 // folder that cannot be synced still holds them.
