@@ -59,6 +59,7 @@ private:
     void TakeAddress(const DecodedCommand& decoded)
     {
         m_read.station = decoded.Station();
+        m_read.stationHeld = true;
         m_read.address = decoded.Address();
     }
 

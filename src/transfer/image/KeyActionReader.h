@@ -12,6 +12,7 @@ struct KeyActionRead {
     int action = SetCoilAction;
     int coilOperation = CoilOn;
     int station = 0;
+    bool stationHeld = false; // a device command gave the station (a jump and code 7 hold none)
     int address = 0;
     int bit = 0;
     int wordSize = 0;     // 0 coil, 16 or 32

@@ -1,0 +1,117 @@
+// A project written to the panel emulated on a pseudo-terminal, read back
+// in the window and edited in its property pages, then written again: what
+// the panel gets is what the user built or chose.
+
+#include "emulator/ComPortOverride.h"
+#include "emulator/PanelEmulator.h"
+#include "model/elements/CFuncKeyElement.h"
+#include "pages/ui/CFuncKeyPropertyDlg.h"
+#include "support/IsolatedSettings.h"
+#include "support/ScriptedEditor.h"
+#include "transfer/ComPortNumber.h"
+#include "transfer/PanelFrames.h"
+
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QtTest>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+
+namespace {
+
+constexpr QPoint KeyPlace{100, 100};
+constexpr int ProjectStation = 7;
+
+struct PanelEditor : ScriptedEditor {
+    CFuncKeyPropertyDlg* Page() const { return View().FuncKeyPage; }
+    QRadioButton* Radio(const char* text) const { return ButtonOf<QRadioButton>(Page(), QString::fromUtf8(text)); }
+    QLineEdit* Station() const { return FieldOf<QLineEdit>(Page(), QStringLiteral("局号:")); }
+    // The one element of the screen shown, as a function key.
+    std::shared_ptr<CFuncKeyElement> Key() const
+    {
+        const ElementList& elements = document.GetWorkingElements();
+        return elements.size() == 1 ? std::dynamic_pointer_cast<CFuncKeyElement>(elements.front().element) : nullptr;
+    }
+    // Write with the screens' descriptions, which the panel takes.
+    void Write()
+    {
+        ui->shown.clear();
+        ui->answers = {IdYes};
+        frame->ExecuteCommand(Cmd::WritePanel);
+        QCOMPARE(ui->shown.last(), QStringLiteral("写下位机完成!"));
+    }
+    // Read over the modified project, which is not saved.
+    void Read()
+    {
+        ui->shown.clear();
+        ui->answers = {IdNo};
+        frame->ExecuteCommand(Cmd::ReadPanel);
+        QCOMPARE(ui->shown.last(), QStringLiteral("读下位机成功!"));
+    }
+};
+
+// Whether `area` holds `bytes` anywhere.
+template <std::size_t N>
+bool Holds(const std::vector<std::uint8_t>& area, const std::array<std::uint8_t, N>& bytes)
+{
+    return std::search(area.begin(), area.end(), bytes.begin(), bytes.end()) != area.end();
+}
+
+} // namespace
+
+class ReadBackEditTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_settings.IsValid());
+        QVERIFY(UseProgramFolderWithShippedDeviceAndProtocols(m_program.path()));
+        QVERIFY(m_panel.Start());
+        m_com = std::make_unique<ComPortOverride>(6, m_panel.DevicePath());
+        SetComPortNumber(6);
+    }
+
+    void cleanupTestCase() { SetComPortNumber(1); }
+
+    // A jump key carries no station in the panel's image: read back, it gets
+    // the project's, as a new key does, and its image is the one written.
+    // Changed into a coil key on its page it sends to the project's station,
+    // never to every device on the line (station 0).
+    void aReadJumpKeyChangedToACoilKeyTakesTheProjectsStation()
+    {
+        PanelEditor editor;
+        editor.document.DefaultStation = ProjectStation;
+        editor.Place(Cmd::ToolFuncKey, KeyPlace);
+        ClickButton(editor.Radio("画面跳转"));
+        QCOMPARE(editor.Key()->GetAction(), int(CFuncKeyElement::ScreenJump));
+        editor.Write();
+        const std::vector<std::uint8_t> jumpImage = m_panel.StoredArea(kFirstMainBlock);
+
+        editor.Read();
+        QCOMPARE(editor.Key()->GetStation(), ProjectStation);
+        editor.Write();
+        QCOMPARE(m_panel.StoredArea(kFirstMainBlock), jumpImage);
+
+        QTest::mouseClick(&editor.Canvas(), Qt::LeftButton, {}, KeyPlace + QPoint(4, 4));
+        QCOMPARE(editor.VisiblePages(), std::vector<CPropertyDlg*>{editor.Page()});
+        ClickButton(editor.Radio("设定线圈"));
+        QCOMPARE(editor.Key()->GetAction(), int(CFuncKeyElement::SetCoil));
+        QCOMPARE(editor.Key()->GetStation(), ProjectStation);
+        QCOMPARE(editor.Station()->text(), QString::number(ProjectStation));
+        editor.Write();
+        // Set coil C0 ON at the project's station.
+        QVERIFY(Holds(m_panel.StoredArea(kFirstMainBlock), std::array<std::uint8_t, 6>{ProjectStation, 5, 0, 0, 0xFF, 0}));
+    }
+
+private:
+    IsolatedSettings m_settings{QStringLiteral("ReadBackEditTest")};
+    QTemporaryDir m_program;
+    PanelEmulator m_panel;
+    std::unique_ptr<ComPortOverride> m_com;
+};
+
+QTEST_MAIN(ReadBackEditTest)
+#include "ReadBackEditTest.moc"
