@@ -346,10 +346,19 @@ void CFuncKeyPropertyDlg::OnAction(int index)
         return;
     const int action = kActionOfRadio[static_cast<std::size_t>(index)];
     const bool changed = action != key->GetAction();
+    const bool wasJump = key->GetAction() == CFuncKeyElement::ScreenJump;
     const int step = key->StepValue;
     const int limit = key->Limit;
     ShowActionLayout(action);
     key->SetAction(action);
+    // A jump sends nothing, so its station was never chosen (the page hides
+    // it, the panel's image holds none): a jump that becomes a key that sends
+    // takes the project's station rather than 0, which every device on the
+    // line would take.
+    if (changed && wasJump && key->GetStation() == 0) {
+        key->SetStation(Document().DefaultStation);
+        ShowStation();
+    }
     if (action == CFuncKeyElement::SetCoil) {
         if (changed) {
             StartAddress(*key, BitElementType);

@@ -79,7 +79,8 @@ private slots:
     // A jump key carries no station in the panel's image: read back, it gets
     // the project's, as a new key does, and its image is the one written.
     // Changed into a coil key on its page it sends to the project's station,
-    // never to every device on the line (station 0).
+    // never to every device on the line (station 0). A jump key that a
+    // project file holds with station 0 gets the project's station too.
     void aReadJumpKeyChangedToACoilKeyTakesTheProjectsStation()
     {
         PanelEditor editor;
@@ -104,6 +105,12 @@ private slots:
         editor.Write();
         // Set coil C0 ON at the project's station.
         QVERIFY(Holds(m_panel.StoredArea(kFirstMainBlock), std::array<std::uint8_t, 6>{ProjectStation, 5, 0, 0, 0xFF, 0}));
+
+        ClickButton(editor.Radio("画面跳转"));
+        editor.Key()->SetStation(0); // as a read of an earlier version saved it
+        ClickButton(editor.Radio("设定线圈"));
+        QCOMPARE(editor.Key()->GetStation(), ProjectStation);
+        QCOMPARE(editor.Station()->text(), QString::number(ProjectStation));
     }
 
 private:
