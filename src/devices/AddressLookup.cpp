@@ -1,5 +1,6 @@
 #include "devices/AddressLookup.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -117,15 +118,20 @@ int BindableGroupIndex(const AddressTable& table, int groupIndex, const GroupNee
     return GroupMeetsNeed(table, groupIndex, need) ? groupIndex : kNoGroupIndex;
 }
 
-AddressNames FindPlainAddressNames(const AddressTable& table, int groupIndex, int address, const GroupNeed& need)
+AddressNames FindPlainAddressNames(const AddressTable& table, int groupIndex, int address, const GroupNeed& need,
+    std::optional<int> bit)
 {
     if (!GroupMeetsNeed(table, groupIndex, need))
         return {};
     const ElementGroup& g = table[static_cast<std::size_t>(groupIndex)];
-    for (const auto& e : g.elements)
-        if (e.wordAddress == address)
-            return {g.name, e.name};
-    return {g.name, g.elements.empty() ? std::string() : g.elements.front().name};
+    const auto atWord = [address](const DeviceElement& e) { return e.wordAddress == address; };
+    auto named = std::find_if(g.elements.begin(), g.elements.end(),
+        [&](const DeviceElement& e) { return atWord(e) && (!bit || e.bit == *bit); });
+    if (named == g.elements.end())
+        named = std::find_if(g.elements.begin(), g.elements.end(), atWord);
+    if (named == g.elements.end())
+        named = g.elements.begin();
+    return {g.name, named == g.elements.end() ? std::string() : named->name};
 }
 
 std::string FindElementName(const AddressTable& table, int wordAddress, int groupIndex, int bit, int selector)

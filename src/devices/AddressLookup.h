@@ -108,12 +108,14 @@ bool GroupMeetsNeed(const AddressTable& table, int groupIndex, const GroupNeed& 
 int BindableGroupIndex(const AddressTable& table, int groupIndex, const GroupNeed& need);
 
 // The names a key or register without the protocol library takes from its
-// group index and the plain address number it carries: the group's element
-// at that word address, else the group's first element (the element then
-// still names its group, which is all its panel record uses); empty for an
-// index that names no group meeting `need`. The panel read and the project
-// file bind such elements alike.
-AddressNames FindPlainAddressNames(const AddressTable& table, int groupIndex, int address, const GroupNeed& need);
+// group index and the plain address it carries (a word, and for a coil key
+// the bit its record holds beside it): the group's element at that word and
+// bit, else its first element at that word, else the group's first element
+// (the element then still names its group, which is all its panel record
+// uses); empty for an index that names no group meeting `need`. The panel
+// read and the project file bind such elements alike.
+AddressNames FindPlainAddressNames(const AddressTable& table, int groupIndex, int address, const GroupNeed& need,
+    std::optional<int> bit = std::nullopt);
 
 // The names of a stored address code; both empty when the table does not
 // hold the address (the record reader then repairs the table).

@@ -1,6 +1,8 @@
 #include "simulator/KeyFunction.h"
 
 #include "base/ValueText.h"
+#include "devices/AddressFileText.h"
+#include "devices/AddressLookup.h"
 #include "model/GlobalButton.h"
 #include "model/elements/CFuncKeyElement.h"
 
@@ -23,7 +25,7 @@ int ButtonKind(int code)
 
 } // namespace
 
-KeyFunction FunctionOfKey(const CFuncKeyElement& key)
+KeyFunction FunctionOfKey(const CFuncKeyElement& key, bool plainAddresses)
 {
     KeyFunction f;
     f.kind = key.GetAction();
@@ -37,6 +39,10 @@ KeyFunction FunctionOfKey(const CFuncKeyElement& key)
     f.step = static_cast<std::uint32_t>(key.StepValue);
     f.limit = static_cast<std::uint32_t>(key.Limit);
     f.targetScreen = key.TargetScreen;
+    // The bytes the key's panel record stores.
+    if (plainAddresses)
+        f.plainAddress = KeyFunction::WordAndBit{static_cast<std::uint8_t>(LeadingDecimal(key.AddressText)),
+            static_cast<std::uint8_t>(key.RawLowAddress)};
     return f;
 }
 
@@ -55,4 +61,15 @@ KeyFunction FunctionOfButton(const GlobalButton& button)
     f.limit = static_cast<std::uint32_t>(button.Limit);
     f.targetScreen = button.JumpScreen;
     return f;
+}
+
+std::optional<KeyTarget> TargetOf(const KeyFunction& function, const AddressTable& table)
+{
+    const int address = FindElementAddress(table, function.groupName, function.elementName);
+    if (address < 0)
+        return std::nullopt;
+    const int groupMode = GetElementGroupMode(table, function.groupName);
+    if (function.plainAddress)
+        return KeyTarget{function.plainAddress->word, function.plainAddress->bit, groupMode};
+    return KeyTarget{address, FindElementBit(table, function.groupName, function.elementName), groupMode};
 }

@@ -16,6 +16,7 @@ class SimulationHost;
 class SimulationPort;
 class SimulationShared;
 struct KeyFunction;
+struct KeyTarget;
 struct ProtocolFunctionTable;
 struct ScreenRecord;
 struct SimulatedDisplayFlags;
@@ -137,7 +138,7 @@ private:
     void PerformCoil(const KeyFunction& function);
     // Read, change the bit, write back; `written` gets the write's result
     // (Failed when the read failed).
-    void PerformCoilInWord(const KeyFunction& function, int address, int groupMode,
+    void PerformCoilInWord(const KeyFunction& function, const KeyTarget& target,
         KeyDevice::Then<KeyDevice::Result> written);
     void PerformSetRegister(const KeyFunction& function);
     void PerformStep(const KeyFunction& function);

@@ -3,7 +3,6 @@
 
 #include "simulator/SimulatedKeypad.h"
 
-#include "devices/AddressLookup.h"
 #include "model/CVX50TextDoc.h"
 #include "model/elements/CFuncKeyElement.h"
 #include "model/elements/PanelKeys.h"
@@ -53,7 +52,7 @@ bool SimulatedKeypad::ExecuteKey(int key)
             StartPrompt(ref.element);
             return false;
         }
-        function = FunctionOfKey(bound);
+        function = FunctionOfKey(bound, m_doc.UseProtocolLibrary == 0);
         if (key == KeyEsc)
             EscFunctionFound = 1;
         break;
@@ -107,15 +106,14 @@ void SimulatedKeypad::Perform(const KeyFunction& function)
 
 void SimulatedKeypad::PerformCoil(const KeyFunction& function)
 {
-    const AddressTable& table = m_doc.AddressTable;
-    const int address = FindElementAddress(table, function.groupName, function.elementName);
-    const int groupMode = GetElementGroupMode(table, function.groupName);
-    if (address < 0 || groupMode < 0 || groupMode > 2 || function.coilAction < CoilOn
+    const std::optional<KeyTarget> target = TargetOf(function, m_doc.AddressTable);
+    if (!target || target->groupMode < 0 || target->groupMode > 2 || function.coilAction < CoilOn
         || function.coilAction > CoilMomentaryOff)
         return;
+    const int address = target->address;
     const bool momentary = IsMomentary(function.coilAction);
     if (momentary)
-        StoreMomentaryKey(function, address, groupMode);
+        StoreMomentaryKey(function, address, target->groupMode);
 
     // A press that did not reach the device has nothing to release.
     KeyDevice::Then<KeyDevice::Result> written = [this, momentary](KeyDevice::Result result) {
@@ -123,8 +121,8 @@ void SimulatedKeypad::PerformCoil(const KeyFunction& function)
             m_shared.MomentaryCoilState = 0;
     };
     const int station = function.station;
-    if (groupMode != kCoilGroupMode) {
-        PerformCoilInWord(function, address, groupMode, std::move(written));
+    if (target->groupMode != kCoilGroupMode) {
+        PerformCoilInWord(function, *target, std::move(written));
     } else if (const std::optional<bool> state = CoilState(function.coilAction)) {
         m_device.WriteCoil(station, address, *state, std::move(written));
     } else {
@@ -138,10 +136,12 @@ void SimulatedKeypad::PerformCoil(const KeyFunction& function)
     }
 }
 
-void SimulatedKeypad::PerformCoilInWord(const KeyFunction& function, int address, int groupMode,
+void SimulatedKeypad::PerformCoilInWord(const KeyFunction& function, const KeyTarget& target,
     KeyDevice::Then<KeyDevice::Result> written)
 {
-    const int bit = FindElementBit(m_doc.AddressTable, function.groupName, function.elementName);
+    const int address = target.address;
+    const int groupMode = target.groupMode;
+    const int bit = target.bit;
     const int station = function.station;
     const int action = function.coilAction;
     m_device.ReadValue(station, address, 16, true,
@@ -168,22 +168,21 @@ void SimulatedKeypad::StoreMomentaryKey(const KeyFunction& function, int address
 
 void SimulatedKeypad::PerformSetRegister(const KeyFunction& function)
 {
-    const AddressTable& table = m_doc.AddressTable;
-    const int address = FindElementAddress(table, function.groupName, function.elementName);
-    if (address < 0)
+    const std::optional<KeyTarget> target = TargetOf(function, m_doc.AddressTable);
+    if (!target)
         return;
-    m_device.WriteRegisters(function.station, address, ValueBytes(function.value, function.width, m_doc.HighFront == 1),
-        GetElementGroupMode(table, function.groupName));
+    m_device.WriteRegisters(function.station, target->address,
+        ValueBytes(function.value, function.width, m_doc.HighFront == 1), target->groupMode);
 }
 
 void SimulatedKeypad::PerformStep(const KeyFunction& function)
 {
-    const AddressTable& table = m_doc.AddressTable;
-    const int address = FindElementAddress(table, function.groupName, function.elementName);
-    if (address < 0)
+    const std::optional<KeyTarget> target = TargetOf(function, m_doc.AddressTable);
+    if (!target)
         return;
+    const int address = target->address;
+    const int groupMode = target->groupMode;
     const bool highFront = m_doc.HighFront == 1;
-    const int groupMode = GetElementGroupMode(table, function.groupName);
     m_device.ReadValue(function.station, address, function.width, highFront,
         [this, function, address, highFront, groupMode](std::optional<std::uint32_t> value) {
             if (!value)

@@ -16,9 +16,11 @@
 #include "simulator/SimulationPort.h"
 #include "simulator/SimulationShared.h"
 #include "support/AlarmFixtures.h"
+#include "support/ImageReadBack.h"
 #include "support/QueuedSimulationHost.h"
 #include "support/RecordingUserInterface.h"
 #include "support/SimulationProject.h"
+#include "support/TableGroups.h"
 #include "transfer/ProtocolFunctionTable.h"
 #include "transfer/ProtocolLibrary.h"
 
@@ -194,6 +196,38 @@ TEST_F(Keypad, WordBitKeysChangeOnlyTheirBit)
     Settle();
     EXPECT_EQ(slave.Register(BitsWord), others);
     EXPECT_EQ(slave.Register(BitsWord - 1), 0x1234);
+}
+
+// A key of a project without the protocol library on bit 5 of word 100,
+// written to the panel and read back on a PC whose table holds every bit of
+// that word: its panel record holds the word and the bit, and the read key
+// acts on both, in the simulation as on the panel, and names its own bit.
+TEST_F(Keypad, AKeyReadWithoutTheLibraryActsOnItsOwnBitOfTheWord)
+{
+    std::vector<DeviceElement> bits;
+    for (int bit = 0; bit < 16; ++bit)
+        bits.push_back({"M100." + std::to_string(bit), 100, bit});
+    const AddressTable table{doc.AddressTable[0], MakeGroup("M", BitElementType, SingleWriteMode, bits)};
+    const ReadingProgramFolder folder(doc.DeviceName, table);
+
+    CVX50TextDoc written;
+    UseModbusSlave(written, ComPort);
+    written.AddressTable = table;
+    written.UseProtocolLibrary = 0;
+    auto key = AddBound(written, 0, FunctionKey(KeyF1, CFuncKeyElement::SetCoil), "M", "M100.5", Station);
+    key->AddressText = "100";
+    key->RawLowAddress = 5;
+    written.WorkingElements = written.Screens[0].Elements;
+    ASSERT_TRUE(folder.ReadBack(PanelImageOf(written, protocol, ui), doc));
+
+    const auto& read = static_cast<const CFuncKeyElement&>(*doc.Screens[0].Elements.at(0).element);
+    EXPECT_EQ(read.ElementName, "M100.5");
+    slave.SetRegister(100, 0x0101);
+    Click(KeyF1);
+    EXPECT_EQ(slave.Register(100), 0x0101 | 32);
+    slave.SetRegister(100, 0);
+    Click(KeyF1);
+    EXPECT_EQ(slave.Register(100), 32);
 }
 
 TEST_F(Keypad, MomentaryKeysHoldTheirCoilUntilTheRelease)

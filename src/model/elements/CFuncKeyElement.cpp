@@ -102,7 +102,9 @@ void CFuncKeyElement::ReadProjectRecord(ByteReader& in, CVX50TextDoc& doc)
 void CFuncKeyElement::BindPlainAddress(const AddressTable& table, int groupIndex)
 {
     const GroupNeed need = GetAction() == SetRegister ? GroupNeed{WordSize} : GroupNeed{};
-    AddressNames names = FindPlainAddressNames(table, groupIndex, LeadingDecimal(AddressText), need);
+    // A coil key's record holds its bit beside its word.
+    const std::optional<int> bit = GetAction() == SetCoil ? std::optional(RawLowAddress) : std::nullopt;
+    AddressNames names = FindPlainAddressNames(table, groupIndex, LeadingDecimal(AddressText), need, bit);
     GroupName = std::move(names.group);
     ElementName = std::move(names.element);
 }

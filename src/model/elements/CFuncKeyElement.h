@@ -35,9 +35,10 @@ public:
         int station, int action, int coilOperation, int targetScreen, int registerCount, int wordSize,
         int groupIndex, int bit, int passwordValue, int limit, int stepValue);
     // Without the library: the names of group `groupIndex` by the plain rule
-    // (FindPlainAddressNames), for the number in the address text. Its record
-    // carries a word size only for a set value, so only a key that sets a
-    // register needs a group of its word size.
+    // (FindPlainAddressNames), for the number in the address text and, for a
+    // coil key, the bit in the raw low address byte. Its record carries a
+    // word size only for a set value, so only a key that sets a register
+    // needs a group of its word size.
     void BindPlainAddress(const AddressTable& table, int groupIndex);
 
     void SetHandIcon(int on) { SetFlag(0x01, on); }
