@@ -161,6 +161,8 @@ void CElementNameCombo::OnSelChange(int index)
         if (bound || closing)
             emit NameChosen();
     }
+    if (index >= 0)
+        emit EntryChosen(index);
     if (closing)
         emit CloseUp();
 }

@@ -51,6 +51,10 @@ signals:
     // combo holds that item (Qt reports the pick after closing the list).
     void DropDown();
     void CloseUp();
+    // The user chose entry `index`: picked it in the list, the entry the
+    // list opened on included, or chose it with the list closed. A pick in
+    // the list comes before its close-up. For owners without a binding.
+    void EntryChosen(int index);
     // A choice of the user has ended (a name picked or chosen, or the list
     // closed): the owner takes what was bound since, and may refill the
     // combo.

@@ -42,7 +42,10 @@ CAlarmListDlg::CAlarmListDlg(CVX50TextDoc& document, QWidget* parent)
     // and picking it binds the segment there.
     connect(m_groupBox, &QComboBox::activated, this, &CAlarmListDlg::OnSelChangeStartGroup);
     connect(m_startBox, &CElementNameCombo::DropDown, this, &CAlarmListDlg::OnDropDownStartElement);
-    connect(m_startBox, &QComboBox::currentIndexChanged, this, &CAlarmListDlg::OnSelChangeStartElement);
+    // Here too every choice counts, also of the entry the list opens on:
+    // for a segment without a group that is the shown group's first
+    // element, and choosing it binds the segment there.
+    connect(m_startBox, &CElementNameCombo::EntryChosen, this, &CAlarmListDlg::OnSelChangeStartElement);
     connect(m_startBox->lineEdit(), &QLineEdit::textEdited, this, &CAlarmListDlg::OnEditChangeStartElement);
     connect(m_startBox, &CElementNameCombo::CloseUp, this, &CAlarmListDlg::OnCloseUpStartElement);
     connect(m_station, &CSpinEdit::Edited, this, &CAlarmListDlg::OnChangeStation);
@@ -202,12 +205,12 @@ void CAlarmListDlg::OnDropDownStartElement()
 
 void CAlarmListDlg::OnSelChangeStartElement(int index)
 {
-    const std::string name = index < 0 ? m_pendingStartName : GbkFromQString(m_startBox->itemText(index));
-    // An item picked in the list arrives once the list has closed, before
-    // the close-up: it is also the name that the close-up takes.
-    m_pendingStartName = name;
-    if (!m_startBox->IsListOpen())
-        ApplyStartIndex(StartIndexNamed(name));
+    // A pick in the list arrives once the list has closed, before the
+    // close-up; it outweighs a name typed before it, which the close-up
+    // then leaves alone.
+    m_pendingStartName = GbkFromQString(m_startBox->itemText(index));
+    m_startNameTyped = false;
+    ApplyStartIndex(StartIndexNamed(m_pendingStartName));
 }
 
 void CAlarmListDlg::OnEditChangeStartElement(const QString& text)

@@ -277,13 +277,11 @@ private slots:
         start->showPopup();
         QCOMPARE(start->count(), 20);
         start->hidePopup();
-        start->setCurrentIndex(16);
+        QVERIFY(PickWithKeys(start, QStringLiteral("X16")));
         QCOMPARE(editor.ui->shown, QStringList{OutOfTable});
         QCOMPARE(start->count(), 1);
         QCOMPARE(start->currentText(), QStringLiteral("X2"));
-        start->showPopup();
-        start->hidePopup();
-        start->setCurrentIndex(15);
+        QVERIFY(PickWithKeys(start, QStringLiteral("X15")));
         QCOMPARE(RowNames(Grid(dialog).Shown()).front(), std::string("X15"));
 
         // A typed name opens the list on it and takes it when it closes.
@@ -334,6 +332,49 @@ private slots:
             QCOMPARE(editor.document.AlarmBlocks.size(), std::size_t(1));
             QCOMPARE(editor.document.AlarmBlocks[0].Texts[2], AlarmTexts(3)[2]);
             QVERIFY(editor.ui->shown.isEmpty());
+        }
+    }
+
+    // A segment whose bits left the table (C0 to C2 of its group are gone)
+    // has no group: its start list opens on the shown group's first element,
+    // C3. Picking that entry, with the mouse or with Alt+Down and Return,
+    // binds the segment there as picking any other does, and OK takes it.
+    void theEntryTheStartListOpensOnBindsASegmentWithoutAGroup()
+    {
+        const std::pair<const char*, std::function<bool(CElementNameCombo*)>> picks[] = {
+            {"mouse", [](CElementNameCombo* start) { return PickWithMouse(start, QStringLiteral("C3")); }},
+            {"keys", [](CElementNameCombo* start) {
+                 QTest::keyClick(start, Qt::Key_Down, Qt::AltModifier);
+                 if (!start->IsListOpen() || start->view()->currentIndex().row() != 0)
+                     return false;
+                 QTest::keyClick(start->view(), Qt::Key_Return);
+                 return !start->IsListOpen();
+             }},
+        };
+        for (const auto& [name, pick] : picks) {
+            AlarmEditor editor;
+            ElementGroup coils = CoilGroup("C", 20);
+            AlarmSegment unbound = AlarmSegmentOf(coils, 0, AlarmTexts(3));
+            unbound.GroupName.clear();
+            for (AlarmEntry& entry : unbound.Entries)
+                entry.ElementName.clear();
+            coils.elements.erase(coils.elements.begin(), coils.elements.begin() + 3);
+            editor.document.AddressTable = {coils};
+            editor.document.AlarmSegments = {unbound};
+            CAlarmListDlg* dialog = editor.Open();
+            auto* start = Child<CElementNameCombo>(dialog, "startElementBox");
+            QVERIFY2(pick(start), name);
+            QCOMPARE(start->currentText(), QStringLiteral("C3"));
+            QCOMPARE(RowNames(Grid(dialog).Shown()), (std::vector<std::string>{"C3", "C4", "C5", ""}));
+
+            ClickButton(Child<QPushButton>(dialog, "okButton"));
+            QVERIFY2(editor.ui->shown.isEmpty(), qPrintable(editor.ui->shown.join('|')));
+            const CVX50TextDoc& doc = editor.document;
+            QCOMPARE(doc.AlarmSegments[0].GroupName, std::string("C"));
+            QCOMPARE(doc.AlarmSegments[0].StartIndex, std::string("0"));
+            QCOMPARE(doc.AlarmBlocks.size(), std::size_t(1));
+            QCOMPARE(doc.AlarmBlocks[0].StartAddress, 3);
+            QCOMPARE(doc.AlarmBlocks[0].AlarmCount, 3);
         }
     }
 
