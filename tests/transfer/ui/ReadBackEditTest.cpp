@@ -2,13 +2,11 @@
 // in the window and edited in its property pages, then written again: what
 // the panel gets is what the user built or chose.
 
-#include "emulator/ComPortOverride.h"
-#include "emulator/PanelEmulator.h"
 #include "model/elements/CFuncKeyElement.h"
 #include "pages/ui/CFuncKeyPropertyDlg.h"
 #include "support/IsolatedSettings.h"
+#include "support/PanelOnComPort.h"
 #include "support/ScriptedEditor.h"
-#include "transfer/ComPortNumber.h"
 #include "transfer/PanelFrames.h"
 
 #include <QLineEdit>
@@ -17,7 +15,6 @@
 
 #include <algorithm>
 #include <array>
-#include <memory>
 
 namespace {
 
@@ -68,13 +65,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_settings.IsValid());
-        QVERIFY(UseProgramFolderWithShippedDeviceAndProtocols(m_program.path()));
-        QVERIFY(m_panel.Start());
-        m_com = std::make_unique<ComPortOverride>(6, m_panel.DevicePath());
-        SetComPortNumber(6);
+        QVERIFY(m_port.Start(m_program.path()));
     }
-
-    void cleanupTestCase() { SetComPortNumber(1); }
 
     // A jump key carries no station in the panel's image: read back, it gets
     // the project's, as a new key does, and its image is the one written.
@@ -89,12 +81,12 @@ private slots:
         ClickButton(editor.Radio("画面跳转"));
         QCOMPARE(editor.Key()->GetAction(), int(CFuncKeyElement::ScreenJump));
         editor.Write();
-        const std::vector<std::uint8_t> jumpImage = m_panel.StoredArea(kFirstMainBlock);
+        const std::vector<std::uint8_t> jumpImage = m_port.panel.StoredArea(kFirstMainBlock);
 
         editor.Read();
         QCOMPARE(editor.Key()->GetStation(), ProjectStation);
         editor.Write();
-        QCOMPARE(m_panel.StoredArea(kFirstMainBlock), jumpImage);
+        QCOMPARE(m_port.panel.StoredArea(kFirstMainBlock), jumpImage);
 
         QTest::mouseClick(&editor.Canvas(), Qt::LeftButton, {}, KeyPlace + QPoint(4, 4));
         QCOMPARE(editor.VisiblePages(), std::vector<CPropertyDlg*>{editor.Page()});
@@ -103,8 +95,8 @@ private slots:
         QCOMPARE(editor.Key()->GetStation(), ProjectStation);
         QCOMPARE(editor.Station()->text(), QString::number(ProjectStation));
         editor.Write();
-        // Set coil C0 ON at the project's station.
-        QVERIFY(Holds(m_panel.StoredArea(kFirstMainBlock), std::array<std::uint8_t, 6>{ProjectStation, 5, 0, 0, 0xFF, 0}));
+        const std::array<std::uint8_t, 6> setC0{ProjectStation, 5, 0, 0, 0xFF, 0};
+        QVERIFY(Holds(m_port.panel.StoredArea(kFirstMainBlock), setC0));
 
         ClickButton(editor.Radio("画面跳转"));
         editor.Key()->SetStation(0); // as a read of an earlier version saved it
@@ -116,8 +108,7 @@ private slots:
 private:
     IsolatedSettings m_settings{QStringLiteral("ReadBackEditTest")};
     QTemporaryDir m_program;
-    PanelEmulator m_panel;
-    std::unique_ptr<ComPortOverride> m_com;
+    PanelOnComPort m_port{6};
 };
 
 QTEST_MAIN(ReadBackEditTest)
