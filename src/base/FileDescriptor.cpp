@@ -10,8 +10,11 @@ int OpenRegularFile(const std::string& path, int flags, struct stat& info)
     const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return -1;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    const bool known = ::fstat(fd, &info) == 0;
+    if (!known || !S_ISREG(info.st_mode)) {
+        const int error = !known ? errno : S_ISDIR(info.st_mode) ? EISDIR : ENXIO;
         ::close(fd);
+        errno = error;
         return -1;
     }
     return fd;
@@ -39,6 +42,8 @@ bool WriteAllBytes(int fd, std::string_view data)
         const ssize_t n = ::write(fd, data.data(), piece);
         if (n < 0 && errno == EINTR)
             continue;
+        if (n == 0)
+            errno = EIO; // nothing written, and no error told
         if (n <= 0)
             return false;
         data.remove_prefix(static_cast<std::size_t>(n));

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +20,12 @@ public:
     }
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
+    FileDescriptor(FileDescriptor&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept
+    {
+        std::swap(m_fd, other.m_fd);
+        return *this;
+    }
 
     int Get() const { return m_fd; }
     // Closes now; false when the close reports an error (a write that
@@ -37,6 +44,7 @@ private:
 // Opens `path` with `flags` (O_RDONLY or O_RDWR, and any others) when it is
 // a regular file; -1 for anything else. O_NONBLOCK is added so that the
 // open of a FIFO does not wait for a writer. `info` gets the file's status.
+// errno tells why not: EISDIR for a folder, ENXIO for a device or a FIFO.
 int OpenRegularFile(const std::string& path, int flags, struct stat& info);
 
 // Reads into `buffer` from `used` on until it is full or the file ends;
