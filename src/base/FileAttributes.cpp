@@ -36,7 +36,30 @@ std::optional<std::vector<std::string>> AttributeNames(List list)
     }
 }
 
-std::optional<std::string> AttributeValue(const std::string& path, const std::string& name)
+bool GiveExtendedAttributesOf(const std::string& from, int to)
+{
+    const auto wanted = AttributeNames([&](char* names, std::size_t size) {
+        return ::llistxattr(from.c_str(), names, size);
+    });
+    const auto present = AttributeNames([&](char* names, std::size_t size) {
+        return ::flistxattr(to, names, size);
+    });
+    if (!wanted || !present)
+        return false;
+    for (const std::string& name : *present)
+        if (std::find(wanted->begin(), wanted->end(), name) == wanted->end() && ::fremovexattr(to, name.c_str()) != 0)
+            return false;
+    for (const std::string& name : *wanted) {
+        const std::optional<std::string> value = ExtendedAttribute(from, name);
+        if (!value || ::fsetxattr(to, name.c_str(), value->data(), value->size(), 0) != 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<std::string> ExtendedAttribute(const std::string& path, const std::string& name)
 {
     for (;;) {
         const ssize_t size = ::lgetxattr(path.c_str(), name.c_str(), nullptr, 0);
@@ -52,29 +75,6 @@ std::optional<std::string> AttributeValue(const std::string& path, const std::st
         return value;
     }
 }
-
-bool GiveExtendedAttributesOf(const std::string& from, int to)
-{
-    const auto wanted = AttributeNames([&](char* names, std::size_t size) {
-        return ::llistxattr(from.c_str(), names, size);
-    });
-    const auto present = AttributeNames([&](char* names, std::size_t size) {
-        return ::flistxattr(to, names, size);
-    });
-    if (!wanted || !present)
-        return false;
-    for (const std::string& name : *present)
-        if (std::find(wanted->begin(), wanted->end(), name) == wanted->end() && ::fremovexattr(to, name.c_str()) != 0)
-            return false;
-    for (const std::string& name : *wanted) {
-        const std::optional<std::string> value = AttributeValue(from, name);
-        if (!value || ::fsetxattr(to, name.c_str(), value->data(), value->size(), 0) != 0)
-            return false;
-    }
-    return true;
-}
-
-} // namespace
 
 bool GiveAttributesOf(const std::string& from, const struct stat& info, int to)
 {

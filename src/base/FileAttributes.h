@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include <sys/stat.h>
@@ -12,3 +13,7 @@
 // one, is taken away. False when any of them cannot be given: the user may
 // not give that owner or group, or the file system refuses an attribute.
 bool GiveAttributesOf(const std::string& from, const struct stat& info, int to);
+
+// The value of the extended attribute `name` of the file at `path` (no
+// symbolic link followed); nothing when it has none or it cannot be read.
+std::optional<std::string> ExtendedAttribute(const std::string& path, const std::string& name);

@@ -1,0 +1,184 @@
+#include "base/FileAccessList.h"
+
+#include "base/ByteOrder.h"
+#include "base/ByteWriter.h"
+#include "base/FileAttributes.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <optional>
+#include <tuple>
+#include <vector>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr char kAccessListAttribute[] = "system.posix_acl_access";
+// The attribute's layout: a 4-byte version, then 8-byte entries of a tag,
+// permission bits and an id, all little-endian.
+constexpr std::uint32_t kAccessListVersion = 2;
+constexpr std::size_t kEntryBytes = 8;
+constexpr std::uint32_t kNoId = 0xFFFFFFFF;
+
+enum Tag : std::uint16_t {
+    OwnerTag = 0x01,
+    UserTag = 0x02,
+    GroupTag = 0x04,
+    NamedGroupTag = 0x08,
+    MaskTag = 0x10,
+    OtherTag = 0x20,
+};
+constexpr std::uint16_t kRead = 4;
+constexpr std::uint16_t kWrite = 2;
+
+struct AccessEntry {
+    std::uint16_t tag;
+    std::uint16_t permissions;
+    std::uint32_t id = kNoId;
+
+    // The order the system keeps: by tag, then by id.
+    bool operator<(const AccessEntry& other) const { return std::tie(tag, id) < std::tie(other.tag, other.id); }
+};
+
+// The entries that the permission bits alone stand for.
+std::vector<AccessEntry> EntriesOfMode(mode_t mode)
+{
+    return {{OwnerTag, static_cast<std::uint16_t>((mode >> 6) & 7)},
+        {GroupTag, static_cast<std::uint16_t>((mode >> 3) & 7)}, {OtherTag, static_cast<std::uint16_t>(mode & 7)}};
+}
+
+// The file's ACL; the entries its permission bits stand for when it has
+// none, or one that cannot be read.
+std::vector<AccessEntry> AccessListOf(const std::string& path, const struct stat& info)
+{
+    const std::optional<std::string> value = ExtendedAttribute(path, kAccessListAttribute);
+    if (!value || value->size() < 4 || (value->size() - 4) % kEntryBytes != 0
+        || LittleEndianAt(*value, 0, 4) != kAccessListVersion)
+        return EntriesOfMode(info.st_mode);
+    std::vector<AccessEntry> entries;
+    for (std::size_t at = 4; at < value->size(); at += kEntryBytes)
+        entries.push_back({static_cast<std::uint16_t>(LittleEndianAt(*value, at, 2)),
+            static_cast<std::uint16_t>(LittleEndianAt(*value, at + 2, 2)),
+            static_cast<std::uint32_t>(LittleEndianAt(*value, at + 4, 4))});
+    return entries;
+}
+
+std::string AttributeValueOf(std::vector<AccessEntry> entries)
+{
+    std::sort(entries.begin(), entries.end());
+    ByteWriter out;
+    out.U32Le(kAccessListVersion);
+    for (const AccessEntry& entry : entries) {
+        out.U16Le(entry.tag);
+        out.U16Le(entry.permissions);
+        out.U32Le(entry.id);
+    }
+    return out.Take();
+}
+
+std::uint16_t PermissionsOf(const std::vector<AccessEntry>& entries, Tag tag)
+{
+    const auto entry = std::find_if(entries.begin(), entries.end(), [&](const AccessEntry& e) { return e.tag == tag; });
+    return entry == entries.end() ? 0 : entry->permissions;
+}
+
+// The bits that the mask leaves to the named entries and the file's group.
+std::uint16_t MaskOf(const std::vector<AccessEntry>& entries)
+{
+    const bool masked
+        = std::any_of(entries.begin(), entries.end(), [](const AccessEntry& e) { return e.tag == MaskTag; });
+    return masked ? PermissionsOf(entries, MaskTag) : 7;
+}
+
+// The groups the user database gives `user`: its own and its supplementary
+// groups; none for a user it does not know.
+std::vector<gid_t> GroupsOf(uid_t user)
+{
+    std::vector<char> buffer(16384);
+    passwd entry {};
+    passwd* found = nullptr;
+    if (::getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) != 0 || !found)
+        return {};
+    std::vector<gid_t> groups(64);
+    for (;;) {
+        int count = static_cast<int>(groups.size());
+        if (::getgrouplist(found->pw_name, found->pw_gid, groups.data(), &count) >= 0) {
+            groups.resize(static_cast<std::size_t>(count));
+            return groups;
+        }
+        groups.resize(static_cast<std::size_t>(count) > groups.size() ? static_cast<std::size_t>(count)
+                                                                        : groups.size() * 2);
+    }
+}
+
+// Whether the entries grant `user` of `groups` the permission `wanted`, the
+// way the system checks them: the owner's entry for the owner, a named
+// entry for a user it names, the group entries for a member of one of their
+// groups, the others' entry for anybody else.
+bool Grants(const std::vector<AccessEntry>& entries, const struct stat& info, uid_t user,
+            const std::vector<gid_t>& groups, std::uint16_t wanted)
+{
+    if (user == info.st_uid)
+        return (PermissionsOf(entries, OwnerTag) & wanted) != 0;
+    const std::uint16_t mask = MaskOf(entries);
+    for (const AccessEntry& entry : entries)
+        if (entry.tag == UserTag && entry.id == user)
+            return (entry.permissions & mask & wanted) != 0;
+    bool member = false;
+    for (const AccessEntry& entry : entries) {
+        const gid_t group = entry.tag == GroupTag ? info.st_gid : entry.id;
+        if ((entry.tag == GroupTag || entry.tag == NamedGroupTag)
+            && std::find(groups.begin(), groups.end(), group) != groups.end()) {
+            member = true;
+            if (entry.permissions & mask & wanted)
+                return true;
+        }
+    }
+    return !member && (PermissionsOf(entries, OtherTag) & wanted) != 0;
+}
+
+} // namespace
+
+bool EffectiveUserMayWrite(const std::string& path, const struct stat& info)
+{
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
+        return false;
+    if (::geteuid() != 0 || (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0)
+        return true;
+    errno = EACCES;
+    return false;
+}
+
+bool UserMayWrite(uid_t user, const std::string& path, const struct stat& info)
+{
+    return user == 0 || user == info.st_uid || Grants(AccessListOf(path, info), info, user, GroupsOf(user), kWrite);
+}
+
+void GiveReadAccessOf(const std::string& path, const struct stat& info, int copy)
+{
+    const std::vector<AccessEntry> file = AccessListOf(path, info);
+    const std::uint16_t mask = MaskOf(file);
+    const uid_t maker = ::geteuid();
+    const bool fileGroup = ::fchown(copy, static_cast<uid_t>(-1), info.st_gid) == 0;
+    std::vector<AccessEntry> entries = {{OwnerTag, kRead | kWrite},
+        {GroupTag, static_cast<std::uint16_t>(fileGroup ? PermissionsOf(file, GroupTag) & mask & kRead : 0)},
+        {OtherTag, static_cast<std::uint16_t>(PermissionsOf(file, OtherTag) & kRead)}};
+    if (info.st_uid != maker)
+        entries.push_back({UserTag, kRead, info.st_uid});
+    for (const AccessEntry& entry : file)
+        if ((entry.tag == UserTag || entry.tag == NamedGroupTag) && (entry.permissions & mask & kRead)
+            && !(entry.tag == UserTag && (entry.id == maker || entry.id == info.st_uid)))
+            entries.push_back({entry.tag, kRead, entry.id});
+    if (entries.size() > 3)
+        entries.push_back({MaskTag, kRead});
+    const std::string value = AttributeValueOf(entries);
+    if (::fsetxattr(copy, kAccessListAttribute, value.data(), value.size(), 0) != 0)
+        ::fchmod(copy, static_cast<mode_t>(S_IRUSR | S_IWUSR | PermissionsOf(entries, GroupTag) << 3
+                                           | PermissionsOf(entries, OtherTag)));
+}
