@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // Whole-file access for the editor's own files. Paths are UTF-8 with "/"
 // separators. Only regular files are read: a device, a FIFO or a folder
@@ -51,14 +53,36 @@ std::optional<std::string> ReadFileStart(const std::string& path, std::size_t co
 // Whether `path` names a regular file that opens for reading.
 bool IsReadableFile(const std::string& path);
 
+// Why a write did not complete.
+struct FileWriteResult {
+    enum class Concern {
+        Target,       // the file written (where its symbolic links lead)
+        Folder,       // its folder, where the write makes files beside it
+        OldBytesCopy, // a copy of the file's old bytes that an ended write
+                      // left beside it and that cannot be put back
+    };
+    int error = 0; // the system's error number; 0 when the write completed
+    Concern concern = Concern::Target;
+    std::string file; // the path of what the failure concerns
+
+    bool Succeeded() const { return error == 0; }
+    // A failure of `file` for the reason errno gives (or `error`).
+    static FileWriteResult Failed(std::string file, Concern concern = Concern::Target, int error = errno)
+    {
+        return {error, concern, std::move(file)};
+    }
+};
+
 // Writes `data` as the whole content of `path`, all or nothing: a failure
-// leaves the old bytes. The target is `path`, or where its symbolic links
-// lead (the links stay). Only a regular file that the user may write is
-// written, or a missing one created in a folder the user may write; as
-// root too, a file or folder that grants nobody write counts as
-// write-protected. Any other target (a device, a FIFO, a folder) or any
-// failure (a full disk, a file-size limit) leaves the target as it was and
-// returns false.
+// leaves the old bytes and says why. The target is `path`, or where its
+// symbolic links lead (the links stay), found by the system's own walk of
+// the path, so that its protection of links applies (fs.protected_symlinks:
+// a link that another user put in a sticky world-writable folder is not
+// followed). Only a regular file that the user may write is written, or a
+// missing one created in a folder the user may write; as root too, a file
+// or folder that grants nobody write counts as write-protected. Any other
+// target (a device, a FIFO, a folder) or any failure (a full disk, a
+// file-size limit) leaves the target as it was.
 //
 // The file keeps all it had besides its bytes: owner, group, permissions,
 // extended attributes and POSIX ACL, and every name (hard link). Normally
@@ -66,13 +90,26 @@ bool IsReadableFile(const std::string& path);
 // while it is private to the writer, then synced and renamed over the
 // target. A file of several names, or one whose owner, group or attributes
 // the user may not give a new file, is written in place instead, with a
-// synced copy of its old bytes kept beside it until the new ones are synced
-// (FileInPlace.h). Nobody gains access to the file's bytes by a write. The
-// files made beside the target have names that fit wherever its own does
-// (FilesBeside.h).
+// synced, complete copy of its old bytes kept beside it until the new ones
+// are synced (FileInPlace.h). Nobody gains access to the file's bytes by a
+// write. The files made beside the target have random names that fit
+// wherever its own does (FilesBeside.h).
 //
 // Before writing, what earlier writes of the same target left behind when
-// their process ended part way (a save killed) is cleared: their new files
-// are removed, and the copy of the old bytes of a file that was being
-// written in place is written back into it first.
+// they ended part way (a save killed) is cleared as PutBackKilledWrite does.
+FileWriteResult WriteFileWithReason(const std::string& path, std::string_view data);
+
+// WriteFileWithReason's success alone.
 bool WriteFileAtomically(const std::string& path, std::string_view data);
+
+// Makes the file at `path` whole again after a write of it ended part way:
+// the old bytes that such a write kept beside the file are put back into it
+// and their copy removed, and its other leftovers are removed. Only a copy
+// that proves itself complete, that a write of this user or of one who may
+// write the file anyway made, and that nobody else may write, ever goes
+// back (FileInPlace.h); other users' files stay as they are and stop
+// nothing. A failure (Concern::OldBytesCopy) names a copy that should go
+// back and cannot: the user may not write the file, or may not remove the
+// copy afterwards; the file is then left as it is. Nothing is done, and
+// nothing reported, for a path that is not a regular file.
+FileWriteResult PutBackKilledWrite(const std::string& path);

@@ -1,5 +1,6 @@
 #include "base/FileIo.h"
 
+#include "base/FileAccessList.h"
 #include "base/FileAttributes.h"
 #include "base/FileDescriptor.h"
 #include "base/FileInPlace.h"
@@ -18,73 +19,80 @@
 
 namespace {
 
-// The file a write to `path` replaces: the end of a chain of symbolic links,
-// so that the links stay. A link whose end is missing leads to the missing
-// file, which the write creates. Nothing when a link cannot be read or the
-// chain does not end.
-std::optional<std::string> WriteTarget(const std::string& path)
+using Concern = FileWriteResult::Concern;
+
+// Where the chain of symbolic links that starts at `link` ends, by reading
+// the links: the missing file that a dangling chain leads to.
+FileWriteResult EndOfDanglingChain(const std::string& link, std::string& target)
 {
     constexpr int kMostLinks = 40; // as the system follows them
-    std::string target = path;
-    for (int link = 0; link <= kMostLinks; ++link) {
+    target = link;
+    for (int hop = 0; hop <= kMostLinks; ++hop) {
         struct stat info {};
         if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
-            return target;
+            return {};
         char text[PATH_MAX];
         const ssize_t length = ::readlink(target.c_str(), text, sizeof text);
         if (length <= 0 || static_cast<std::size_t>(length) >= sizeof text)
-            return std::nullopt;
+            return FileWriteResult::Failed(link, Concern::Target, length < 0 ? errno : ENAMETOOLONG);
         const std::string to(text, static_cast<std::size_t>(length));
         target = to.front() == '/' ? to : FolderOf(target) + "/" + to;
     }
-    return std::nullopt;
+    return FileWriteResult::Failed(link, Concern::Target, ELOOP);
 }
 
-// Whether the effective user may write `path` by its permission bits. The
-// system lets root write anything; a file or folder that grants nobody
-// write is still taken as write-protected then, as root's own tools do.
-bool UserMayWrite(const std::string& path, const struct stat& info)
+// The file that a write to `path` replaces: `path` itself, or, when it is a
+// symbolic link, the end of its chain of links, so that the links stay. The
+// chain is followed by the system's own walk of the path, which refuses
+// what its protection of links refuses (a link that another user put in a
+// sticky world-writable folder); a chain that the walk follows to a missing
+// file leads to that file, which the write creates.
+FileWriteResult WriteTarget(const std::string& path, std::string& target)
 {
-    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
-        return false;
-    return ::geteuid() != 0 || (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+        target = path;
+        return {};
+    }
+    const FileDescriptor end(::open(path.c_str(), O_PATH | O_CLOEXEC));
+    if (end.Get() < 0) {
+        // Not found: the walk allowed every link of the chain and met a
+        // missing name at its end.
+        return errno == ENOENT ? EndOfDanglingChain(path, target) : FileWriteResult::Failed(path);
+    }
+    char text[PATH_MAX];
+    const std::string self = "/proc/self/fd/" + std::to_string(end.Get());
+    const ssize_t length = ::readlink(self.c_str(), text, sizeof text);
+    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof text)
+        return FileWriteResult::Failed(path, Concern::Target, length < 0 ? errno : ENAMETOOLONG);
+    target.assign(text, static_cast<std::size_t>(length));
+    // The name the system gives must still be that of the file it walked to.
+    struct stat walked {};
+    if (::fstat(end.Get(), &walked) != 0 || ::lstat(target.c_str(), &info) != 0 || info.st_dev != walked.st_dev
+        || info.st_ino != walked.st_ino)
+        return FileWriteResult::Failed(path, Concern::Target, ENOENT);
+    return {};
 }
 
 // Whether a write may put a new file at `target` (no link): the folder takes
 // new files from the user, and what stands there now is missing or a regular
 // file the user may write. A device, a FIFO or a folder is never replaced.
-bool MayReplace(const std::string& target)
+FileWriteResult MayReplace(const std::string& target)
 {
     const std::string folder = FolderOf(target);
     struct stat info {};
-    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || !UserMayWrite(folder, info))
-        return false;
+    if (::stat(folder.c_str(), &info) != 0)
+        return FileWriteResult::Failed(folder, Concern::Folder);
+    if (!S_ISDIR(info.st_mode))
+        return FileWriteResult::Failed(folder, Concern::Folder, ENOTDIR);
+    if (!EffectiveUserMayWrite(folder, info))
+        return FileWriteResult::Failed(folder, Concern::Folder);
     if (::lstat(target.c_str(), &info) != 0)
-        return errno == ENOENT;
-    return S_ISREG(info.st_mode) && UserMayWrite(target, info);
+        return errno == ENOENT ? FileWriteResult{} : FileWriteResult::Failed(target);
+    if (!S_ISREG(info.st_mode))
+        return FileWriteResult::Failed(target, Concern::Target, S_ISDIR(info.st_mode) ? EISDIR : ENXIO);
+    return EffectiveUserMayWrite(target, info) ? FileWriteResult{} : FileWriteResult::Failed(target);
 }
-
-// Clears what writes of `target` left behind when their process ended part
-// way: their new files go, and the copy of the old bytes that a write in
-// place kept is written back first. False when such a copy cannot be
-// written back; it then stays.
-bool ClearLeftovers(const std::string& target)
-{
-    const FilesLeftBeside leftovers = LeftoversBeside(target);
-    for (const std::string& temporary : leftovers.newContent)
-        ::unlink(temporary.c_str());
-    struct stat info {};
-    const bool targetExists = ::lstat(target.c_str(), &info) == 0;
-    for (const std::string& copy : leftovers.oldContent) {
-        if (!targetExists)
-            ::unlink(copy.c_str()); // the file it kept is gone
-        else if (!RestoreFromCopy(target, copy))
-            return false;
-    }
-    return true;
-}
-
-enum class Replacement { Done, Failed, AttributesRefused };
 
 // Writes `data` to a new file beside `target`, syncs it and renames it over
 // `target`. The new file has all that the replaced file (status `old`) has
@@ -92,45 +100,64 @@ enum class Replacement { Done, Failed, AttributesRefused };
 // empty, so that at no moment does anyone else see more than the old file
 // showed. Without `old` (no file to replace) the new file gets the mode
 // that new files get: the umask or the folder's default ACL applies.
-Replacement ReplaceByRename(const std::string& target, const struct stat* old, std::string_view data)
+// Nothing when the new file cannot be given what the old one has.
+std::optional<FileWriteResult> ReplaceByRename(const std::string& target, const struct stat* old,
+                                               std::string_view data)
 {
     std::string temporary;
     FileDescriptor fd(CreateFileBeside(target, BesideFile::NewContent, old ? 0600 : 0666, temporary));
     if (fd.Get() < 0)
-        return Replacement::Failed;
+        return FileWriteResult::Failed(FolderOf(target), Concern::Folder);
     if (old && !GiveAttributesOf(target, *old, fd.Get())) {
         ::unlink(temporary.c_str());
-        return Replacement::AttributesRefused;
+        return std::nullopt;
     }
-    const bool written = WriteAllBytes(fd.Get(), data) && ::fsync(fd.Get()) == 0;
-    if (!fd.Close() || !written || ::rename(temporary.c_str(), target.c_str()) != 0) {
+    if (!WriteAllBytes(fd.Get(), data) || ::fsync(fd.Get()) != 0 || !fd.Close()
+        || ::rename(temporary.c_str(), target.c_str()) != 0) {
+        const FileWriteResult failure = FileWriteResult::Failed(target);
         ::unlink(temporary.c_str());
-        return Replacement::Failed;
+        return failure;
     }
     SyncFolderOf(target);
-    return Replacement::Done;
+    return FileWriteResult{};
 }
 
 } // namespace
 
-bool WriteFileAtomically(const std::string& path, std::string_view data)
+FileWriteResult WriteFileWithReason(const std::string& path, std::string_view data)
 {
-    const std::optional<std::string> resolved = WriteTarget(path);
-    if (!resolved || !MayReplace(*resolved))
-        return false;
-    const std::string& target = *resolved;
-    if (!ClearLeftovers(target))
-        return false;
+    std::string target;
+    FileWriteResult result = WriteTarget(path, target);
+    if (result.Succeeded())
+        result = MayReplace(target);
+    if (result.Succeeded())
+        result = PutBackLeftovers(target);
+    if (!result.Succeeded())
+        return result;
     struct stat old {};
     if (::lstat(target.c_str(), &old) != 0)
-        return errno == ENOENT && ReplaceByRename(target, nullptr, data) == Replacement::Done;
+        return errno == ENOENT ? *ReplaceByRename(target, nullptr, data) : FileWriteResult::Failed(target);
     // A file of several names (hard links) keeps them only when it is
     // written in place; so does one whose owner, group or attributes a new
     // file cannot be given.
-    if (old.st_nlink == 1) {
-        const Replacement replaced = ReplaceByRename(target, &old, data);
-        if (replaced != Replacement::AttributesRefused)
-            return replaced == Replacement::Done;
-    }
+    if (old.st_nlink == 1)
+        if (const std::optional<FileWriteResult> replaced = ReplaceByRename(target, &old, data))
+            return *replaced;
     return WriteInPlace(target, data);
+}
+
+bool WriteFileAtomically(const std::string& path, std::string_view data)
+{
+    return WriteFileWithReason(path, data).Succeeded();
+}
+
+FileWriteResult PutBackKilledWrite(const std::string& path)
+{
+    std::string target;
+    struct stat info {};
+    // A path that is no regular file, or that the walk refuses, has nothing
+    // to put back; its read meets the same and says so.
+    if (!WriteTarget(path, target).Succeeded() || ::lstat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return {};
+    return PutBackLeftovers(target);
 }

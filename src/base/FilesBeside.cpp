@@ -1,11 +1,9 @@
 #include "base/FilesBeside.h"
 
-#include "base/FileDescriptor.h"
 #include "base/PathParts.h"
 
-#include <atomic>
+#include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -14,18 +12,21 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/stat.h>
+#include <sys/file.h>
+#include <sys/random.h>
 
 namespace {
 
 constexpr std::string_view kTemporaryMark = ".tmp";
 constexpr std::string_view kOldContentEnding = ".old";
-// ".tmp", a process id and a counter of up to 10 digits each with "-"
-// between, ".old".
-constexpr std::size_t kLongestEnding = 4 + 10 + 1 + 10 + 4;
+constexpr std::size_t kRandomDigits = 16;
+// ".tmp", the random digits, ".old".
+constexpr std::size_t kLongestEnding = kTemporaryMark.size() + kRandomDigits + kOldContentEnding.size();
 // "~" and the 8 hexadecimal digits of the hash that marks a cut name.
 constexpr std::size_t kHashMarkLength = 9;
+// Names drawn before a write gives up: with 64 random bits, only a folder
+// whose every name fails for a reason other than being taken ends it sooner.
+constexpr int kMostAttempts = 100;
 
 std::uint32_t NameHash(std::string_view name)
 {
@@ -57,62 +58,99 @@ std::string_view EndingOf(BesideFile role)
     return role == BesideFile::OldContent ? kOldContentEnding : std::string_view();
 }
 
-// The process id in `text` when it is "<pid>-<n>".
-std::optional<pid_t> WriterOf(std::string_view text)
+// 16 hexadecimal digits of a random number from the system's generator.
+std::optional<std::string> RandomDigits()
 {
-    const char* const end = text.data() + text.size();
-    pid_t pid = 0;
-    unsigned long counter = 0;
-    const auto [dash, pidError] = std::from_chars(text.data(), end, pid);
-    if (pidError != std::errc() || pid <= 0 || dash == end || *dash != '-' || dash + 1 == end)
+    std::uint64_t number = 0;
+    if (::getrandom(&number, sizeof number, 0) != static_cast<ssize_t>(sizeof number))
         return std::nullopt;
-    const auto [last, counterError] = std::from_chars(dash + 1, end, counter);
-    if (counterError != std::errc() || last != end)
-        return std::nullopt;
-    return pid;
+    char digits[kRandomDigits + 1];
+    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(number));
+    return std::string(digits, kRandomDigits);
 }
 
-bool HasEnded(pid_t process)
+// The role that the rest of a name after "STEM.tmp" gives, when it is one of
+// the names a write makes.
+std::optional<BesideFile> RoleOf(std::string_view rest)
 {
-    return ::kill(process, 0) != 0 && errno == ESRCH;
+    BesideFile role = BesideFile::NewContent;
+    if (rest.ends_with(kOldContentEnding)) {
+        rest.remove_suffix(kOldContentEnding.size());
+        role = BesideFile::OldContent;
+    }
+    const bool digits = rest.size() == kRandomDigits && std::all_of(rest.begin(), rest.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+    });
+    return digits ? std::optional(role) : std::nullopt;
+}
+
+// Takes the lock of a file just made, unless someone took it first. A file
+// system without locks takes none and still gives the file.
+bool LockNewFile(int fd)
+{
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return errno != EWOULDBLOCK;
+    // A write that found the file before the lock was taken may have
+    // removed it meanwhile.
+    struct stat info {};
+    return ::fstat(fd, &info) == 0 && info.st_nlink > 0;
+}
+
+// The file `name` of the open folder as a leftover of `role`, when it is a
+// regular file that no live write holds.
+std::optional<FileLeftBeside> LeftoverIn(DIR* folder, const std::string& folderPath, const char* name,
+                                         BesideFile role)
+{
+    FileLeftBeside file{folderPath + "/" + name, role};
+    if (::fstatat(::dirfd(folder), name, &file.info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(file.info.st_mode))
+        return std::nullopt;
+    const int access = file.info.st_uid == ::geteuid() ? O_RDWR : O_RDONLY;
+    file.fd = FileDescriptor(::openat(::dirfd(folder), name, access | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (file.fd.Get() < 0)
+        return errno == EACCES || errno == EPERM ? std::optional(std::move(file)) : std::nullopt;
+    struct stat opened {};
+    if (::fstat(file.fd.Get(), &opened) != 0 || opened.st_dev != file.info.st_dev || opened.st_ino != file.info.st_ino
+        || ::flock(file.fd.Get(), LOCK_EX | LOCK_NB) != 0)
+        return std::nullopt;
+    file.info = opened;
+    return file;
 }
 
 } // namespace
 
-int CreateFileBeside(const std::string& target, BesideFile role, mode_t mode, std::string& path)
+FileDescriptor CreateFileBeside(const std::string& target, BesideFile role, mode_t mode, std::string& path)
 {
-    static std::atomic<unsigned> counter{0};
     const std::string start = FolderOf(target) + "/" + StemOf(target) + std::string(kTemporaryMark);
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        path = start + std::to_string(::getpid()) + "-" + std::to_string(counter++) + std::string(EndingOf(role));
-        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0 || errno != EEXIST)
+    for (int attempt = 0; attempt < kMostAttempts; ++attempt) {
+        const std::optional<std::string> digits = RandomDigits();
+        if (!digits)
+            return FileDescriptor(-1);
+        path = start + *digits + std::string(EndingOf(role));
+        FileDescriptor fd(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+        if (fd.Get() >= 0 && LockNewFile(fd.Get()))
+            return fd;
+        if (fd.Get() < 0 && errno != EEXIST)
             return fd;
     }
-    return -1;
+    errno = EEXIST;
+    return FileDescriptor(-1);
 }
 
-FilesLeftBeside LeftoversBeside(const std::string& target)
+std::vector<FileLeftBeside> LeftoversBeside(const std::string& target)
 {
-    FilesLeftBeside found;
+    std::vector<FileLeftBeside> found;
     const std::string folderPath = FolderOf(target);
     const std::string start = StemOf(target) + std::string(kTemporaryMark);
     DIR* folder = ::opendir(folderPath.c_str());
     if (!folder)
         return found;
     while (const dirent* entry = ::readdir(folder)) {
-        std::string_view name = entry->d_name;
+        const std::string_view name = entry->d_name;
         if (!name.starts_with(start))
             continue;
-        name.remove_prefix(start.size());
-        const bool oldContent = name.ends_with(kOldContentEnding);
-        if (oldContent)
-            name.remove_suffix(kOldContentEnding.size());
-        const std::optional<pid_t> writer = WriterOf(name);
-        struct stat info {};
-        if (writer && HasEnded(*writer)
-            && ::fstatat(::dirfd(folder), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
-            (oldContent ? found.oldContent : found.newContent).push_back(folderPath + "/" + entry->d_name);
+        if (const std::optional<BesideFile> role = RoleOf(name.substr(start.size())))
+            if (std::optional<FileLeftBeside> file = LeftoverIn(folder, folderPath, entry->d_name, *role))
+                found.push_back(std::move(*file));
     }
     ::closedir(folder);
     return found;

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -130,15 +132,6 @@ std::string Describe(const std::string& path)
     return text;
 }
 
-std::vector<std::string> TemporariesIn(const std::string& folder)
-{
-    std::vector<std::string> found;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-        if (entry.path().filename().string().find(".tmp") != std::string::npos)
-            found.push_back(entry.path().string());
-    return found;
-}
-
 } // namespace
 
 // Only a regular file the user may write is replaced (through its links),
@@ -235,48 +228,6 @@ TEST(FileIo, WriteReplacesOnlyARegularFileTheUserMayWrite)
     }
 }
 
-// A save killed part way leaves its temporary file. The next write of the
-// same file removes those of processes that are gone, and nothing else: not
-// a live process's write in progress, not another file's, not a name or a
-// kind of file the writer does not make.
-TEST(FileIo, WriteRemovesTheLeftoverTemporariesOfEndedWriters)
-{
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0)
-        _exit(0);
-    ASSERT_EQ(waitpid(child, nullptr, 0), child);
-    const std::string ended = std::to_string(child);
-    const std::string live = std::to_string(getppid());
-
-    QTemporaryDir dir;
-    const std::string folder = dir.path().toStdString();
-    const std::vector<std::string> removed = {"project.opf.tmp" + ended + "-0", "project.opf.tmp" + ended + "-17"};
-    const std::vector<std::string> kept = {
-        "project.opf.tmp" + live + "-0",
-        "other.opf.tmp" + ended + "-0",
-        "project.opf.tmp" + ended,
-        "project.opf.tmp" + ended + "-1.bak",
-        "project.opf.tmp" + ended + "-x",
-        "project.opf.bak.tmp" + ended + "-0",
-    };
-    for (const std::string& name : removed)
-        ASSERT_TRUE(WriteFileAtomically(folder + "/" + name, std::string(4096, 'x')));
-    for (const std::string& name : kept)
-        ASSERT_TRUE(WriteFileAtomically(folder + "/" + name, "someone else's"));
-    const std::string folderLike = "project.opf.tmp" + ended + "-2";
-    ASSERT_EQ(mkdir((folder + "/" + folderLike).c_str(), 0755), 0);
-
-    ASSERT_TRUE(WriteFileAtomically(folder + "/project.opf", "saved"));
-
-    for (const std::string& name : removed)
-        EXPECT_FALSE(std::filesystem::exists(folder + "/" + name)) << name;
-    for (const std::string& name : kept)
-        EXPECT_EQ(ReadTestFile(folder + "/" + name), std::optional<std::string>("someone else's")) << name;
-    EXPECT_TRUE(std::filesystem::is_directory(folder + "/" + folderLike));
-    EXPECT_EQ(ReadTestFile(folder + "/project.opf"), std::optional<std::string>("saved"));
-}
-
 namespace {
 
 enum class ChildWrite { Written, Failed, Killed };
@@ -340,4 +291,55 @@ TEST(FileIo, WriteUnderALongNameAndAfterASaveKilledPartWay)
             EXPECT_EQ(TemporariesIn(folder), std::vector<std::string>{}) << what;
         }
     }
+}
+
+// A save killed part way leaves its new file beside the target. The next
+// write of the same file removes such files of the user's writes that have
+// ended, and nothing else: not a live write's file (it holds the file's
+// lock), not another file's or another user's, not a name or a kind of file
+// that the writer does not make, such as the names with process ids of
+// earlier versions.
+TEST(FileIo, WriteRemovesTheLeftoverTemporariesOfEndedWriters)
+{
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    const std::string path = folder + "/project.opf";
+    ASSERT_TRUE(WriteFileAtomically(path, "old bytes"));
+    ASSERT_EQ(WriteInLimitedChild(path, std::string(64 * 1024, 'n'), 4096, true), ChildWrite::Killed);
+    const std::vector<std::string> ended = TemporariesIn(folder);
+    ASSERT_EQ(ended.size(), 1u);
+
+    const std::string live = folder + "/project.opf.tmp0123456789abcdef";
+    ASSERT_TRUE(WriteFileAtomically(live, "in progress"));
+    const int liveFd = open(live.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(flock(liveFd, LOCK_EX), 0);
+    const std::string pid = std::to_string(getpid());
+    std::vector<std::string> kept = {
+        "other.opf.tmp0123456789abcdef",
+        "project.opf.tmp" + pid + "-0",
+        "project.opf.tmp" + pid + "-1.old",
+        "project.opf.tmp0123456789abcde",
+        "project.opf.tmp0123456789ABCDEF",
+        "project.opf.tmp0123456789abcdef.bak",
+        "project.opf.bak.tmp0123456789abcdef",
+    };
+    for (const std::string& name : kept)
+        ASSERT_TRUE(WriteFileAtomically(folder + "/" + name, "someone else's"));
+    const std::string othersName = "project.opf.tmpfedcba9876543210";
+    if (WriteFileAtomically(folder + "/" + othersName, "someone else's")
+        && chown((folder + "/" + othersName).c_str(), 65533, 65533) == 0)
+        kept.push_back(othersName);
+    const std::string folderLike = "project.opf.tmp00000000000000aa";
+    ASSERT_EQ(mkdir((folder + "/" + folderLike).c_str(), 0755), 0);
+
+    ASSERT_TRUE(WriteFileAtomically(path, "saved"));
+
+    for (const std::string& name : ended)
+        EXPECT_FALSE(std::filesystem::exists(name)) << name;
+    for (const std::string& name : kept)
+        EXPECT_EQ(ReadTestFile(folder + "/" + name), std::optional<std::string>("someone else's")) << name;
+    EXPECT_EQ(ReadTestFile(live), std::optional<std::string>("in progress"));
+    EXPECT_TRUE(std::filesystem::is_directory(folder + "/" + folderLike));
+    EXPECT_EQ(ReadTestFile(path), std::optional<std::string>("saved"));
+    close(liveFd);
 }

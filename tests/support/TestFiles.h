@@ -10,10 +10,12 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <future>
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -24,6 +26,17 @@
 inline std::optional<std::string> ReadTestFile(const std::string& path)
 {
     return ReadWholeFile(path, {std::numeric_limits<std::uint64_t>::max()});
+}
+
+// The files in `folder` and below that writes make beside their targets
+// (their names hold ".tmp").
+inline std::vector<std::string> TemporariesIn(const std::string& folder)
+{
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.path().filename().string().find(".tmp") != std::string::npos)
+            found.push_back(entry.path().string());
+    return found;
 }
 
 // A file of `size` zero bytes that takes no room on the disk, for files
