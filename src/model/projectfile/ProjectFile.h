@@ -39,8 +39,9 @@ bool WriteProjectBody(ByteWriter& out, CVX50TextDoc& doc);
 
 // Saves the whole project to `path` through a temporary file that replaces
 // the old file only when every byte was written. Shows IdsProjectSaved when
-// the project was saved and IdsSaveOrOpenFailed when the file could not be
-// written; the old file is then left as it was.
+// the project was saved; when the file could not be written,
+// IdsSaveOrOpenFailed with the path and the reason (FileWriteFailureText),
+// and the old file is left as it was.
 bool SaveProjectFile(CVX50TextDoc& doc, const std::string& path, bool displaySetting);
 
 // Reads a whole project file into a copy of `doc` (which holds the fresh

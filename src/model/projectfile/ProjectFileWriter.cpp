@@ -4,6 +4,7 @@
 #include "base/FileIo.h"
 #include "base/ProgramPaths.h"
 #include "model/projectfile/ProjectFile.h"
+#include "model/projectfile/ProjectOpenFailure.h"
 #include "model/projectfile/ProjectSections.h"
 #include "base/ShortText.h"
 #include "base/UserInterface.h"
@@ -113,8 +114,8 @@ bool SaveProjectFile(CVX50TextDoc& doc, const std::string& path, bool displaySet
     out.U8(DisplayFlagsByte(displaySetting, doc.AddressTable, doc.UseProtocolLibrary != 0));
     if (!WriteProjectBody(out, doc))
         return false;
-    if (!WriteFileAtomically(path, out.Data())) {
-        CurrentUi().ShowMessage(IdsSaveOrOpenFailed);
+    if (const FileWriteResult written = WriteFileWithReason(path, out.Data()); !written.Succeeded()) {
+        CurrentUi().ShowMessageText(FileWriteFailureText(path, written));
         return false;
     }
     CurrentUi().ShowMessage(IdsProjectSaved);

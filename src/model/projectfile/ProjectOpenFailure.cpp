@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <system_error>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,6 +24,38 @@ const char* ReasonText(ProjectOpenFailure failure)
     case ProjectOpenFailure::ReadError: return "读取文件时出错。";
     case ProjectOpenFailure::NotAProjectFile: return "不是工程文件。";
     case ProjectOpenFailure::OutOfMemory: return "内存不足, 无法读入这个文件。";
+    }
+    return "";
+}
+
+// The reason's line for a write's error number (UTF-8).
+const char* WriteReasonText(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM: return "没有权限。";
+    case ENOSPC:
+    case EDQUOT: return "磁盘空间不足。";
+    case EFBIG: return "文件超过了允许的大小。";
+    case EROFS: return "磁盘是只读的。";
+    case ENOENT:
+    case ENOTDIR: return "文件或文件夹不存在。";
+    case EISDIR:
+    case ENXIO: return "这是文件夹或设备, 不是普通文件。";
+    case ELOOP: return "符号链接不能跟随。";
+    default: return "写入文件时出错。";
+    }
+}
+
+// The line that names what the failure concerns (UTF-8); empty when that is
+// the path itself.
+std::string ConcernLine(const std::string& path, const FileWriteResult& failure)
+{
+    using Concern = FileWriteResult::Concern;
+    switch (failure.concern) {
+    case Concern::Target: return failure.file == path ? "" : "链接指向的文件: " + failure.file;
+    case Concern::Folder: return "文件夹: " + failure.file;
+    case Concern::OldBytesCopy: return "一次中断的保存留下的旧内容副本无法放回: " + failure.file;
     }
     return "";
 }
@@ -59,4 +92,13 @@ bool StartsAsProjectFile(std::string_view bytes)
 std::string ProjectOpenFailureText(const std::string& path, ProjectOpenFailure failure)
 {
     return StringGbk(IdsSaveOrOpenFailed) + '\n' + GbkFromUtf8(path) + '\n' + GbkFromUtf8(ReasonText(failure));
+}
+
+std::string FileWriteFailureText(const std::string& path, const FileWriteResult& failure)
+{
+    const std::string concern = ConcernLine(path, failure);
+    const std::string reason = std::string(WriteReasonText(failure.error)) + " ("
+        + std::system_category().message(failure.error) + ")";
+    return StringGbk(IdsSaveOrOpenFailed) + '\n' + GbkFromUtf8(path) + '\n'
+        + (concern.empty() ? "" : GbkFromUtf8(concern) + '\n') + GbkFromUtf8(reason);
 }

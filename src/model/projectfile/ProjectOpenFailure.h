@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/FileIo.h"
+
 #include <string>
 #include <string_view>
 
@@ -24,3 +26,10 @@ bool StartsAsProjectFile(std::string_view bytes);
 // The message (GBK): IdsSaveOrOpenFailed, then the path and the reason on
 // lines of their own.
 std::string ProjectOpenFailureText(const std::string& path, ProjectOpenFailure failure);
+
+// The message (GBK) for a project file that could not be written, or made
+// whole before it was read: IdsSaveOrOpenFailed, then the path, the file or
+// folder that the failure concerns when it is not the path itself (a copy
+// of old bytes that cannot be put back is named as such), and the reason
+// with the system's own words for it, on lines of their own.
+std::string FileWriteFailureText(const std::string& path, const FileWriteResult& failure);

@@ -816,8 +816,11 @@ TEST_F(ProjectFile, ScreenOfMoreThan255ElementsIsNotSaved)
 TEST_F(ProjectFile, FailedWriteIsReportedAndNotASuccess)
 {
     CVX50TextDoc doc;
-    EXPECT_FALSE(SaveProjectFile(doc, PathOf("no/such/folder/p.opf"), true));
-    EXPECT_EQ(ui.MessageIds(), std::vector<int>{61226});
+    const std::string path = PathOf("no/such/folder/p.opf");
+    EXPECT_FALSE(SaveProjectFile(doc, path, true));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].gbkText,
+              FileWriteFailureText(path, {ENOENT, FileWriteResult::Concern::Folder, PathOf("no/such/folder")}));
 }
 
 TEST_F(ProjectFile, UnreadableFileIsReportedAndLeavesTheFreshProject)
@@ -852,8 +855,9 @@ TEST_F(ProjectFile, SaveOntoAFullDiskIsReportedAndKeepsTheOldFile)
         std::string failure;
         if (SaveProjectFile(doc, path, true))
             failure += "the save reported success; ";
-        if (ui.MessageIds() != std::vector<int>{IdsSaveOrOpenFailed})
-            failure += "the save did not show 61226 alone; ";
+        if (ui.messages.size() != 1
+            || ui.messages[0].gbkText != FileWriteFailureText(path, {EFBIG, FileWriteResult::Concern::Target, path}))
+            failure += "the save did not show 61226 with the path and the reason alone; ";
         if (ReadTestFile(path) != saved)
             failure += "the old file was changed; ";
         return failure;

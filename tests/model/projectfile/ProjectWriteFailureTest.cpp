@@ -1,0 +1,84 @@
+// A save that is refused says which file and why.
+
+#include "StringIds.h"
+#include "base/FileIo.h"
+#include "base/GbkText.h"
+#include "base/ProgramPaths.h"
+#include "base/StringTable.h"
+#include "devices/AddressTableFile.h"
+#include "model/CVX50TextDoc.h"
+#include "model/projectfile/ProjectFile.h"
+#include "support/RecordingUserInterface.h"
+#include "support/TestFiles.h"
+#include "support/UnprivilegedUser.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+class ProjectWriteFailure : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.isValid());
+        SetProgramFolder(m_folder.path().toStdString());
+        QDir().mkpath(QString::fromStdString(DeviceFolder()));
+        ASSERT_TRUE(WriteAddressTableFile(DeviceTablePath("MYDEV"), {"ModBus Slave.dll", 0, 30, 0}, "MYDEV", {}));
+    }
+
+    std::string PathOf(const std::string& name) const { return m_folder.path().toStdString() + "/" + name; }
+
+    // The bytes of a project of the device whose first screen has the
+    // description `description`.
+    std::string ProjectBytes(const std::string& description)
+    {
+        CVX50TextDoc doc;
+        doc.DeviceName = "MYDEV";
+        doc.ProtocolLibraryName = "ModBus Slave.dll";
+        doc.Screens[0].Description = description;
+        const std::string path = PathOf("made.opf");
+        EXPECT_TRUE(SaveProjectFile(doc, path, true));
+        ui.messages.clear();
+        return ReadTestFile(path).value_or("");
+    }
+
+    RecordingUserInterface ui;
+    QTemporaryDir m_folder;
+};
+
+} // namespace
+
+// A user whom the file's ACL lets write it, but who may not write its folder,
+// cannot save it: the message gives the file's path, the folder and the
+// system's reason.
+TEST_F(ProjectWriteFailure, RefusedSaveNamesTheFileAndTheReason)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    const std::string folder = PathOf("read-only");
+    const std::string path = folder + "/p.opf";
+    ASSERT_EQ(chmod(m_folder.path().toStdString().c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    ASSERT_TRUE(WriteFileAtomically(path, ProjectBytes("old")));
+    ASSERT_EQ(std::system(("setfacl -m u:" + std::to_string(kUnprivilegedUser) + ":rw '" + path + "'").c_str()), 0)
+        << "setfacl (Debian package acl) is needed";
+
+    CVX50TextDoc doc;
+    doc.DeviceName = "MYDEV";
+    bool saved = true;
+    ASSERT_TRUE(AsUnprivilegedUser([&] { saved = SaveProjectFile(doc, path, true); }));
+    EXPECT_FALSE(saved);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    const std::string& text = ui.messages[0].gbkText;
+    EXPECT_TRUE(text.starts_with(StringGbk(IdsSaveOrOpenFailed) + "\n" + GbkFromUtf8(path) + "\n")) << text;
+    EXPECT_NE(text.find(GbkFromUtf8(folder) + "\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(std::strerror(EACCES)), std::string::npos) << text;
+}
