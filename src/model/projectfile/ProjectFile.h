@@ -58,8 +58,12 @@ bool SaveProjectFile(CVX50TextDoc& doc, const std::string& path, bool displaySet
 // setting in the flags byte clears `displaySetting`.
 bool ReadProject(CVX50TextDoc& doc, std::string_view bytes, bool& displaySetting);
 
-// ReadProject on the file at `path`. A file that cannot be read, that does
-// not start as a project file (it is not read beyond its start) or that the
+// ReadProject on the file at `path`, once the old bytes that a save killed
+// part way kept beside it are put back (PutBackKilledWrite); where such a
+// copy cannot go back, the file is not read: IdsSaveOrOpenFailed with the
+// path, the copy and the reason (FileWriteFailureText). A file that cannot
+// be read, that does not start as a project file (it is not read beyond its
+// start) or that the
 // memory left cannot hold is refused with IdsSaveOrOpenFailed, the path and
 // the reason (ProjectOpenFailure.h; logged too); one larger than any project
 // file can be with the path and IdsFileTooLarge.

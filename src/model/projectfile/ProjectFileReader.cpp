@@ -340,6 +340,11 @@ bool ReadProject(CVX50TextDoc& doc, std::string_view bytes, bool& displaySetting
 
 bool OpenProjectFile(CVX50TextDoc& doc, const std::string& path, bool& displaySetting)
 {
+    // A save killed part way may have left the file broken and its old bytes beside it.
+    if (const FileWriteResult putBack = PutBackKilledWrite(path); !putBack.Succeeded()) {
+        CurrentUi().ShowMessageText(FileWriteFailureText(path, putBack));
+        return false;
+    }
     const FileContents file = ReadBoundedFileWithMessage(path, ProjectFileFormat);
     using Status = FileContents::Status;
     if (file.status == Status::TooLarge) {

@@ -1,4 +1,6 @@
-// A save that is refused says which file and why.
+// A project file whose save was killed part way opens as the old or the new
+// project, never as a broken or mixed one; a save that is refused says which
+// file and why.
 
 #include "StringIds.h"
 #include "base/FileIo.h"
@@ -10,6 +12,7 @@
 #include "model/projectfile/ProjectFile.h"
 #include "support/RecordingUserInterface.h"
 #include "support/TestFiles.h"
+#include "support/TracedChild.h"
 #include "support/UnprivilegedUser.h"
 
 #include <QDir>
@@ -17,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include <sys/stat.h>
@@ -55,6 +59,51 @@ protected:
 };
 
 } // namespace
+
+// A save of a project with a second name (so written in place) is killed
+// before each of its system calls in turn; the next open gives the project
+// whole, old or new, and leaves nothing beside it. Where the kill broke the
+// file, the open first puts back the old bytes that the save kept.
+TEST_F(ProjectWriteFailure, OpenAfterASaveKilledAtAnyPointGivesTheOldOrTheNewProject)
+{
+    // The new file is the shorter: a kill after its bytes, before the cut
+    // at their end, leaves a mixture.
+    const std::string old = ProjectBytes(std::string(600, 'o'));
+    const std::string newer = ProjectBytes("new");
+    const std::string folder = PathOf("killed");
+    const std::string path = folder + "/p.opf";
+    const auto fresh = [&] {
+        std::filesystem::remove_all(folder);
+        return mkdir(folder.c_str(), 0755) == 0 && WriteFileAtomically(path, old)
+            && link(path.c_str(), (folder + "/link").c_str()) == 0;
+    };
+    const auto save = [&] { return WriteFileAtomically(path, newer) ? 0 : 1; };
+    ASSERT_TRUE(fresh());
+    const TracedRun plain = RunTraced(save);
+    if (!plain.traced)
+        GTEST_SKIP() << "strace cannot trace a child here";
+    ASSERT_EQ(plain.exitCode, 0);
+
+    int putBack = 0;
+    for (const std::vector<std::string>& kill : KillBeforeEachCall(plain.calls)) {
+        SCOPED_TRACE(kill[1]);
+        ASSERT_TRUE(fresh());
+        const TracedRun run = RunTraced(save, kill);
+        ASSERT_TRUE(run.traced);
+        const bool broken = ReadTestFile(path) != old && ReadTestFile(path) != newer;
+        CVX50TextDoc doc;
+        bool displaySetting = true;
+        EXPECT_TRUE(OpenProjectFile(doc, path, displaySetting));
+        const std::optional<std::string> bytes = ReadTestFile(path);
+        EXPECT_TRUE(bytes == old || bytes == newer);
+        EXPECT_EQ(ReadTestFile(folder + "/link"), bytes);
+        EXPECT_EQ(doc.Screens[0].Description, bytes == old ? std::string(600, 'o') : "new");
+        EXPECT_EQ(TemporariesIn(folder), std::vector<std::string>{});
+        putBack += broken && bytes == old;
+        ui.messages.clear();
+    }
+    EXPECT_GT(putBack, 0);
+}
 
 // A user whom the file's ACL lets write it, but who may not write its folder,
 // cannot save it: the message gives the file's path, the folder and the
