@@ -134,6 +134,16 @@ AddressNames FindPlainAddressNames(const AddressTable& table, int groupIndex, in
     return {g.name, named == g.elements.end() ? std::string() : named->name};
 }
 
+AddressNames FindGroupFirstNames(const AddressTable& table, int groupIndex, const GroupNeed& need)
+{
+    if (!GroupMeetsNeed(table, groupIndex, need))
+        return {};
+    const ElementGroup& g = table[static_cast<std::size_t>(groupIndex)];
+    if (g.elements.empty())
+        return {};
+    return {g.name, g.elements.front().name};
+}
+
 std::string FindElementName(const AddressTable& table, int wordAddress, int groupIndex, int bit, int selector)
 {
     AddressNames names = FindAddressNames(table, groupIndex, wordAddress, bit);

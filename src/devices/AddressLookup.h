@@ -117,6 +117,13 @@ int BindableGroupIndex(const AddressTable& table, int groupIndex, const GroupNee
 AddressNames FindPlainAddressNames(const AddressTable& table, int groupIndex, int address, const GroupNeed& need,
     std::optional<int> bit = std::nullopt);
 
+// The names an element takes whose record keeps its group index and no
+// word: the group's, with its first element (standing for the element, as
+// the record's group is all it names). Both empty for an index that names no
+// group meeting `need`, and for a group without elements: a group without its
+// element would be saved as an address that opening enters into the table.
+AddressNames FindGroupFirstNames(const AddressTable& table, int groupIndex, const GroupNeed& need);
+
 // The names of a stored address code; both empty when the table does not
 // hold the address (the record reader then repairs the table).
 AddressNames DecodeAddress(const AddressTable& table, int groupIndex, int wordAddress, int bitCode);

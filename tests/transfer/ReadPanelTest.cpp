@@ -96,10 +96,8 @@ ScreenRecord GapScreen(int number, int up, int down, int target)
 
 // The fixture with screens 3 and 300 beside 1, 2 and 5, without what an
 // image cannot carry: with the library a register of station 0 keeps its
-// element only in its write command, so the fixture's one is settable;
-// without the library global buttons keep only their group, so the
-// fixture's are unbound there. (Such elements come back unbound:
-// AddressesTheTableLacksComeBackUnnamed.)
+// element only in its write command, so the fixture's one is settable.
+// (Such a register comes back unbound: AddressesTheTableLacksComeBackUnnamed.)
 void FillGappedFixture(CVX50TextDoc& doc, bool useLibrary)
 {
     FillFixtureProject(doc, useLibrary);
@@ -109,10 +107,6 @@ void FillGappedFixture(CVX50TextDoc& doc, bool useLibrary)
         if (auto reg = std::dynamic_pointer_cast<CRegisterElement>(ref.element); reg && reg->GetStation() == 0)
             reg->SetSettable(useLibrary ? 1 : 0);
     if (!useLibrary) {
-        for (GlobalButton& button : doc.GlobalButtons) {
-            button.GroupName.clear();
-            button.ElementName.clear();
-        }
         // Without the library the image carries no control register.
         doc.Panel.AutoScreenSwitch = 0;
         doc.Panel.ReportScreen = 0;
@@ -671,6 +665,46 @@ TEST_F(ReadPanelTest, ImagesWithoutTheLibraryKeepTheirAddressFields)
     EXPECT_TRUE(static_cast<const CRegisterElement&>(*fresh.Screens[0].Elements[0].element).GroupName.empty());
     EXPECT_EQ(RefusedWriteMessage(fresh), fresh.Screens[0].Description + GbkFromUtf8("上的寄存器地址有错!"));
     EXPECT_THAT(ui.calls, ::testing::IsSupersetOf({"GoToElement 0 0 2"}));
+    ReadProgramFolder();
+}
+
+// Written without the protocol library, a global button names its device
+// by the group index alone (and its width by the wide flag). Read with the
+// same device file, each button keeps its group, here the table's first and
+// fifth, whose elements do not start at word 0, and takes the group's
+// element type; a button whose index names no group is a jump. Written
+// back, the panel gets its own image byte for byte.
+TEST_F(ReadPanelTest, GlobalButtonsWithoutTheLibraryKeepTheirGroups)
+{
+    TakeFixtureDevice(original);
+    original.UseProtocolLibrary = 0;
+    original.AddressTable.push_back(
+        MakeGroup("HR", Word16ElementType, SingleWriteMode, {{"HR5", 5, 0}, {"HR6", 6, 0}, {"HR7", 7, 0}}));
+    ASSERT_TRUE(InstallDeviceTable(original.AddressTable));
+    GlobalButton single = FixtureButton(2, 0, "HR", "HR6");
+    single.ElementType = Word16ElementType;
+    GlobalButton pair = FixtureButton(2, 0, "Reg", "R4");
+    pair.RegisterCount = 2;
+    GlobalButton jump = FixtureButton(0, 0, "", "");
+    jump.JumpScreen = 1;
+    original.GlobalButtons = {FixtureButton(1, 2, "Coil", "C3"), single, FixtureButton(3, 0, "DReg", "D2"), pair, jump};
+    for (std::size_t k = 0; k < original.GlobalButtons.size(); ++k)
+        original.GlobalButtons[k].KeyCode = static_cast<int>(k);
+    ASSERT_TRUE(Write(original)) << ::testing::PrintToString(ui.MessageIds());
+    const std::vector<std::uint8_t> header = panel.StoredArea(kFirstHeaderBlock);
+    const std::vector<std::uint8_t> main = panel.StoredArea(kFirstMainBlock);
+
+    ASSERT_TRUE(Read()) << ::testing::PrintToString(ui.MessageIds());
+    std::vector<std::string> read;
+    for (const GlobalButton& button : fresh.GlobalButtons)
+        read.push_back(button.GroupName + "/" + button.ElementName + " " + std::to_string(button.ElementType) + "x"
+            + std::to_string(button.RegisterCount) + (button.ActsOnDevice() ? "" : " jump"));
+    EXPECT_THAT(read, ElementsAre("Coil/C0 0x1", "HR/HR5 16x1", "DReg/D0 32x1", "Reg/R0 16x2", "/ 0x1 jump"));
+
+    panel.ClearBlocks();
+    ASSERT_TRUE(Write(fresh)) << ::testing::PrintToString(ui.MessageIds());
+    EXPECT_EQ(panel.StoredArea(kFirstHeaderBlock), header);
+    EXPECT_EQ(panel.StoredArea(kFirstMainBlock), main);
     ReadProgramFolder();
 }
 

@@ -285,16 +285,52 @@ private:
             const int flags = in.U8();
             const int group = in.U8();
             const int code = in.U8();
-            const KeyActionRead action = ReadKeyAction(in, code,
+            KeyActionRead action = ReadKeyAction(in, code,
                 {static_cast<std::uint8_t>(flags), false, m_doc.HighFront}, m_decoder);
+            if (action.withoutLibrary) {
+                m_doc.GlobalButtons.push_back(PlainButton(action, level, key, flags, group));
+                continue;
+            }
             // Bound by its group index only where that group is of the
             // button's kind, as the screens' keys are.
-            m_doc.GlobalButtons.push_back(Button(action, level, key, flags,
-                BindableGroupIndex(m_doc.AddressTable, group, GroupNeedOf(action, code))));
+            const int bound = BindableGroupIndex(m_doc.AddressTable, group, GroupNeedOf(action, code));
+            GlobalButton button = Button(action, level, key, flags);
+            button.GroupName = Name(action.address, bound, action.bit, GroupNameSelector);
+            button.ElementName = Name(action.address, bound, action.bit, ElementNameSelector);
+            m_doc.GlobalButtons.push_back(std::move(button));
         }
     }
 
-    GlobalButton Button(const KeyActionRead& action, int level, int key, int flags, int group) const
+    // A record without the library names its button's device by the group
+    // index alone, and the button's width by its wide flag (bit, 32 bits or
+    // two registers, else one 16-bit register). The button keeps that group,
+    // named by its first element, and takes the group's element type; one
+    // whose index names no group is a jump (unless it decrements), as such a
+    // key is.
+    GlobalButton PlainButton(KeyActionRead action, int level, int key, int flags, int group) const
+    {
+        const AddressTable& table = m_doc.AddressTable;
+        const bool namesGroup = group < static_cast<int>(table.size())
+            && !table[static_cast<std::size_t>(group)].name.empty();
+        if (!namesGroup && action.action != DecrementAction)
+            action.action = JumpAction;
+        GlobalButton button = Button(action, level, key, flags);
+        const bool single = button.HasSingleWordValues();
+        AddressNames names = FindGroupFirstNames(table, group, single ? GroupNeed{Word16ElementType} : GroupNeed{});
+        if (names.group.empty())
+            return button;
+        button.GroupName = std::move(names.group);
+        button.ElementName = std::move(names.element);
+        if (!single) {
+            button.ElementType = table[static_cast<std::size_t>(group)].elementType;
+            button.RegisterCount = button.ElementType == Word16ElementType ? 2 : 1;
+            button.TypeText = ElementTypeText(button.ElementType);
+        }
+        return button;
+    }
+
+    // Everything of a button but its names.
+    GlobalButton Button(const KeyActionRead& action, int level, int key, int flags) const
     {
         GlobalButton button;
         const bool coil = action.action == SetCoilAction;
@@ -305,8 +341,6 @@ private:
         button.RegisterCount = action.registerCount;
         if (action.action == JumpAction)
             button.JumpScreen = ScreenNumber(action.targetScreen);
-        button.GroupName = Name(action.address, group, action.bit, GroupNameSelector);
-        button.ElementName = Name(action.address, group, action.bit, ElementNameSelector);
         button.TypeText = ElementTypeText(action.wordSize);
         button.ElementType = action.wordSize;
         button.UserLevel = level > 0 ? level - 1 : 0;

@@ -42,5 +42,6 @@ KeyActionRead ReadKeyAction(ByteReader& in, int code, const KeyActionFormat& for
 // action, of the kind of bits its action code was built for (codes 0, 1 and
 // 3 on coils, 4 to 6 on bits of words). A record without the library tells
 // neither (its word size is a guess but for a set value): any group; a key
-// then binds by its own plain rule (CFuncKeyElement::BindPlainAddress).
+// then binds by its own plain rule (CFuncKeyElement::BindPlainAddress), and a
+// global button by its group index alone.
 GroupNeed GroupNeedOf(const KeyActionRead& action, int code);
