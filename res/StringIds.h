@@ -224,5 +224,6 @@ enum StringId : int {
     IdsStaticTextTooLong = 61551, // a static text of more characters than its record counts
     IdsTooManyAddressGroups = 61552, // formatted with the address-table file's path
     IdsAlarmSegmentUnbound = 61553, // formatted with the number of an alarm segment the table cannot name
+    IdsGlobalButtonUnbound = 61554, // formatted with the key of a global button the table cannot name
     IdsFileTooLarge = 61560, // follows a path: a file larger than any valid file of its kind
 };

@@ -30,6 +30,12 @@ struct GlobalButton {
 
     static constexpr std::uint8_t ProtectedFlag = 0x04;
 
+    // The function, bits 2-4 of Function.
+    int FunctionCode() const { return (Function >> 2) & 0x07; }
+    // Setting a coil or a register, increment and decrement send the device a
+    // command; a jump, and a code that names no function, send none.
+    bool ActsOnDevice() const { return FunctionCode() >= 1 && FunctionCode() <= 4; }
+
     // A single 16-bit register keeps 16-bit values; every other button 32-bit ones.
     bool HasSingleWordValues() const { return ElementType == 16 && RegisterCount == 1; }
 

@@ -111,6 +111,13 @@ TEST_F(CompileTest, FailuresShowTheirMessageAndLeaveTheChart)
     EXPECT_THAT(std::vector(ui.calls.end() - 2, ui.calls.end()), ElementsAre("ShowMessageText", "ProgressEnd"));
     doc.AlarmSegments.clear();
 
+    // So would a global button that acts on no element of the table.
+    doc.GlobalButtons = {FixtureButton(2, 0, "Reg", "")};
+    ui.calls.clear();
+    EXPECT_FALSE(Compile());
+    EXPECT_THAT(std::vector(ui.calls.end() - 2, ui.calls.end()), ElementsAre("ShowMessageText", "ProgressEnd"));
+    doc.GlobalButtons.clear();
+
     // Too large for the panel.
     for (int k = 0; k < 24; ++k) {
         auto picture = Add(std::make_shared<CPictureElement>());

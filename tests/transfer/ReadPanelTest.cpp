@@ -708,6 +708,56 @@ TEST_F(ReadPanelTest, GlobalButtonsWithoutTheLibraryKeepTheirGroups)
     ReadProgramFolder();
 }
 
+// Each of the fixture's global buttons that act on the device, alone in a
+// project, read with the library on PCs whose tables differ from the
+// writer's: the coil and 16-bit register groups in each other's places
+// (their indexes then name groups of another kind), and the 16-bit
+// registers emptied. A button the read leaves without its element refuses
+// the write before the port opens, naming its key; every other is written
+// back as the panel had it.
+TEST_F(ReadPanelTest, GlobalButtonsTheReadLeftUnboundRefuseTheWrite)
+{
+    const struct {
+        const char* name;
+        std::function<void(AddressTable&)> change;
+        std::vector<std::string> unboundGroups;
+    } tables[] = {
+        {"coils and registers exchanged", [](AddressTable& t) { std::swap(t[0], t[2]); }, {"Coil", "Reg"}},
+        {"registers emptied", [](AddressTable& t) { t[2].elements.clear(); }, {"Reg"}},
+    };
+    CVX50TextDoc fixture;
+    FillFixtureProject(fixture, true);
+    for (GlobalButton button : fixture.GlobalButtons) {
+        if (!button.ActsOnDevice())
+            continue;
+        button.KeyCode = 22; // the panel's code of 'F1'
+        original = CVX50TextDoc();
+        TakeFixtureDevice(original);
+        original.GlobalButtons = {button};
+        for (const auto& t : tables) {
+            SCOPED_TRACE(button.GroupName + "/" + button.ElementName + " function "
+                + std::to_string(button.FunctionCode()) + ", " + t.name);
+            LoadPanel(original);
+            const std::vector<std::uint8_t> header = panel.StoredArea(kFirstHeaderBlock);
+            AddressTable table = FixtureAddressTable();
+            t.change(table);
+            ASSERT_TRUE(InstallDeviceTable(table));
+            ASSERT_TRUE(Read()) << ::testing::PrintToString(ui.MessageIds());
+            const bool unbound = std::find(t.unboundGroups.begin(), t.unboundGroups.end(), button.GroupName)
+                != t.unboundGroups.end();
+            if (unbound) {
+                EXPECT_EQ(RefusedWriteMessage(fresh),
+                    GbkFromUtf8("全局按钮'F1'键的元件不在地址表中,请在全局按钮中重新选择该键的元件!"));
+            } else {
+                panel.ClearBlocks();
+                ASSERT_TRUE(Write(fresh)) << ::testing::PrintToString(ui.MessageIds());
+                EXPECT_EQ(panel.StoredArea(kFirstHeaderBlock), header);
+            }
+        }
+    }
+    ReadProgramFolder();
+}
+
 // A coil lamp whose image names its group by index 0, read on a PC whose
 // table has a word group there: the lamp stays unbound, as one whose element
 // the table lacks, and the write says which lamp is missing its address

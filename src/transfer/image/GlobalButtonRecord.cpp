@@ -18,11 +18,6 @@ namespace {
 enum ButtonFunction : int { JumpFunction = 0, SetCoilFunction = 1, SetRegisterFunction = 2, IncrementFunction = 3,
     DecrementFunction = 4 };
 
-int FunctionCode(const GlobalButton& button)
-{
-    return (button.Function >> 2) & 0x07;
-}
-
 int CoilAction(const GlobalButton& button)
 {
     return (button.Function >> 5) & 0x07;
@@ -68,7 +63,7 @@ void AppendGlobalButtonRecord(ByteWriter& out, const GlobalButton& button, const
     const DeviceCommands& commands)
 {
     const AddressTable& table = doc.AddressTable;
-    const std::optional<int> action = ActionOf(FunctionCode(button));
+    const std::optional<int> action = ActionOf(button.FunctionCode());
     const int groupMode = GetElementGroupMode(table, button.GroupName);
     // A button whose function code names no function does nothing.
     const KeyActionCode code = doc.UseProtocolLibrary == 1 && action

@@ -4,8 +4,10 @@
 #include "base/ByteWriter.h"
 #include "base/StringTable.h"
 #include "base/UserInterface.h"
+#include "devices/AddressLookup.h"
 #include "model/AlarmBlocks.h"
 #include "model/CVX50TextDoc.h"
+#include "model/elements/PanelKeys.h"
 #include "transfer/ScreenPollPlan.h"
 #include "transfer/image/ElementRecords.h"
 #include "transfer/image/ImageLayout.h"
@@ -46,6 +48,7 @@ public:
         for (std::size_t i = 0; i < m_doc.Screens.size(); ++i)
             AppendScreen(static_cast<int>(i));
         RequireNamedAlarms();
+        RequireBoundGlobalButtons();
         if (!m_doc.AlarmBlocks.empty())
             AppendAlarmScreen();
         m_data.descriptionTableOffset = static_cast<int>(m_out.Size());
@@ -124,6 +127,21 @@ private:
         for (std::size_t k = 0; k < segments.size(); ++k)
             if (segments[k].AlarmCount() > 0 && !AlarmSegmentResolves(segments[k], m_doc.AddressTable))
                 m_failures.StopWithText(StringGbkWith(IdsAlarmSegmentUnbound, "%s", std::to_string(k + 1)));
+    }
+
+    // A global button that acts on the device names its element in the table,
+    // or the build stops: its commands in the header would name group 0xFF and
+    // register 255, which the user never chose, and the write would succeed.
+    // Such buttons come from a panel read on a PC whose table lacks their
+    // elements or holds groups of another kind at their index. The message
+    // names the button's key, to be bound in the global buttons' dialog.
+    void RequireBoundGlobalButtons() const
+    {
+        for (const GlobalButton& button : m_doc.GlobalButtons)
+            if (button.ActsOnDevice()
+                && FindElementAddress(m_doc.AddressTable, button.GroupName, button.ElementName) < 0)
+                m_failures.StopWithText(
+                    StringGbkWith(IdsGlobalButtonUnbound, "%s", StringGbk(GlobalKeyNameId(button.KeyCode))));
     }
 
     // The alarm screen: numbered after the highest screen, the number of

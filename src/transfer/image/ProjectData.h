@@ -48,6 +48,8 @@ struct ProjectDataOptions {
 // A failed check shows its message (and selects the element it names) and
 // gives nothing. Among the checks: every alarm segment with alarms must name
 // its group and bits in the table (AlarmSegmentResolves), so that no alarm of
-// the list is left out of the image.
+// the list is left out of the image, and every global button that acts on
+// the device its element, so that the header the write builds after it
+// gives no button an address the user never chose.
 std::optional<ProjectData> BuildProjectData(const CVX50TextDoc& doc, const ProtocolFunctionTable& protocol,
     const ProjectDataOptions& options, TextCoder& coder, UserInterface& ui, int& progress);

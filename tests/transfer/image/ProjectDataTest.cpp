@@ -292,6 +292,42 @@ TEST_F(ProjectDataBuild, AlarmsTheTableCannotNameStopTheBuild)
     EXPECT_TRUE(Build());
 }
 
+// A global button that acts on the device names its element in the table,
+// or the build stops before the header is built, naming the button's key: a
+// panel read leaves a button without its element where this PC's table lacks
+// it. A jump, or a function code that names none, needs no element.
+TEST_F(ProjectDataBuild, GlobalButtonsWithoutTheirElementStopTheBuild)
+{
+    const struct {
+        const char* name;
+        int function;
+        const char* group;
+        const char* element;
+        bool stops;
+    } cases[] = {
+        {"set coil, bound", 1, "Coil", "C2", false},
+        {"set coil without a group, as a read leaves it", 1, "", "", true},
+        {"set register on an element its group lacks", 2, "Reg", "R99", true},
+        {"increment in a group the table lacks", 3, "Gone", "R1", true},
+        {"decrement without an element", 4, "DReg", "", true},
+        {"jump without a group", 0, "", "", false},
+        {"a code that names no function", 5, "", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GlobalButton unbound = FixtureButton(c.function, 0, c.group, c.element);
+        unbound.KeyCode = 22; // the panel's code of 'F1'
+        doc.GlobalButtons = {FixtureButton(1, 0, "Coil", "C1"), unbound};
+        ui.messages.clear();
+        EXPECT_EQ(Build().has_value(), !c.stops);
+        if (c.stops) {
+            ASSERT_EQ(ui.messages.size(), 1u);
+            EXPECT_EQ(ui.messages[0].gbkText,
+                GbkFromUtf8("全局按钮'F1'键的元件不在地址表中,请在全局按钮中重新选择该键的元件!"));
+        }
+    }
+}
+
 TEST_F(ProjectDataBuild, RefusedAlarmReadFails)
 {
     doc.AlarmBlocks = {Block(CoilOrMultiWriteMode, 0xFFF8, 20)};
