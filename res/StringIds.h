@@ -225,5 +225,6 @@ enum StringId : int {
     IdsTooManyAddressGroups = 61552, // formatted with the address-table file's path
     IdsAlarmSegmentUnbound = 61553, // formatted with the number of an alarm segment the table cannot name
     IdsGlobalButtonUnbound = 61554, // formatted with the key of a global button the table cannot name
+    IdsCopyRegisterUnbound = 61555, // formatted with the number of a copy-register group the table cannot name
     IdsFileTooLarge = 61560, // follows a path: a file larger than any valid file of its kind
 };

@@ -113,6 +113,8 @@ bool WritePanelCommand::Run(const Options& options)
     session.Step();
     const HeaderBuild header = BuildHeaderArea(m_doc, m_protocol, main.Data(), *area, main.UsedChars().Count());
     if (!header.area) {
+        if (!header.failedText.empty())
+            m_ui.ShowMessageText(header.failedText);
         session.Finish({CleanUp::Message, CleanUp::RemoveProgress}, header.failedMessageId);
         return false;
     }

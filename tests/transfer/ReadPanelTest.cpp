@@ -758,6 +758,68 @@ TEST_F(ReadPanelTest, GlobalButtonsTheReadLeftUnboundRefuseTheWrite)
     ReadProgramFolder();
 }
 
+// Copy registers and the control register take 16-bit groups only. Read on
+// PCs whose tables differ from the writer's, the 16-bit registers emptied or
+// a coil group over the same addresses in their place (the registers moved
+// to the end), they come back without their elements, and the write refuses
+// before the port opens: naming the copy-register group, with or without the
+// library, and the control register with the library (without it the image
+// carries none).
+TEST_F(ReadPanelTest, CopyAndControlRegistersTheReadLeftUnboundRefuseTheWrite)
+{
+    const struct {
+        const char* name;
+        std::function<void(AddressTable&)> change;
+    } tables[] = {
+        {"registers emptied", [](AddressTable& t) { t[2].elements.clear(); }},
+        {"coils over the registers' addresses in their place",
+            [](AddressTable& t) {
+                std::vector<DeviceElement> coils;
+                for (int a = 100; a < 132; ++a)
+                    coils.push_back({"Y" + std::to_string(a), a, 0});
+                t.push_back(t[2]);
+                t[2] = MakeGroup("Y", BitElementType, CoilOrMultiWriteMode, coils);
+            }},
+    };
+    CVX50TextDoc fixture;
+    FillFixtureProject(fixture, true);
+    for (const auto& t : tables)
+        for (const bool control : {false, true})
+            for (const bool useLibrary : {true, false}) {
+                if (control && !useLibrary)
+                    continue;
+                SCOPED_TRACE(std::string(t.name) + (control ? ", the control register" : ", copy registers")
+                    + (useLibrary ? ", with the library" : ", without the library"));
+                original = CVX50TextDoc();
+                TakeFixtureDevice(original);
+                original.UseProtocolLibrary = useLibrary ? 1 : 0;
+                if (control) {
+                    original.Panel.AutoScreenSwitch = 1;
+                    original.Panel.ControlGroupName = "Reg";
+                    original.Panel.ControlElementName = "R15";
+                } else {
+                    original.CopyRegGroups = fixture.CopyRegGroups;
+                }
+                LoadPanel(original);
+                AddressTable table = FixtureAddressTable();
+                t.change(table);
+                ASSERT_TRUE(InstallDeviceTable(table));
+                ASSERT_TRUE(Read()) << ::testing::PrintToString(ui.MessageIds());
+                if (control) {
+                    EXPECT_EQ(fresh.Panel.ControlGroupName + "/" + fresh.Panel.ControlElementName, "/");
+                    RefusedWriteMessage(fresh);
+                    EXPECT_THAT(ui.MessageIds(), ElementsAre(IdsSettingElementAddressBad));
+                } else {
+                    ASSERT_EQ(fresh.CopyRegGroups.size(), 2u);
+                    EXPECT_EQ(fresh.CopyRegGroups[0].SourceGroupName + "/" + fresh.CopyRegGroups[0].SourceStartElement,
+                        "/");
+                    EXPECT_EQ(RefusedWriteMessage(fresh),
+                        GbkFromUtf8("复制寄存器第1组的元件不在地址表中,请在复制寄存器中重新选择该组的组名和起始元件名!"));
+                }
+            }
+    ReadProgramFolder();
+}
+
 // A coil lamp whose image names its group by index 0, read on a PC whose
 // table has a word group there: the lamp stays unbound, as one whose element
 // the table lacks, and the write says which lamp is missing its address

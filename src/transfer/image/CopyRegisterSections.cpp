@@ -1,5 +1,6 @@
 #include "transfer/image/CopyRegisterSections.h"
 
+#include "base/StringTable.h"
 #include "devices/AddressLookup.h"
 #include "model/CVX50TextDoc.h"
 #include "transfer/image/HeaderAddresses.h"
@@ -53,8 +54,26 @@ void CopyRegisterSections::AppendEntries(ByteWriter& out)
         }
 }
 
+// Every copy register names its elements in the table, or the header
+// stops, naming the group to bind in the copy-register dialog: its commands
+// would read or write register 255, which the user never chose. Such groups
+// come from a panel read on a PC whose table lacks their elements or holds a
+// group of another kind at their index.
+void CopyRegisterSections::RequireBoundElements() const
+{
+    const AddressTable& table = m_doc.AddressTable;
+    for (const CopyRegGroup& group : m_doc.CopyRegGroups) {
+        bool bound = FindElementAddress(table, group.SourceGroupName, group.SourceStartElement) >= 0;
+        for (const CopyRegEntry& target : group.Targets)
+            bound = bound && FindElementAddress(table, target.GroupName, target.StartElement) >= 0;
+        if (!bound)
+            FailHeaderWithText(StringGbkWith(IdsCopyRegisterUnbound, "%s", std::to_string(group.GroupNumber + 1)));
+    }
+}
+
 void CopyRegisterSections::AppendCommands(ByteWriter& out, const DeviceCommands& commands) const
 {
+    RequireBoundElements();
     const AddressTable& table = m_doc.AddressTable;
     const auto& groups = m_doc.CopyRegGroups;
     for (const Entry& entry : m_sources) {

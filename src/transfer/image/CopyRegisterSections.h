@@ -30,11 +30,15 @@ public:
     // AppendCommands.
     void AppendEntries(ByteWriter& out);
     // Per group [read command][out4][group index][0]; then per target entry
-    // its targets' [write command, out4 bytes][group index][0]. A refused read
-    // throws HeaderCheckFailed with 61256, a refused write with 61245.
+    // its targets' [write command, out4 bytes][group index][0]. A group whose
+    // source or target element the table lacks throws HeaderCheckFailed with
+    // 61555 naming the group, before any command; a refused read with 61256,
+    // a refused write with 61245.
     void AppendCommands(ByteWriter& out, const DeviceCommands& commands) const;
 
 private:
+    void RequireBoundElements() const;
+
     struct Entry {
         int group = 0; // index in CopyRegGroups
         int port = 0;

@@ -336,6 +336,6 @@ HeaderBuild BuildHeaderArea(const CVX50TextDoc& doc, const ProtocolFunctionTable
     try {
         return {HeaderBuilder(doc, protocol, data, main, glyphCount).Build(), 0};
     } catch (const HeaderCheckFailed& failed) {
-        return {std::nullopt, failed.messageId};
+        return {std::nullopt, failed.messageId, failed.text};
     }
 }

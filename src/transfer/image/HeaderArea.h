@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 class CVX50TextDoc;
@@ -37,11 +38,13 @@ struct HeaderArea {
     bool beyondReadBack = false;     // length above what Read takes back
 };
 
-// The header, or the message of the check that stopped it. Nothing is shown:
-// the write ends its transfer with the panel before it shows the message.
+// The header, or the message of the check that stopped it: its id, or a text
+// composed from one (then the id is 0). Nothing is shown: the write ends its
+// transfer with the panel before it shows the message.
 struct HeaderBuild {
     std::optional<HeaderArea> area;
     int failedMessageId = 0;
+    std::string failedText;
 };
 
 // Whether the header needs the protocol library: while the document uses it,
@@ -53,7 +56,8 @@ bool HeaderNeedsProtocolLibrary(const CVX50TextDoc& doc);
 // `data` with `glyphCount` glyphs. The checks run in building order: main
 // screen (61263), saver screen (61264), control register (61265), then the
 // library calls of the control commands, the global buttons (with 61261 and
-// 61391) and the copy registers (61255, 61256, 61259, 61245); a header
-// longer than 16 blocks fails with 61262.
+// 61391) and the copy registers (61555 naming a group whose elements the
+// table lacks, 61255, 61256, 61259, 61245); a header longer than 16 blocks
+// fails with 61262.
 HeaderBuild BuildHeaderArea(const CVX50TextDoc& doc, const ProtocolFunctionTable& protocol, const ProjectData& data,
     const MainArea& main, int glyphCount);

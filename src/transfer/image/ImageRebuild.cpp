@@ -188,6 +188,14 @@ private:
         return FindElementName(m_doc.AddressTable, address, group, bit, selector);
     }
 
+    // The group index of a copy register or the control register, where it
+    // names a 16-bit group, the only kind they take; else none, so that the
+    // register comes back unbound, as where the table lacks its element.
+    int RegisterGroup(int group) const
+    {
+        return BindableGroupIndex(m_doc.AddressTable, group, {Word16ElementType});
+    }
+
     // Source: [read command][1 byte][group index]; targets: [write command]
     // [group index][1 byte] each. A target joins the group whose source
     // entry has its buffer place.
@@ -199,7 +207,7 @@ private:
             in.Seek(sources[i].commandsAt);
             const DecodedCommand read = m_decoder.Decode(0, ReadCommand(in));
             in.U8();
-            const int group = in.U8();
+            const int group = RegisterGroup(in.U8());
             if (!read.Ok())
                 return IdsReadPanelAddressBad;
             CopyRegGroup copy;
@@ -215,7 +223,7 @@ private:
             in.Seek(target.commandsAt);
             for (int c = 0; c < target.commandCount; ++c) {
                 const DecodedCommand write = m_decoder.Decode(1, ReadCommand(in));
-                const int group = in.U8();
+                const int group = RegisterGroup(in.U8());
                 in.U8();
                 if (!write.Ok())
                     return IdsReadPanelAddressBad;
@@ -241,8 +249,9 @@ private:
         if (!read.Ok())
             return IdsReadPanelAddressBad;
         PanelSettings& panel = m_doc.Panel;
-        panel.ControlGroupName = Name(read.Address(), m_facts.controlGroupIndex, 0, GroupNameSelector);
-        panel.ControlElementName = Name(read.Address(), m_facts.controlGroupIndex, 0, ElementNameSelector);
+        const int group = RegisterGroup(m_facts.controlGroupIndex);
+        panel.ControlGroupName = Name(read.Address(), group, 0, GroupNameSelector);
+        panel.ControlElementName = Name(read.Address(), group, 0, ElementNameSelector);
         panel.PanelStation = read.Station();
         return 0;
     }

@@ -245,6 +245,24 @@ TEST_F(HeaderBuildTest, ChecksRunInBuildingOrder)
     doc.CopyRegGroups[0].Targets[0].Station = 300;
     EXPECT_EQ(FailedCheck(), 61245);
     doc.CopyRegGroups[0].Targets[0].Station = 1;
+
+    // A copy register whose source or target element the table lacks stops
+    // before any copy command, naming its group.
+    const std::string unbound =
+        GbkFromUtf8("复制寄存器第2组的元件不在地址表中,请在复制寄存器中重新选择该组的组名和起始元件名!");
+    doc.CopyRegGroups[0].SourceStation = 300;
+    doc.CopyRegGroups.push_back(copy);
+    doc.CopyRegGroups[1].GroupNumber = 1;
+    doc.CopyRegGroups[1].SourceStation = 1;
+    doc.CopyRegGroups[1].Targets.push_back({1, 1, "R99", "Reg"});
+    EXPECT_EQ(FailedCheck(), 0);
+    EXPECT_EQ(image->header.failedText, unbound);
+    doc.CopyRegGroups[1].Targets.pop_back();
+    doc.CopyRegGroups[1].SourceGroupName.clear();
+    EXPECT_EQ(FailedCheck(), 0);
+    EXPECT_EQ(image->header.failedText, unbound);
+    doc.CopyRegGroups.pop_back();
+    doc.CopyRegGroups[0].SourceStation = 1;
     EXPECT_FALSE(Header().empty());
     EXPECT_TRUE(ui.messages.empty());
 }
