@@ -95,17 +95,14 @@ ScreenRecord GapScreen(int number, int up, int down, int target)
 }
 
 // The fixture with screens 3 and 300 beside 1, 2 and 5, without what an
-// image cannot carry: with the library a register of station 0 keeps its
-// element only in its write command, so the fixture's one is settable.
-// (Such a register comes back unbound: AddressesTheTableLacksComeBackUnnamed.)
+// image cannot carry. (Its register of station 0, which the image names by
+// its group alone, comes back on its group's first element:
+// RegistersOfStation0KeepTheirGroups.)
 void FillGappedFixture(CVX50TextDoc& doc, bool useLibrary)
 {
     FillFixtureProject(doc, useLibrary);
     doc.Screens.push_back(GapScreen(3, 1, 300, 300));
     doc.Screens.push_back(GapScreen(300, 3, 1, 1));
-    for (const ElementRef& ref : doc.Screens[0].Elements)
-        if (auto reg = std::dynamic_pointer_cast<CRegisterElement>(ref.element); reg && reg->GetStation() == 0)
-            reg->SetSettable(useLibrary ? 1 : 0);
     if (!useLibrary) {
         // Without the library the image carries no control register.
         doc.Panel.AutoScreenSwitch = 0;
@@ -820,6 +817,62 @@ TEST_F(ReadPanelTest, CopyAndControlRegistersTheReadLeftUnboundRefuseTheWrite)
     ReadProgramFolder();
 }
 
+// Registers of station 0 are not polled: with the library the image names
+// a settable one by its write command, and one that is not settable by its
+// group alone. On groups whose elements do not start at word 0 (HR, DD, DW)
+// and on one that does (D), read and written back on the same PC, the panel
+// gets its own image byte for byte: each settable register comes back on its
+// own element, every other on its group, named by the group's first element.
+TEST_F(ReadPanelTest, RegistersOfStation0KeepTheirGroups)
+{
+    TakeFixtureDevice(original);
+    const auto group = [](const std::string& name, int type, int first) {
+        std::vector<DeviceElement> elements;
+        const int step = type == Word32ElementType ? 2 : 1;
+        for (int a = first; a < first + 20 * step; a += step)
+            elements.push_back({name + std::to_string(a), a, 0});
+        return MakeGroup(name, type, type == Word32ElementType ? CoilOrMultiWriteMode : SingleWriteMode, elements,
+            type == Word32ElementType ? 2 : 1);
+    };
+    AddressTable& table = original.AddressTable;
+    table.push_back(group("HR", Word16ElementType, 5));
+    table.push_back(group("DD", Word32ElementType, 14));
+    table.push_back(group("DW", Word32ElementType, 3));
+    table.push_back(group("D", Word16ElementType, 0));
+    ASSERT_TRUE(InstallDeviceTable(table));
+    const std::tuple<const char*, const char*, int> bound[] = {
+        {"HR", "HR5", 16}, {"DD", "DD14", 32}, {"DW", "DW3", 32}, {"HR", "HR9", 16}, {"D", "D13", 16}};
+    ScreenRecord& screen = original.Screens.front();
+    screen.Elements.clear();
+    for (const int settable : {1, 0})
+        for (const auto& [groupName, element, width] : bound) {
+            auto reg = std::make_shared<CRegisterElement>();
+            reg->GroupName = groupName;
+            reg->ElementName = element;
+            reg->WordSize = width;
+            reg->SetStation(0);
+            reg->SetSettable(settable);
+            reg->SetPosition(0, static_cast<int>(screen.Elements.size() % 4) * 16);
+            screen.Elements.push_back({reg->Kind(), reg});
+        }
+    original.WorkingElements = screen.Elements;
+    ASSERT_TRUE(Write(original)) << ::testing::PrintToString(ui.MessageIds());
+    const std::vector<std::uint8_t> main = panel.StoredArea(kFirstMainBlock);
+    const std::vector<std::uint8_t> header = panel.StoredArea(kFirstHeaderBlock);
+
+    ASSERT_TRUE(Read()) << ::testing::PrintToString(ui.MessageIds());
+    std::vector<std::string> read;
+    for (const ElementRef& ref : fresh.Screens[0].Elements)
+        read.push_back(AddressLine<CRegisterElement>(*ref.element));
+    EXPECT_THAT(read, ElementsAre("HR/HR5", "DD/DD14", "DW/DW3", "HR/HR9", "D/D13", // settable
+        "HR/HR5", "DD/DD14", "DW/DW3", "HR/HR5", "D/D0"));
+    panel.ClearBlocks();
+    ASSERT_TRUE(Write(fresh)) << ::testing::PrintToString(ui.MessageIds());
+    EXPECT_EQ(panel.StoredArea(kFirstMainBlock), main);
+    EXPECT_EQ(panel.StoredArea(kFirstHeaderBlock), header);
+    ReadProgramFolder();
+}
+
 // A coil lamp whose image names its group by index 0, read on a PC whose
 // table has a word group there: the lamp stays unbound, as one whose element
 // the table lacks, and the write says which lamp is missing its address
@@ -1095,10 +1148,11 @@ TEST_F(ImageRebuildTest, AllOf256ScreensComeBack)
 }
 
 // Where the image names an address that the table lacks, the names come
-// back empty: a jump button's (a jump carries no address), a register's that
-// is neither polled nor settable (the image keeps only its group). A group
-// without its element would be saved as an address that opening the project
-// enters into the device's table as an element of its own.
+// back empty: a jump button's (a jump carries no address). A register that is
+// neither polled nor settable, whose image keeps only its group, comes back
+// on its group's first element. A group without its element would be saved
+// as an address that opening the project enters into the device's table as an
+// element of its own: saved and opened, the device's file is as it was.
 TEST_F(ImageRebuildTest, AddressesTheTableLacksComeBackUnnamed)
 {
     FillGappedFixture(original, true);
@@ -1118,8 +1172,7 @@ TEST_F(ImageRebuildTest, AddressesTheTableLacksComeBackUnnamed)
     EXPECT_TRUE(fresh.GlobalButtons.back().ElementName.empty());
     const auto& rebuilt = static_cast<const CRegisterElement&>(*fresh.Screens[2].Elements.back().element);
     EXPECT_EQ(rebuilt.GetStation(), 0);
-    EXPECT_TRUE(rebuilt.GroupName.empty());
-    EXPECT_TRUE(rebuilt.ElementName.empty());
+    EXPECT_EQ(AddressLine<CRegisterElement>(rebuilt), "Reg/R0");
 
     // Saved and opened again: the device's file is as it was.
     const std::string deviceFile = *ReadTestFile(DeviceTablePath("PN07"));
@@ -1130,6 +1183,7 @@ TEST_F(ImageRebuildTest, AddressesTheTableLacksComeBackUnnamed)
     ASSERT_TRUE(OpenProjectFile(reopened, path, displaySetting));
     EXPECT_EQ(*ReadTestFile(DeviceTablePath("PN07")), deviceFile);
     EXPECT_TRUE(reopened.GlobalButtons.back().GroupName.empty());
+    EXPECT_EQ(AddressLine<CRegisterElement>(*reopened.Screens[2].Elements.back().element), "Reg/R0");
     std::filesystem::remove(path);
 }
 

@@ -240,27 +240,36 @@ private:
             m_in.Skip(2);
         }
         record.groupIndex = group;
+        bool groupOnly = false;
         if (position == kUnpolledPosition) {
-            // Not polled: the address is its own write command's, if any.
+            // Not polled (station 0): the address is its own write command's,
+            // if any.
             record.station = 0;
             const DecodedCommand decoded = m_context.decoder.Decode(0, write);
             if (record.settable && decoded.Ok())
                 record.wordAddress = decoded.Address();
+            else
+                groupOnly = true;
         } else if (const std::optional<FoundAddress> found = FindWord(position)) {
             record.wordAddress = found->address;
             record.station = found->station;
             record.groupIndex = found->group;
         }
         record.groupIndex = BindableGroup(record.groupIndex, {record.wordSize});
-        // With the library a register the image names only by its group
-        // (neither polled nor settable) comes back unbound: a group without its
-        // element would be saved as an address that opening enters into the
-        // device's table. A write then refuses it rather than drop its group.
-        // Without the library the group is all a record names, and the
-        // register keeps it by the plain rule.
         auto reg = std::make_shared<CRegisterElement>();
         reg->LoadFromPanelRecord(m_doc, record);
         AddToScreen(reg);
+        // With the library a register of station 0 that is not settable is
+        // named by its group alone, which is all its record gives the panel:
+        // it keeps that group, named by the group's first element, so that
+        // written back it gives the panel its own record. (Without the library
+        // the group is all any record names, and the register keeps it by the
+        // plain rule.)
+        if (groupOnly && !m_context.withoutLibrary) {
+            AddressNames names = FindGroupFirstNames(m_doc.AddressTable, record.groupIndex, {record.wordSize});
+            reg->GroupName = std::move(names.group);
+            reg->ElementName = std::move(names.element);
+        }
     }
 
     // Bar: [10][x][y][register count - 1][position][options][w][h][full][zero].
