@@ -642,6 +642,9 @@ bool CGlobalButtonDlg::BindElementName(const std::string& name)
     if (!button
         || !MayBindElementName(m_doc.AddressTable, m_currentType, m_currentGroup, name, button->RegisterCount == 2))
         return false;
+    // The name is one of the group shown, which a button a panel read left
+    // without its names shows without holding it.
+    button->GroupName = m_currentGroup;
     m_currentElement = button->ElementName = name;
     return true;
 }

@@ -460,6 +460,44 @@ private slots:
             }
     }
 
+    // A button a panel read left without its names (the PC's table lacks
+    // them) shows the first group and element of its type; the write refuses
+    // it until it is bound. An element picked there (the one shown included),
+    // with the mouse or the keys, or typed, binds the button in the group
+    // shown.
+    void elementsPickedForAnUnboundButtonBindItsGroup()
+    {
+        using Pick = bool (*)(CElementNameCombo*, const QString&);
+        const Pick picks[] = {
+            [](CElementNameCombo* element, const QString& name) { return PickWithMouse(element, name); },
+            [](CElementNameCombo* element, const QString& name) { return PickWithKeys(element, name); },
+            [](CElementNameCombo* element, const QString& name) {
+                EnterText(element->lineEdit(), name);
+                element->hidePopup();
+                return element->currentText() == name;
+            },
+        };
+        const std::pair<int, QString> cases[] = {{SetCoilFunction, QStringLiteral("M0")},
+                                                 {SetRegisterFunction, QStringLiteral("D5")}};
+        for (const Pick pick : picks)
+            for (const auto& [function, name] : cases) {
+                ButtonEditor editor;
+                GlobalButton unbound = editor.Button(function);
+                unbound.GroupName.clear();
+                unbound.ElementName.clear();
+                editor.document.GlobalButtons = {unbound};
+                CGlobalButtonDlg dialog(editor.document, nullptr);
+                ShowActive(dialog);
+                const QString group = function == SetCoilFunction ? QStringLiteral("M") : QStringLiteral("D");
+                QCOMPARE(NamedChild<QComboBox>(dialog, "group")->currentText(), group);
+                QVERIFY2(pick(NamedChild<CElementNameCombo>(dialog, "element"), name), qPrintable(name));
+                ClickOk(dialog);
+                const GlobalButton& stored = editor.document.GlobalButtons[0];
+                QCOMPARE(QStringFromGbk(stored.GroupName), group);
+                QCOMPARE(QStringFromGbk(stored.ElementName), name);
+            }
+    }
+
     void typedElementNamesAreTakenWithTheirNextWord()
     {
         ButtonEditor editor;
