@@ -56,6 +56,17 @@ bool InstallDeviceTable(const AddressTable& table)
     return WriteFileAtomically(DeviceTablePath("PN07"), FormatAddressTable(keys, "PN07", table));
 }
 
+// A change of the fixture's table, as another PC's device file holds it.
+using TableChange = std::function<void(AddressTable&)>;
+
+// Makes the fixture's table changed by `change` the device file's.
+bool InstallChangedTable(const TableChange& change)
+{
+    AddressTable table = FixtureAddressTable();
+    change(table);
+    return InstallDeviceTable(table);
+}
+
 // A program folder whose Device folder holds the fixture device's file and
 // whose Protocol folder is the build's.
 std::string ReadProgramFolder()
@@ -187,6 +198,18 @@ public:
         EXPECT_EQ(panel.ReceivedByteCount(), bytesBefore);
         EXPECT_EQ(ui.messages.size(), 1u);
         return ui.messages.empty() ? std::string() : ui.messages.front().gbkText;
+    }
+
+    // What the panel holds: its main area and its header area.
+    using StoredAreas = std::pair<std::vector<std::uint8_t>, std::vector<std::uint8_t>>;
+    StoredAreas Stored() const { return {panel.StoredArea(kFirstMainBlock), panel.StoredArea(kFirstHeaderBlock)}; }
+
+    // What the emptied panel holds once `doc` is written to it.
+    StoredAreas WrittenAreas(CVX50TextDoc& doc)
+    {
+        panel.ClearBlocks();
+        EXPECT_TRUE(Write(doc)) << ::testing::PrintToString(ui.MessageIds());
+        return Stored();
     }
 
     bool Read()
@@ -687,9 +710,7 @@ TEST_F(ReadPanelTest, GlobalButtonsWithoutTheLibraryKeepTheirGroups)
     original.GlobalButtons = {FixtureButton(1, 2, "Coil", "C3"), single, FixtureButton(3, 0, "DReg", "D2"), pair, jump};
     for (std::size_t k = 0; k < original.GlobalButtons.size(); ++k)
         original.GlobalButtons[k].KeyCode = static_cast<int>(k);
-    ASSERT_TRUE(Write(original)) << ::testing::PrintToString(ui.MessageIds());
-    const std::vector<std::uint8_t> header = panel.StoredArea(kFirstHeaderBlock);
-    const std::vector<std::uint8_t> main = panel.StoredArea(kFirstMainBlock);
+    const StoredAreas written = WrittenAreas(original);
 
     ASSERT_TRUE(Read()) << ::testing::PrintToString(ui.MessageIds());
     std::vector<std::string> read;
@@ -697,11 +718,7 @@ TEST_F(ReadPanelTest, GlobalButtonsWithoutTheLibraryKeepTheirGroups)
         read.push_back(button.GroupName + "/" + button.ElementName + " " + std::to_string(button.ElementType) + "x"
             + std::to_string(button.RegisterCount) + (button.ActsOnDevice() ? "" : " jump"));
     EXPECT_THAT(read, ElementsAre("Coil/C0 0x1", "HR/HR5 16x1", "DReg/D0 32x1", "Reg/R0 16x2", "/ 0x1 jump"));
-
-    panel.ClearBlocks();
-    ASSERT_TRUE(Write(fresh)) << ::testing::PrintToString(ui.MessageIds());
-    EXPECT_EQ(panel.StoredArea(kFirstHeaderBlock), header);
-    EXPECT_EQ(panel.StoredArea(kFirstMainBlock), main);
+    EXPECT_EQ(WrittenAreas(fresh), written);
     ReadProgramFolder();
 }
 
@@ -714,11 +731,8 @@ TEST_F(ReadPanelTest, GlobalButtonsWithoutTheLibraryKeepTheirGroups)
 // back as the panel had it.
 TEST_F(ReadPanelTest, GlobalButtonsTheReadLeftUnboundRefuseTheWrite)
 {
-    const struct {
-        const char* name;
-        std::function<void(AddressTable&)> change;
-        std::vector<std::string> unboundGroups;
-    } tables[] = {
+    // Each table with the groups whose buttons it leaves unbound.
+    const std::tuple<const char*, TableChange, std::vector<std::string>> tables[] = {
         {"coils and registers exchanged", [](AddressTable& t) { std::swap(t[0], t[2]); }, {"Coil", "Reg"}},
         {"registers emptied", [](AddressTable& t) { t[2].elements.clear(); }, {"Reg"}},
     };
@@ -731,24 +745,20 @@ TEST_F(ReadPanelTest, GlobalButtonsTheReadLeftUnboundRefuseTheWrite)
         original = CVX50TextDoc();
         TakeFixtureDevice(original);
         original.GlobalButtons = {button};
-        for (const auto& t : tables) {
+        for (const auto& [name, change, unboundGroups] : tables) {
             SCOPED_TRACE(button.GroupName + "/" + button.ElementName + " function "
-                + std::to_string(button.FunctionCode()) + ", " + t.name);
+                + std::to_string(button.FunctionCode()) + ", " + name);
             LoadPanel(original);
-            const std::vector<std::uint8_t> header = panel.StoredArea(kFirstHeaderBlock);
-            AddressTable table = FixtureAddressTable();
-            t.change(table);
-            ASSERT_TRUE(InstallDeviceTable(table));
+            const StoredAreas written = Stored();
+            ASSERT_TRUE(InstallChangedTable(change));
             ASSERT_TRUE(Read()) << ::testing::PrintToString(ui.MessageIds());
-            const bool unbound = std::find(t.unboundGroups.begin(), t.unboundGroups.end(), button.GroupName)
-                != t.unboundGroups.end();
+            const bool unbound =
+                std::find(unboundGroups.begin(), unboundGroups.end(), button.GroupName) != unboundGroups.end();
             if (unbound) {
                 EXPECT_EQ(RefusedWriteMessage(fresh),
                     GbkFromUtf8("全局按钮'F1'键的元件不在地址表中,请在全局按钮中重新选择该键的元件!"));
             } else {
-                panel.ClearBlocks();
-                ASSERT_TRUE(Write(fresh)) << ::testing::PrintToString(ui.MessageIds());
-                EXPECT_EQ(panel.StoredArea(kFirstHeaderBlock), header);
+                EXPECT_EQ(WrittenAreas(fresh), written);
             }
         }
     }
@@ -764,10 +774,7 @@ TEST_F(ReadPanelTest, GlobalButtonsTheReadLeftUnboundRefuseTheWrite)
 // carries none).
 TEST_F(ReadPanelTest, CopyAndControlRegistersTheReadLeftUnboundRefuseTheWrite)
 {
-    const struct {
-        const char* name;
-        std::function<void(AddressTable&)> change;
-    } tables[] = {
+    const std::pair<const char*, TableChange> tables[] = {
         {"registers emptied", [](AddressTable& t) { t[2].elements.clear(); }},
         {"coils over the registers' addresses in their place",
             [](AddressTable& t) {
@@ -780,12 +787,12 @@ TEST_F(ReadPanelTest, CopyAndControlRegistersTheReadLeftUnboundRefuseTheWrite)
     };
     CVX50TextDoc fixture;
     FillFixtureProject(fixture, true);
-    for (const auto& t : tables)
+    for (const auto& [name, change] : tables)
         for (const bool control : {false, true})
             for (const bool useLibrary : {true, false}) {
                 if (control && !useLibrary)
                     continue;
-                SCOPED_TRACE(std::string(t.name) + (control ? ", the control register" : ", copy registers")
+                SCOPED_TRACE(std::string(name) + (control ? ", the control register" : ", copy registers")
                     + (useLibrary ? ", with the library" : ", without the library"));
                 original = CVX50TextDoc();
                 TakeFixtureDevice(original);
@@ -798,9 +805,7 @@ TEST_F(ReadPanelTest, CopyAndControlRegistersTheReadLeftUnboundRefuseTheWrite)
                     original.CopyRegGroups = fixture.CopyRegGroups;
                 }
                 LoadPanel(original);
-                AddressTable table = FixtureAddressTable();
-                t.change(table);
-                ASSERT_TRUE(InstallDeviceTable(table));
+                ASSERT_TRUE(InstallChangedTable(change));
                 ASSERT_TRUE(Read()) << ::testing::PrintToString(ui.MessageIds());
                 if (control) {
                     EXPECT_EQ(fresh.Panel.ControlGroupName + "/" + fresh.Panel.ControlElementName, "/");
@@ -856,9 +861,7 @@ TEST_F(ReadPanelTest, RegistersOfStation0KeepTheirGroups)
             screen.Elements.push_back({reg->Kind(), reg});
         }
     original.WorkingElements = screen.Elements;
-    ASSERT_TRUE(Write(original)) << ::testing::PrintToString(ui.MessageIds());
-    const std::vector<std::uint8_t> main = panel.StoredArea(kFirstMainBlock);
-    const std::vector<std::uint8_t> header = panel.StoredArea(kFirstHeaderBlock);
+    const StoredAreas written = WrittenAreas(original);
 
     ASSERT_TRUE(Read()) << ::testing::PrintToString(ui.MessageIds());
     std::vector<std::string> read;
@@ -866,10 +869,7 @@ TEST_F(ReadPanelTest, RegistersOfStation0KeepTheirGroups)
         read.push_back(AddressLine<CRegisterElement>(*ref.element));
     EXPECT_THAT(read, ElementsAre("HR/HR5", "DD/DD14", "DW/DW3", "HR/HR9", "D/D13", // settable
         "HR/HR5", "DD/DD14", "DW/DW3", "HR/HR5", "D/D0"));
-    panel.ClearBlocks();
-    ASSERT_TRUE(Write(fresh)) << ::testing::PrintToString(ui.MessageIds());
-    EXPECT_EQ(panel.StoredArea(kFirstMainBlock), main);
-    EXPECT_EQ(panel.StoredArea(kFirstHeaderBlock), header);
+    EXPECT_EQ(WrittenAreas(fresh), written);
     ReadProgramFolder();
 }
 
