@@ -280,10 +280,16 @@ TEST_F(ReadPanelTest, WrittenProjectReadBackBuildsTheSameImage)
         const std::vector<std::uint8_t> writtenHeader = panel.StoredArea(kFirstHeaderBlock);
 
         ResetProjectForNew(fresh);
+        fresh.DefaultStation = 9;
         ui.messages.clear();
         ASSERT_TRUE(Read()) << ::testing::PrintToString(ui.MessageIds());
         EXPECT_THAT(ui.MessageIds(), ElementsAre(IdsPanelRead));
         EXPECT_EQ(fresh.UseProtocolLibrary, useLibrary ? 1 : 0);
+        // The jump button's record holds no station, nor does any without
+        // the library: it takes the project's, as a new button does, and is
+        // written back as the panel had it.
+        ASSERT_FALSE(fresh.GlobalButtons.empty());
+        EXPECT_EQ(fresh.GlobalButtons[0].Station, 9);
         if (!useLibrary) {
             // Such an image names no alarm bits: the alarms come back with
             // their texts, to be bound in the alarm list before a write

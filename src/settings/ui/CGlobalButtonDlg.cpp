@@ -427,6 +427,11 @@ void CGlobalButtonDlg::OnFunction(int function)
     if (!button)
         return;
     const bool changes = function != ButtonFunction(*button);
+    // A jump sends nothing, so its station was never chosen (a read gives a
+    // jump none): one that starts to send takes the project's station rather
+    // than 0, which every device on the line would take.
+    if (changes && ButtonFunction(*button) == JumpFunction && button->Station == 0)
+        button->Station = m_doc.DefaultStation;
     const AddressTable& table = m_doc.AddressTable;
     if (function == JumpFunction) {
         button->ElementType = BitElementType;

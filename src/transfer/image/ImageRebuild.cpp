@@ -346,7 +346,7 @@ private:
         button.Function = static_cast<std::uint8_t>((coil ? action.coilOperation * 32 : 0)
             + ButtonFunctionCode(action.action) * 4);
         button.Flags = level > 0 ? GlobalButton::ProtectedFlag : 0;
-        button.Station = action.station;
+        button.Station = action.StationOr(m_doc.DefaultStation);
         button.RegisterCount = action.registerCount;
         if (action.action == JumpAction)
             button.JumpScreen = ScreenNumber(action.targetScreen);

@@ -25,6 +25,12 @@ struct KeyActionRead {
     bool withoutLibrary = false;
     int addressByte = 0;
     int lowAddressByte = 0;
+
+    // The station a rebuilt key or button takes: the record's, or, where the
+    // record holds none, the project's, as a new key gets, so that one
+    // changed later into a key that sends does not send to station 0, which
+    // every device on the line takes.
+    int StationOr(int projectStation) const { return stationHeld ? station : projectStation; }
 };
 
 struct KeyActionFormat {

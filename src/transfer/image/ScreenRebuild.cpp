@@ -429,9 +429,7 @@ private:
         if (action.withoutLibrary && !namesGroup && action.action != DecrementAction)
             action.action = JumpAction;
         const int target = action.action == JumpAction ? m_context.screenNumber(action.targetScreen) : 1;
-        // A record without a station gives the key the project's, as a new
-        // key gets: changed into a key that sends, it does not broadcast.
-        const int station = action.stationHeld ? action.station : m_doc.DefaultStation;
+        const int station = action.StationOr(m_doc.DefaultStation);
         auto element = std::make_shared<CFuncKeyElement>();
         element->LoadFromPanelRecord(m_doc, x, y, key, flags, action.address, station, action.action,
             action.coilOperation, target, action.registerCount, action.wordSize,

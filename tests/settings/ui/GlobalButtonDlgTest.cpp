@@ -329,6 +329,31 @@ private slots:
         QCOMPARE(editor.document.GlobalButtons[1].GroupName, std::string("X"));
     }
 
+    // A jump's station was never chosen (a read gives a jump none): one
+    // changed into a button that sends takes the project's station, not 0.
+    void aJumpThatStartsToSendTakesTheProjectsStation()
+    {
+        ButtonEditor editor;
+        GlobalButton unchosen = editor.Button(JumpFunction);
+        unchosen.Station = 0;
+        GlobalButton chosen = editor.Button(JumpFunction);
+        chosen.Station = 5;
+        chosen.KeyCode = 16;
+        editor.document.GlobalButtons = {unchosen, chosen};
+        CGlobalButtonDlg dialog(editor.document, nullptr);
+        ShowActive(dialog);
+
+        ClickButton(NamedChild<QRadioButton>(dialog, "function1"));
+        QCOMPARE(Box(dialog, "station")->text(), QStringLiteral("3"));
+        ChooseText(NamedChild<QComboBox>(dialog, "keys"), QStringLiteral("'F2'键"));
+        ClickButton(NamedChild<QRadioButton>(dialog, "function2"));
+        QCOMPARE(Box(dialog, "station")->text(), QStringLiteral("5"));
+        ClickOk(dialog);
+        QCOMPARE(editor.document.GlobalButtons[0].Station, 3);
+        QCOMPARE(editor.document.GlobalButtons[1].Station, 5);
+        QVERIFY(editor.ui->shown.isEmpty());
+    }
+
     void jumpScreenMustBeAScreenNumber()
     {
         ButtonEditor editor;
