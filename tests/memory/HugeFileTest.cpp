@@ -6,16 +6,19 @@
 #include "AllocationLimit.h"
 #include "StringIds.h"
 #include "base/ProgramPaths.h"
+#include "base/ShortText.h"
 #include "base/StringTable.h"
 #include "devices/AddressTableFile.h"
 #include "devices/PresetRegisterFile.h"
 #include "devices/PresetTextFile.h"
 #include "model/CVX50TextDoc.h"
 #include "model/projectfile/ProjectFile.h"
+#include "model/projectfile/ProjectFileBounds.h"
 #include "model/projectfile/ProjectOpenFailure.h"
 #include "shell/PictureFile.h"
 #include "support/HeapUse.h"
 #include "support/RecordingUserInterface.h"
+#include "support/ScreenProjects.h"
 #include "support/TestFiles.h"
 #include "transfer/image/UnifontFont.h"
 
@@ -26,6 +29,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +52,22 @@ std::vector<std::string> Shown(const RecordingUserInterface& ui)
     for (const auto& message : ui.messages)
         texts.push_back(message.stringId != 0 ? StringGbk(message.stringId) : message.gbkText);
     return texts;
+}
+
+// The header of a project file of version 11 without a device: `screens`
+// screens and, when given, an embedded table of `tableBytes`.
+std::string ProjectStart(int screens, std::optional<std::uint32_t> tableBytes, std::string version = "11")
+{
+    ByteWriter out;
+    WriteShortText(out, version);
+    out.U8(1);
+    out.U16Le(static_cast<std::uint16_t>(screens));
+    out.U8(3);
+    WriteShortText(out, "");
+    out.U8(tableBytes ? 1 : 0);
+    if (tableBytes)
+        out.U32Be(*tableBytes);
+    return out.Take();
 }
 
 struct Reader {
@@ -75,8 +95,8 @@ const Reader kFontReader{"font file", [](const std::string& path) { return Unifo
 
 } // namespace
 
-// Zeros up to the size that each reader's bound lets through (the project's
-// 5,000,000,000 bytes and a 530 MB table among them) are refused at once
+// Zeros up to the size that each reader's bound lets through (the largest
+// project file, 4.8 GB, and a 530 MB table among them) are refused at once
 // from their start: no reader takes the memory the size would need.
 TEST(HugeFile, FileOfAnotherKindIsRefusedFromItsStart)
 {
@@ -86,7 +106,7 @@ TEST(HugeFile, FileOfAnotherKindIsRefusedFromItsStart)
         std::uint64_t size;
         std::vector<std::string> (*messages)(const std::string& path);
     } cases[] = {
-        {kProjectReader, 5'000'000'000,
+        {kProjectReader, kMaxProjectFileBytes,
             [](const std::string& path) {
                 return std::vector{ProjectOpenFailureText(path, ProjectOpenFailure::NotAProjectFile)};
             }},
@@ -124,7 +144,7 @@ TEST(HugeFile, FileLargerThanTheMemoryLeftIsAFailedRead)
         std::uint64_t size;
         std::vector<std::string> (*messages)(const std::string& path);
     } cases[] = {
-        {kProjectReader, std::string("\x02" "11"), 5'000'000'000,
+        {kProjectReader, ProjectStart(256, std::nullopt), 4'200'000'000,
             [](const std::string& path) {
                 return std::vector{ProjectOpenFailureText(path, ProjectOpenFailure::OutOfMemory)};
             }},
@@ -143,6 +163,74 @@ TEST(HugeFile, FileLargerThanTheMemoryLeftIsAFailedRead)
         EXPECT_FALSE(c.reader.reads(path)) << c.reader.name;
         EXPECT_EQ(Shown(ui), c.messages(path)) << c.reader.name;
     }
+}
+
+// A file that starts as a project but is longer than its header allows (a
+// damaged file, such as a project's first 4 KB followed by zeros) is refused
+// from its start, within seconds and at a small peak of memory, with the
+// open's message and the reason; one longer than any project for its size.
+// A header no project has is refused so too, and a newer version with its
+// message. At their bounds, headers of 256 screens or of the largest
+// embedded table let the file through to be read (here the memory left
+// cannot hold it).
+TEST(HugeFile, ProjectLongerThanItsHeaderAllowsIsRefusedFromItsStart)
+{
+    QTemporaryDir dir;
+    const std::string previousFolder = ProgramFolder();
+    SetProgramFolder(dir.path().toStdString());
+    RecordingUserInterface saveUi;
+    CVX50TextDoc project = ProjectWithScreens({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
+                                               21, 22, 23},
+                                              1);
+    for (ScreenRecord& screen : project.Screens)
+        screen.Description = std::string(300, 'd');
+    const std::string saved = dir.filePath(QStringLiteral("saved.opf")).toStdString();
+    ASSERT_TRUE(SaveProjectFile(project, saved, true));
+    const std::string bytes = ReadTestFile(saved).value_or("");
+    ASSERT_GT(bytes.size(), 4096u);
+    const std::string firstBytes = bytes.substr(0, 4096);
+
+    const std::string screens256 = ProjectStart(256, std::nullopt);
+    const std::uint64_t bound256 = LargestProjectBytes(screens256.size(), 0, 256);
+    const std::string largestTable = ProjectStart(1, kMaxTableFileBytes);
+    const std::uint64_t boundTable = LargestProjectBytes(largestTable.size(), kMaxTableFileBytes, 1);
+    const auto failure = [](ProjectOpenFailure reason) {
+        return [reason](const std::string& path) { return std::vector{ProjectOpenFailureText(path, reason)}; };
+    };
+    const struct {
+        const char* what;
+        std::string start;
+        std::uint64_t size;
+        std::function<std::vector<std::string>(const std::string&)> messages;
+    } cases[] = {
+        {"a project's first 4 KB in 5,000,000,000 bytes", firstBytes, 5'000'000'000,
+            [](const std::string& path) { return std::vector{FileTooLargeText(path)}; }},
+        {"a project's first 4 KB in 1,000,000,000 bytes", firstBytes, 1'000'000'000,
+            failure(ProjectOpenFailure::LongerThanItsHeaderAllows)},
+        {"256 screens, one byte more than they allow", screens256, bound256 + 1,
+            failure(ProjectOpenFailure::LongerThanItsHeaderAllows)},
+        {"257 screens", ProjectStart(257, std::nullopt), 1'000'000, failure(ProjectOpenFailure::Damaged)},
+        {"a table longer than any table file", ProjectStart(1, kMaxTableFileBytes + 1), 1'000'000,
+            failure(ProjectOpenFailure::Damaged)},
+        {"a newer version", ProjectStart(1, std::nullopt, "12"), 1'000'000'000,
+            [](const std::string&) { return std::vector{StringGbk(IdsSoftwareTooOld)}; }},
+        {"256 screens at their bound", screens256, bound256, failure(ProjectOpenFailure::OutOfMemory)},
+        {"the largest table at its bound", largestTable, boundTable, failure(ProjectOpenFailure::OutOfMemory)},
+    };
+    const AllocationLimit limit(kMemoryLeft);
+    for (const auto& c : cases) {
+        const std::string path = dir.filePath(QStringLiteral("huge.opf")).toStdString();
+        ASSERT_TRUE(MakeFile(path, c.start, c.size)) << c.what;
+        RecordingUserInterface ui;
+        bool read = true;
+        const auto start = std::chrono::steady_clock::now();
+        const std::size_t peak = HeapPeakDuring([&] { read = kProjectReader.reads(path); });
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << c.what;
+        EXPECT_FALSE(read) << c.what;
+        EXPECT_LT(peak, std::size_t{1} << 20) << c.what;
+        EXPECT_EQ(Shown(ui), c.messages(path)) << c.what;
+    }
+    SetProgramFolder(previousFolder);
 }
 
 // A project that opens but whose device's table file is too large for the

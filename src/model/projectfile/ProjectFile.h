@@ -18,6 +18,15 @@ class CVX50TextDoc;
 
 // The version this program writes; files up to it are read.
 constexpr int ProjectFileVersion = 11;
+// From this version on the device is followed by the CANEDIT byte and, after
+// a 1, the embedded address table.
+constexpr int ProjectEmbeddedTableVersion = 10;
+
+// The decimal value of a version text: its leading digits after optional
+// blanks and sign; 0 when there are none. A value past the range of int is
+// held at its end, so that it still reads as newer (or older) than any
+// version this program knows.
+int ProjectVersionOf(const std::string& text);
 
 // Writes the version field: its length (2) and "11".
 void WriteProjectHeader(ByteWriter& out);
@@ -51,20 +60,26 @@ bool SaveProjectFile(CVX50TextDoc& doc, const std::string& path, bool displaySet
 // being open all the same). Returns false after one of its messages:
 // IdsSoftwareTooOld (a newer version), IdsNoDeviceOrBadTable (the device's
 // address-table file has no protocol or a damaged table) or
-// IdsProjectDataError (the file breaks the layout, or names an edited screen
-// that it does not hold) or IdsSaveOrOpenFailed (the memory to read it could
-// not be had); the reason is logged (qWarning), and `doc`, the
-// device's file and `displaySetting` stay as they were. A cleared display
-// setting in the flags byte clears `displaySetting`.
+// IdsProjectDataError (the file breaks the layout: it ends early or goes on
+// past its last section, or holds a record
+// no project has, such as a screen numbered 0, which is what a zeroed tail
+// reads as; or it names an edited screen that it does not hold) or
+// IdsSaveOrOpenFailed (the memory to read it could not be had); the reason
+// is logged (qWarning), and `doc`, the device's file and `displaySetting`
+// stay as they were. A cleared display setting in the flags byte clears
+// `displaySetting`.
 bool ReadProject(CVX50TextDoc& doc, std::string_view bytes, bool& displaySetting);
 
 // ReadProject on the file at `path`, once the old bytes that a save killed
 // part way kept beside it are put back (PutBackKilledWrite); where such a
 // copy cannot go back, the file is not read: IdsSaveOrOpenFailed with the
 // path, the copy and the reason (FileWriteFailureText). A file that cannot
-// be read, that does not start as a project file (it is not read beyond its
-// start) or that the
-// memory left cannot hold is refused with IdsSaveOrOpenFailed, the path and
-// the reason (ProjectOpenFailure.h; logged too); one larger than any project
-// file can be with the path and IdsFileTooLarge.
+// be read, that does not start as a project file, that is longer than its
+// header allows (ProjectFileBounds.h) or that the memory left cannot hold is
+// refused with IdsSaveOrOpenFailed, the path and the reason
+// (ProjectOpenFailure.h; logged too), without being read beyond its start
+// where that tells; so is one that breaks the layout, in place of
+// IdsProjectDataError. A file of a newer version is refused from its start
+// with IdsSoftwareTooOld; one larger than any project file can be with the
+// path and IdsFileTooLarge.
 bool OpenProjectFile(CVX50TextDoc& doc, const std::string& path, bool& displaySetting);

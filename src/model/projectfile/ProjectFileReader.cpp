@@ -12,6 +12,7 @@
 #include "devices/PresetTextFile.h"
 #include "base/ProgramPaths.h"
 #include "model/projectfile/ProjectFile.h"
+#include "model/projectfile/ProjectFileBounds.h"
 #include "model/projectfile/ProjectOpenFailure.h"
 #include "model/projectfile/ProjectSections.h"
 #include "base/ShortText.h"
@@ -23,37 +24,22 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <new>
 #include <utility>
 
 namespace {
 
-constexpr int MaxScreens = 256;
-constexpr std::size_t DescriptionCapacity = 1000;
-
-// The largest project file that is read. The longest element record is a
-// static text of 65,526 bytes, just over 64 KiB (a picture takes 48 KiB); a
-// file of 256 screens of 255 such elements, with the largest address table
-// embedded and the project-wide sections (a few MB at most, their counts
-// being one byte each), stays below this bound of about 5.1 GB.
-constexpr std::uint64_t LargestElementRecord = 68 * 1024;
-constexpr std::uint64_t MaxProjectFileBytes = MaxScreens * (DescriptionCapacity + 16 + 255 * LargestElementRecord)
-    + kMaxTableFileBytes + 64 * 1024 * 1024;
-// A project file starts with its version field: a length byte and at most
-// nine digits (StartsAsProjectFile).
-constexpr FileFormat ProjectFileFormat{MaxProjectFileBytes, 10,
-    [](std::string_view start, std::uint64_t) { return StartsAsProjectFile(start); }};
+constexpr FileFormat ProjectFileFormat{kMaxProjectFileBytes, kProjectHeaderBytes,
+    [](std::string_view start, std::uint64_t size) {
+        return CheckProjectFileStart(start, size) == ProjectFileStart::Fits;
+    }};
 constexpr char FallbackProtocol[] = "ModBus Slave.dll";
-
-// The decimal value of a version text: its leading digits after optional
-// blanks and sign; 0 when there are none. A value past the range of int is
-// held at its end, so that it still reads as newer (or older) than any
-// version this program knows.
-int VersionOf(const std::string& text)
-{
-    const long value = std::strtol(text.c_str(), nullptr, 10);
-    return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
-}
+// The version from which the file ends with the 13-byte trailer. Earlier
+// readers read nothing past the copy-register groups (the settings record
+// before version 4); what such a file holds after them is at most a trailer.
+constexpr int TrailerVersion = 5;
+constexpr std::size_t TrailerBytes = 13;
 
 // A failure that ends reading with a message of its own.
 struct ReadAbort {
@@ -118,7 +104,7 @@ public:
 private:
     void ReadVersion()
     {
-        m_doc.ReadingVersion = VersionOf(ReadShortText(m_in));
+        m_doc.ReadingVersion = ProjectVersionOf(ReadShortText(m_in));
         if (m_doc.ReadingVersion > ProjectFileVersion)
             throw ReadAbort{IdsSoftwareTooOld, "version " + std::to_string(m_doc.ReadingVersion) + " is newer than "
                                        + std::to_string(ProjectFileVersion)};
@@ -129,7 +115,7 @@ private:
         const int flags = m_in.U8();
         const int screenCount = m_in.U16Le();
         const int buffer = m_in.U8();
-        if (screenCount > MaxScreens)
+        if (screenCount > kMaxProjectScreens)
             throw FormatError("more than 256 screens");
         if (!(flags & DisplaySettingFlag))
             m_displaySetting = false;
@@ -154,7 +140,7 @@ private:
         if (!m_doc.DeviceName.empty() && !IsSafeDeviceName(m_doc.DeviceName))
             throw FormatError("device name names a folder");
         const bool named = !m_doc.DeviceName.empty();
-        if (m_doc.ReadingVersion >= 10 && m_in.U8() == 1) {
+        if (m_doc.ReadingVersion >= ProjectEmbeddedTableVersion && m_in.U8() == 1) {
             std::string embedded = m_in.Bytes(m_in.U32Be());
             if (named && !IsBuiltInDeviceName(m_doc.DeviceName))
                 m_embeddedTable = std::move(embedded);
@@ -221,12 +207,15 @@ private:
     void ReadScreen(int index)
     {
         const std::size_t length = m_in.U16Be();
-        if (length >= DescriptionCapacity)
+        if (length >= kDescriptionCapacity)
             throw FormatError("screen description of 1000 bytes or more");
         const std::string text = m_in.Bytes(length + 1);
         ScreenRecord record;
         record.Description = text.substr(0, text.find('\0'));
         record.Number = m_in.U16Le();
+        // Screens are numbered from 1: a screen 0 is a zeroed record.
+        if (record.Number == 0)
+            throw FormatError("screen number 0");
         record.UpKeyScreen = m_in.U16Le();
         record.DownKeyScreen = m_in.U16Le();
         const int elementCount = m_in.U8();
@@ -272,13 +261,20 @@ private:
         const int copyGroups = ReadSettingsSection(m_in, m_doc);
         if (m_doc.ReadingVersion >= 4)
             ReadCopyRegisterSection(m_in, m_doc, copyGroups);
-        if (m_doc.ReadingVersion >= 5)
+        if (m_doc.ReadingVersion >= TrailerVersion)
             ReadTrailerSection(m_in, m_doc);
+        // The file ends with its last section: bytes past it are not the
+        // project's (a zeroed tail that a shorter reading stopped short of).
+        const std::size_t tail = m_doc.ReadingVersion >= TrailerVersion ? 0 : TrailerBytes;
+        if (m_in.Remaining() > tail)
+            throw FormatError(std::to_string(m_in.Remaining()) + " bytes after the last section");
     }
 
     // The working list becomes the edited screen's elements.
     void TakeEditedScreen()
     {
+        if (m_doc.CurrentScreenNumber == 0)
+            throw FormatError("edited screen number 0");
         const ScreenRecord* edited = m_doc.FindScreenByNumber(m_doc.CurrentScreenNumber);
         if (!edited)
             throw ReadAbort{IdsProjectDataError, "the edited screen " + std::to_string(m_doc.CurrentScreenNumber)
@@ -301,9 +297,10 @@ void LogRefusal(const std::string& reason)
     qWarning("Project file refused: %s", reason.c_str());
 }
 
-} // namespace
-
-bool ReadProject(CVX50TextDoc& doc, std::string_view bytes, bool& displaySetting)
+// Reads `bytes` into `doc` as ReadProject does. A file that breaks the
+// layout is reported with the open's failure message when its `path` is
+// known, else with IdsProjectDataError.
+bool ReadProjectBytes(CVX50TextDoc& doc, std::string_view bytes, bool& displaySetting, const std::string* path)
 {
     UserInterface& ui = CurrentUi();
     // The read-in project starts with its own history (Complete resets it).
@@ -323,7 +320,10 @@ bool ReadProject(CVX50TextDoc& doc, std::string_view bytes, bool& displaySetting
     } catch (const FormatError& error) {
         LogRefusal(error.what());
         ui.ProgressEnd();
-        ui.ShowMessage(IdsProjectDataError);
+        if (path)
+            ui.ShowMessageText(ProjectOpenFailureText(*path, ProjectOpenFailure::Damaged));
+        else
+            ui.ShowMessage(IdsProjectDataError);
         return false;
     } catch (const std::bad_alloc&) {
         LogRefusal("the memory to hold it could not be had");
@@ -336,6 +336,58 @@ bool ReadProject(CVX50TextDoc& doc, std::string_view bytes, bool& displaySetting
     reader.Complete(doc);
     refreshes.Release();
     return true;
+}
+
+// What the start of the file at `path`, which reading refused, tells of it.
+ProjectFileStart RefusedStart(const std::string& path)
+{
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    const std::optional<std::string> start = ReadFileStart(path, kProjectHeaderBytes);
+    if (error || !start)
+        return ProjectFileStart::Fits;
+    return CheckProjectFileStart(*start, size);
+}
+
+// Tells the user why a file was refused from its start.
+void ShowRefusedStart(const std::string& path)
+{
+    switch (RefusedStart(path)) {
+    case ProjectFileStart::Newer:
+        LogRefusal(path + " is of a newer version");
+        CurrentUi().ShowMessage(IdsSoftwareTooOld);
+        return;
+    case ProjectFileStart::TooLong:
+        LogRefusal(path + " is longer than its header allows");
+        CurrentUi().ShowMessageText(ProjectOpenFailureText(path, ProjectOpenFailure::LongerThanItsHeaderAllows));
+        return;
+    case ProjectFileStart::Damaged:
+        LogRefusal(path + " has a header that no project has");
+        CurrentUi().ShowMessageText(ProjectOpenFailureText(path, ProjectOpenFailure::Damaged));
+        return;
+    case ProjectFileStart::NotAProjectFile:
+        qWarning("Project file %s cannot be read", path.c_str());
+        CurrentUi().ShowMessageText(ProjectOpenFailureText(path, ProjectOpenFailure::NotAProjectFile));
+        return;
+    case ProjectFileStart::Fits:
+        // It changed since it was refused.
+        qWarning("Project file %s cannot be read", path.c_str());
+        CurrentUi().ShowMessageText(ProjectOpenFailureText(path, ProjectOpenFailure::ReadError));
+        return;
+    }
+}
+
+} // namespace
+
+int ProjectVersionOf(const std::string& text)
+{
+    const long value = std::strtol(text.c_str(), nullptr, 10);
+    return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
+}
+
+bool ReadProject(CVX50TextDoc& doc, std::string_view bytes, bool& displaySetting)
+{
+    return ReadProjectBytes(doc, bytes, displaySetting, nullptr);
 }
 
 bool OpenProjectFile(CVX50TextDoc& doc, const std::string& path, bool& displaySetting)
@@ -351,13 +403,16 @@ bool OpenProjectFile(CVX50TextDoc& doc, const std::string& path, bool& displaySe
         qWarning("Project file %s is too large", path.c_str());
         return false;
     }
+    if (file.status == Status::NotOfFormat) {
+        ShowRefusedStart(path);
+        return false;
+    }
     if (!file.IsRead()) {
-        const ProjectOpenFailure failure = file.status == Status::NotOfFormat ? ProjectOpenFailure::NotAProjectFile
-            : file.status == Status::OutOfMemory                            ? ProjectOpenFailure::OutOfMemory
-                                                                            : UnreadableFileFailure(path);
+        const ProjectOpenFailure failure =
+            file.status == Status::OutOfMemory ? ProjectOpenFailure::OutOfMemory : UnreadableFileFailure(path);
         qWarning("Project file %s cannot be read", path.c_str());
         CurrentUi().ShowMessageText(ProjectOpenFailureText(path, failure));
         return false;
     }
-    return ReadProject(doc, file.bytes, displaySetting);
+    return ReadProjectBytes(doc, file.bytes, displaySetting, &path);
 }

@@ -24,6 +24,8 @@ const char* ReasonText(ProjectOpenFailure failure)
     case ProjectOpenFailure::ReadError: return "读取文件时出错。";
     case ProjectOpenFailure::NotAProjectFile: return "不是工程文件。";
     case ProjectOpenFailure::OutOfMemory: return "内存不足, 无法读入这个文件。";
+    case ProjectOpenFailure::LongerThanItsHeaderAllows: return "文件已损坏: 它比文件头所允许的长。";
+    case ProjectOpenFailure::Damaged: return "文件已损坏: 数据不合工程文件的格式。";
     }
     return "";
 }

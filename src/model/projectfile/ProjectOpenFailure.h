@@ -14,6 +14,8 @@ enum class ProjectOpenFailure {
     ReadError,       // it opened but reading it failed
     NotAProjectFile, // it does not start as a project file
     OutOfMemory,     // the memory to hold it could not be had
+    LongerThanItsHeaderAllows, // damaged: more bytes than its project can have
+    Damaged,         // it breaks the layout, or holds records no project has
 };
 
 // The failure of a file that whole-file reading refused (not for its size).

@@ -34,7 +34,9 @@ int ReadSettingsSection(ByteReader& in, CVX50TextDoc& doc);
 void WriteCopyRegisterSection(ByteWriter& out, const CVX50TextDoc& doc);
 void ReadCopyRegisterSection(ByteReader& in, CVX50TextDoc& doc, int groupCount);
 
-// Communication time and time-out (version 5 on), 13 bytes.
+// Communication time and time-out (version 5 on), 13 bytes: the three bytes
+// twice, then seven zeros. The reader refuses a trailer whose copy differs
+// from its first three bytes or whose time-out is 0.
 void WriteTrailerSection(ByteWriter& out, const CVX50TextDoc& doc);
 void ReadTrailerSection(ByteReader& in, CVX50TextDoc& doc);
 

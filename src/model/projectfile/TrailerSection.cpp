@@ -1,5 +1,6 @@
 #include "model/CVX50TextDoc.h"
 #include "model/projectfile/ProjectSections.h"
+#include "base/FormatError.h"
 
 void WriteTrailerSection(ByteWriter& out, const CVX50TextDoc& doc)
 {
@@ -14,8 +15,14 @@ void WriteTrailerSection(ByteWriter& out, const CVX50TextDoc& doc)
 
 void ReadTrailerSection(ByteReader& in, CVX50TextDoc& doc)
 {
-    doc.Panel.CommTime = in.U8();
-    doc.Panel.Timeout = in.U16Be();
-    // The copy after them is not used, but a file that lacks it is cut short.
-    in.Skip(10);
+    const std::string trailer = in.Bytes(13);
+    ByteReader fields(trailer);
+    const int commTime = fields.U8();
+    const int timeout = fields.U16Be();
+    // The copy is not used, but a trailer whose copy differs, or whose
+    // time-out (100 to 1000 ms) is 0, is not as written: a zeroed tail.
+    if (trailer.compare(3, 3, trailer, 0, 3) != 0 || timeout == 0)
+        throw FormatError("a damaged trailer");
+    doc.Panel.CommTime = commTime;
+    doc.Panel.Timeout = timeout;
 }

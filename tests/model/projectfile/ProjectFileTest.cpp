@@ -5,6 +5,8 @@
 #include "model/elements/CPictureElement.h"
 #include "model/elements/CRegisterElement.h"
 #include "model/elements/CTextElement.h"
+#include "model/elements/ElementFactory.h"
+#include "model/ScreenRing.h"
 #include "model/CVX50TextDoc.h"
 #include "base/FileIo.h"
 #include "base/GbkText.h"
@@ -25,6 +27,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
 
 namespace {
 
@@ -635,6 +638,47 @@ TEST_F(ProjectFile, VersionEightElementsCarryNoNumbers)
     EXPECT_EQ(doc.ReadingVersion, 8);
 }
 
+// Files of every version the reader takes still open when they end where
+// their last section ends; those before version 5, whose readers read no
+// trailer, also with a trailer of 13 bytes after it, and none with more.
+TEST_F(ProjectFile, FilesOfEveryVersionEndWithTheirLastSection)
+{
+    const auto file = [](int version, std::size_t extra) {
+        ByteWriter out;
+        WriteShortText(out, std::to_string(version));
+        out.U8(1);
+        out.U16Le(1);
+        out.U8(3);
+        WriteShortText(out, "");
+        if (version >= 10)
+            out.U8(0);
+        out.Bytes(EmptyScreenOne());
+        out.Fill(2 + 1 + 1); // no alarm segments, global buttons or passwords
+        ByteWriter settings;
+        settings.Fill(17);
+        settings.U16Le(1); // the edited screen
+        settings.Fill(version >= 3 ? 4 : 3);
+        if (version >= 4)
+            settings.Fill(7 + 1); // COM1 and no copy-register groups
+        out.Bytes(settings.Data());
+        if (version >= 5)
+            out.Bytes(std::string("\x14\x01\x2C\x14\x01\x2C\0\0\0\0\0\0\0", 13));
+        out.Fill(extra);
+        return out.Take();
+    };
+    for (int version = 1; version <= ProjectFileVersion; ++version) {
+        for (const std::size_t extra : {std::size_t{0}, std::size_t{13}, std::size_t{14}}) {
+            const bool whole = extra == 0 || (extra == 13 && version < 5);
+            RecordingUserInterface versionUi;
+            CVX50TextDoc doc;
+            bool display = true;
+            EXPECT_EQ(ReadProject(doc, file(version, extra), display), whole) << version << " + " << extra;
+            EXPECT_EQ(versionUi.MessageIds(), whole ? std::vector<int>{} : std::vector<int>{IdsProjectDataError})
+                << version << " + " << extra;
+        }
+    }
+}
+
 TEST_F(ProjectFile, TruncatedFileIsRefusedAtEveryOffset)
 {
     CVX50TextDoc small;
@@ -663,6 +707,48 @@ TEST_F(ProjectFile, TruncatedFileIsRefusedAtEveryOffset)
         EXPECT_TRUE(doc.DeviceName.empty());
         EXPECT_TRUE(doc.WorkingElements.empty());
     }
+}
+
+// A file system may leave zeros where the end of a file was (after a crash).
+// Zeros from any byte after the embedded table to the end of the file, at
+// its real size, are refused as a damaged file: they read as a screen
+// numbered 0, an edited screen 0, a zeroed trailer or bytes past the last
+// section, never as a smaller project. Only the trailer's zero padding may
+// be zeros already.
+TEST_F(ProjectFile, ZeroedTailIsRefusedWhereverItStarts)
+{
+    CVX50TextDoc doc;
+    FillProject(doc, "MYDEV");
+    WriteTable(doc);
+    const std::string table = ReadTestFile(DeviceTablePath("MYDEV")).value_or("");
+    ASSERT_TRUE(SaveProjectFile(doc, PathOf("p.opf"), true));
+    const std::string bytes = ReadTestFile(PathOf("p.opf")).value_or("");
+    ASSERT_NE(bytes.find(table), std::string::npos);
+    const std::size_t afterTable = bytes.find(table) + table.size();
+    const std::size_t padding = 7;
+
+    for (std::size_t zeroed = afterTable; zeroed < bytes.size() - padding; ++zeroed) {
+        std::string damaged = bytes;
+        std::fill(damaged.begin() + static_cast<std::ptrdiff_t>(zeroed), damaged.end(), '\0');
+        RecordingUserInterface zeroUi;
+        CVX50TextDoc opened;
+        bool display = true;
+        EXPECT_FALSE(ReadProject(opened, damaged, display)) << "zeros from " << zeroed;
+        EXPECT_EQ(zeroUi.MessageIds(), std::vector<int>{IdsProjectDataError}) << "zeros from " << zeroed;
+        EXPECT_TRUE(opened.DeviceName.empty()) << "zeros from " << zeroed;
+    }
+
+    // Opened from its file, the refusal names the file and the reason.
+    std::string damaged = bytes;
+    std::fill(damaged.begin() + static_cast<std::ptrdiff_t>(afterTable), damaged.end(), '\0');
+    ASSERT_TRUE(WriteFileAtomically(PathOf("zeroed.opf"), damaged));
+    ui.messages.clear();
+    CVX50TextDoc opened;
+    bool display = true;
+    WarningsLoggedBy([&] { EXPECT_FALSE(OpenProjectFile(opened, PathOf("zeroed.opf"), display)); });
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].gbkText, ProjectOpenFailureText(PathOf("zeroed.opf"), ProjectOpenFailure::Damaged));
+    EXPECT_EQ(opened.Screens.size(), 1u);
 }
 
 TEST_F(ProjectFile, LayoutBreakersAreRefusedAsDamagedFiles)
@@ -697,6 +783,77 @@ TEST_F(ProjectFile, LayoutBreakersAreRefusedAsDamagedFiles)
     // Nothing was written outside the Device folder.
     EXPECT_FALSE(QFile::exists(m_folder.path() + "/DEVCommunication.add"));
     EXPECT_FALSE(QFile::exists(m_folder.path() + "/Device/..Communication.add"));
+}
+
+// Every project the editor writes opens again whole, also at the limits of
+// the file: 256 screens of 255 elements of every kind, and a screen of the
+// largest records (the longest description and static texts, a picture of
+// the whole display, a dynamic text of 255 entries of the longest text).
+TEST_F(ProjectFile, ProjectsAtTheLimitsReadBackWhole)
+{
+    const auto mostScreens = [](CVX50TextDoc& doc) {
+        constexpr struct {
+            int kind;
+            int subKind;
+        } kinds[] = {{KindFuncKey, 0}, {KindLamp, 0}, {KindRegister, 0}, {KindText, 0},
+                     {KindText, 1},    {KindGraph, 0}, {KindGraph, 1},   {KindPicture, 0}};
+        doc.Screens.clear();
+        for (int number = 1; number <= 256; ++number) {
+            ScreenRecord screen = Screen(number, doc.DefaultScreenDescription(number), 1, 1, {});
+            for (int e = 0; e < 255; ++e) {
+                const auto& kind = kinds[static_cast<std::size_t>(e) % std::size(kinds)];
+                ElementRef ref = CreateElement(kind.kind, kind.subKind);
+                ref.element->SetPosition(e % 176, e % 48);
+                ref.element->Number = static_cast<std::uint16_t>(e / std::size(kinds) + 1);
+                if (kind.kind == KindText && kind.subKind == 0)
+                    static_cast<CTextElement&>(*ref.element).SetText("text" + std::to_string(e));
+                screen.Elements.push_back(std::move(ref));
+            }
+            LinkIntoScreenRing(doc.Screens, screen);
+            doc.Screens.push_back(std::move(screen));
+        }
+    };
+    const auto largestRecords = [](CVX50TextDoc& doc) {
+        ScreenRecord& screen = doc.Screens.front();
+        screen.Description = std::string(1200, 'd'); // the file holds 999 bytes of it
+        auto picture = Placed(new CPictureElement, 0, 0, 1);
+        picture->SetPixelStore(std::vector<std::uint8_t>(CPictureElement::kPixelStoreSize, 0xFF));
+        picture->SetSize(192, 64);
+        auto dynamic = Placed(new CTextElement(1), 0, 0, 1);
+        for (int v = 0; v < 300; ++v) // the record holds 255 of them
+            dynamic->AddState(std::string(30, static_cast<char>('a' + v % 26)), std::to_string(v));
+        screen.Elements = {{KindPicture, picture}, {KindText, dynamic}};
+        for (int n = 2; n <= 254; ++n) {
+            auto text = Placed(new CTextElement(0), 0, 0, n);
+            text->SetText(std::string(70000, static_cast<char>('A' + n % 26))); // cut to what a record holds
+            screen.Elements.push_back({KindText, text});
+        }
+    };
+    const struct {
+        const char* what;
+        void (*fill)(CVX50TextDoc&);
+    } cases[] = {{"256 screens of 255 elements", mostScreens}, {"the largest records", largestRecords}};
+    for (const auto& c : cases) {
+        CVX50TextDoc doc;
+        FillProject(doc, "MYDEV");
+        WriteTable(doc);
+        c.fill(doc);
+        doc.CurrentScreenNumber = doc.Screens.front().Number;
+        doc.WorkingElements = doc.Screens.front().Elements;
+        ASSERT_TRUE(SaveProjectFile(doc, PathOf("limits.opf"), true)) << c.what;
+        const std::string saved = ReadTestFile(PathOf("limits.opf")).value_or("");
+
+        CVX50TextDoc opened;
+        bool display = true;
+        ui.messages.clear();
+        ASSERT_TRUE(OpenProjectFile(opened, PathOf("limits.opf"), display)) << c.what;
+        EXPECT_TRUE(ui.messages.empty()) << c.what;
+        ASSERT_EQ(opened.Screens.size(), doc.Screens.size()) << c.what;
+        for (std::size_t i = 0; i < doc.Screens.size(); ++i)
+            ASSERT_EQ(opened.Screens[i].Elements.size(), doc.Screens[i].Elements.size()) << c.what << " screen " << i;
+        ASSERT_TRUE(SaveProjectFile(opened, PathOf("again.opf"), true)) << c.what;
+        EXPECT_TRUE(ReadTestFile(PathOf("again.opf")) == saved) << c.what;
+    }
 }
 
 TEST_F(ProjectFile, EditedScreenThatIsNotThereEndsTheLoad)
