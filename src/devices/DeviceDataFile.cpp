@@ -11,3 +11,10 @@ bool WriteDeviceDataFile(const std::string& path, std::string_view data)
         return false;
     return WriteFileAtomically(path, data);
 }
+
+bool WriteDeviceDataFileIfChanged(const std::string& path, std::string_view data)
+{
+    // One byte more than `data` shows a longer file.
+    const std::optional<std::string> held = ReadFileStart(path, data.size() + 1);
+    return (held && *held == data) || WriteDeviceDataFile(path, data);
+}

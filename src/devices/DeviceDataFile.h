@@ -37,6 +37,11 @@ auto ReadDeviceDataFile(const std::string& path, const FileFormat& format, Parse
 // Creates the folder of `path` when missing, then writes the file atomically.
 bool WriteDeviceDataFile(const std::string& path, std::string_view data);
 
+// WriteDeviceDataFile unless the file at `path` holds exactly `data`
+// already: that file is then left as it is, its inode and times included.
+// True when the file holds `data` afterwards.
+bool WriteDeviceDataFileIfChanged(const std::string& path, std::string_view data);
+
 // Whether a file of `size` bytes that starts with `start` may hold counted
 // records of at most `LongestRecord` bytes each: it is empty, or no longer
 // than the records its count names can make it.

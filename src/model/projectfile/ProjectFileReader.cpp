@@ -81,10 +81,12 @@ public:
     // reading held back and refreshes the windows.
     void Complete(CVX50TextDoc& doc)
     {
-        // The project opens without its device's file as well; the user
-        // learns that the table was not kept.
-        if (m_embeddedTable && !WriteDeviceDataFile(DeviceTablePath(doc.DeviceName), *m_embeddedTable))
-            m_ui.ShowMessage(IdsSaveAddressTableFailed);
+        // The device's file is written only when its bytes are not the
+        // embedded ones, so that opening a project in a program folder the
+        // user may not write changes nothing. A file that cannot be written
+        // does not stop the open: the project keeps the table it embeds.
+        if (m_embeddedTable && !WriteDeviceDataFileIfChanged(DeviceTablePath(doc.DeviceName), *m_embeddedTable))
+            qWarning("The address table of device %s could not be written", doc.DeviceName.c_str());
         m_ui.RebuildProjectTree();
         m_ui.ShowScreenPage();
         m_ui.RedrawCanvas();

@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 
 namespace {
 
@@ -500,6 +501,31 @@ TEST_F(ProjectFile, UserDefinedTableIsEmbeddedAndRecreatedWhereItIsMissing)
     EXPECT_EQ(ReadTestFile(tablePath).value_or(""), table);
     EXPECT_EQ(doc.AddressTable.size(), 4u);
     EXPECT_EQ(doc.TableMissing, 0);
+}
+
+// An open writes the device's file only when it does not hold the embedded
+// bytes: a file that holds them keeps its inode, one that differs gets them.
+TEST_F(ProjectFile, DeviceFileIsWrittenOnlyWhenItsBytesChange)
+{
+    const std::string tablePath = DeviceTablePath("MYDEV");
+    const std::string saved = SavedProject("MYDEV");
+    const std::string table = ReadTestFile(tablePath).value_or("");
+    const auto inode = [&] {
+        struct stat info {};
+        return ::stat(tablePath.c_str(), &info) == 0 ? info.st_ino : 0;
+    };
+    for (const std::string& onDisk : {table, table + "LIST:MORE;16;1;1;\r\n\r\nEND:\r\n", table.substr(1)}) {
+        ASSERT_TRUE(onDisk == table || WriteFileAtomically(tablePath, onDisk));
+        const ino_t before = inode();
+        ASSERT_NE(before, 0u);
+        ui.messages.clear();
+        CVX50TextDoc doc;
+        bool display = true;
+        ASSERT_TRUE(ReadProject(doc, saved, display));
+        EXPECT_EQ(ReadTestFile(tablePath).value_or(""), table);
+        EXPECT_EQ(inode() == before, onDisk == table) << onDisk.size();
+        EXPECT_TRUE(ui.messages.empty());
+    }
 }
 
 TEST_F(ProjectFile, AnyNonZeroCanEditIsStoredAsOneAndTheFileOpensAgain)
@@ -1022,8 +1048,9 @@ TEST_F(ProjectFile, SaveOntoAFullDiskIsReportedAndKeepsTheOldFile)
 }
 
 // Opening a project whose device's table file cannot be written (here the
-// Device folder is a file) opens the project and says the table was not kept.
-TEST_F(ProjectFile, EmbeddedTableThatCannotBeWrittenIsReportedAndTheProjectOpens)
+// Device folder is a file) opens the project with the table it embeds and
+// without a word: the open goes on as though the table had been written.
+TEST_F(ProjectFile, EmbeddedTableThatCannotBeWrittenOpensTheProjectWithoutAMessage)
 {
     const std::string saved = SavedProject("MYDEV");
     ASSERT_TRUE(QDir(QString::fromStdString(DeviceFolder())).removeRecursively());
@@ -1033,7 +1060,7 @@ TEST_F(ProjectFile, EmbeddedTableThatCannotBeWrittenIsReportedAndTheProjectOpens
     CVX50TextDoc doc;
     bool display = true;
     EXPECT_TRUE(ReadProject(doc, saved, display));
-    EXPECT_EQ(ui.MessageIds(), std::vector<int>{IdsSaveAddressTableFailed});
+    EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(doc.DeviceName, "MYDEV");
     EXPECT_EQ(doc.AddressTable.size(), 4u);
 }
