@@ -314,6 +314,7 @@ void CAddressTableDlg::OnDeleteGroup()
 void CAddressTableDlg::PutBack()
 {
     m_document.AddressTable = m_groups;
+    m_projectTableChanged = m_projectTableChanged || m_modified;
 }
 
 bool CAddressTableDlg::WriteDeviceTable() const
@@ -394,8 +395,9 @@ void CAddressTableDlg::Close(int result)
     done(result);
 }
 
-int RunAddressTableEditor(CVX50TextDoc& document, QWidget* parent)
+bool RunAddressTableEditor(CVX50TextDoc& document, QWidget* parent)
 {
     CAddressTableDlg editor(document, parent);
-    return RunModalDialog(editor);
+    RunModalDialog(editor);
+    return editor.ProjectTableChanged();
 }

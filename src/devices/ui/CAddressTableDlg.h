@@ -22,7 +22,8 @@ class QTimer;
 // rebinds the project's elements to the table; Save As writes the table as
 // another device; Cancel leaves the project's table as it was. A device that
 // is not user-defined (CANEDIT 0) is shown read-only. Nothing here marks the
-// project modified.
+// project modified: the opener, which knows whether a project is open, does
+// when ProjectTableChanged().
 class CAddressTableDlg : public QDialog {
     Q_OBJECT
 public:
@@ -51,6 +52,8 @@ public:
     CAddressListCtrl* List() const { return m_list; }
     QTabBar* Tabs() const { return m_tabs; }
     bool IsModified() const { return m_modified; }
+    // Whether OK, Save or Save As put changed groups into the project's table.
+    bool ProjectTableChanged() const { return m_projectTableChanged; }
 
 protected:
     void reject() override;
@@ -79,6 +82,7 @@ private:
     CVX50TextDoc& m_document;
     AddressTable m_groups;
     bool m_modified = false;
+    bool m_projectTableChanged = false;
     int m_shownGroup = -1; // the group of the tab shown; -1 while none
     QTabBar* m_tabs;
     CAddressListCtrl* m_list;
@@ -86,5 +90,6 @@ private:
     std::map<int, QAction*> m_actions;
 };
 
-// Runs the address-table editor on the project's device.
-int RunAddressTableEditor(CVX50TextDoc& document, QWidget* parent);
+// Runs the address-table editor on the project's device; whether it changed
+// the project's table (ProjectTableChanged).
+bool RunAddressTableEditor(CVX50TextDoc& document, QWidget* parent);

@@ -413,7 +413,11 @@ void CMainFrame::OnAddressTable()
                 return;
             ShowDeviceInPanes();
         }
-        RunAddressTableEditor(m_document, this);
+        // The open project's elements name the table's addresses, and its
+        // file carries the table: a changed table is a change of the project,
+        // to be saved with it before another project replaces it.
+        if (RunAddressTableEditor(m_document, this))
+            m_document.ProjectModified = 1;
     });
 }
 

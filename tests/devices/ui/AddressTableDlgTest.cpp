@@ -10,6 +10,7 @@
 #include "devices/ui/CAddressTableDlg.h"
 #include "devices/ui/CNewElementDlg.h"
 #include "devices/ui/CNewGroupDlg.h"
+#include "shell/ui/ProjectOpen.h"
 #include "support/AddressTableScripts.h"
 #include "support/DialogTesting.h"
 #include "support/ScriptedEditor.h"
@@ -377,6 +378,51 @@ private slots:
         QCOMPARE(dialog.ElementType(), int(Word32ElementType));
         QCOMPARE(dialog.Access().accessMode, int(CoilOrMultiWriteMode));
         QCOMPARE(dialog.Access().interval32, 1);
+    }
+
+    // An element added to the open project's table (from the project tree,
+    // typed into the grid, confirmed with OK) is a change of the project:
+    // opening another project first asks to save it, and Yes saves it with
+    // the table that holds the element.
+    void aTableEditMakesOpenAskToSaveTheProject()
+    {
+        ScriptedEditor editor;
+        editor.document.DeviceName = kDevice;
+        editor.document.ProtocolLibraryName = "ModBus Slave.dll";
+        editor.document.TableEditable = 1;
+        editor.document.AddressTable = {MakeGroup("R", Word16ElementType, SingleWriteMode, {{"RUN", 0x10, 0}})};
+        QVERIFY(editor.document.WriteAddressTable(DeviceTablePath(kDevice)));
+        QTemporaryDir folder;
+        const QString project = folder.filePath("project.opf");
+        const QString other = folder.filePath("other.opf");
+        editor.ui->files = {other, project};
+        editor.frame->ExecuteCommand(Cmd::FileSave);
+        editor.frame->ExecuteCommand(Cmd::FileSaveAs);
+        editor.ui->files = {project};
+        QCOMPARE(OpenProjectWithDialog(*editor.frame), project);
+        QCOMPARE(editor.document.ProjectModified, 0);
+
+        editor.ui->dialogs = {[&](QDialog& d) {
+            auto& dialog = dynamic_cast<CAddressTableDlg&>(d);
+            dialog.show();
+            TypeIntoCell(dialog, 1, 1, "RUN2");
+            TypeIntoCell(dialog, 1, 2, "11");
+            ClickOk(dialog); // ends the cell edit
+            ClickOk(dialog);
+            return dialog.result();
+        }};
+        editor.Click(editor.Tree().AddressRoot());
+        QCOMPARE(editor.ui->dialogsRun, 1);
+        QCOMPARE(editor.document.AddressTable.at(0).elements.size(), std::size_t(2));
+        QCOMPARE(editor.document.ProjectModified, 1);
+
+        editor.ui->shown.clear();
+        editor.ui->files = {other};
+        editor.ui->answers = {IdYes};
+        QCOMPARE(OpenProjectWithDialog(*editor.frame), other);
+        QCOMPARE(editor.ui->shown, (QStringList{"文件已修改,是否保存?", "保存工程完成!"}));
+        const std::string saved = ReadTestFile(project.toStdString()).value_or("");
+        QVERIFY(saved.find("RUN2=11;") != std::string::npos);
     }
 
     void aDeviceThatIsNotEditableIsReadOnlyFromTheTree()
