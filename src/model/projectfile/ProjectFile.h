@@ -44,6 +44,10 @@ std::uint8_t DisplayFlagsByte(bool displaySetting, const AddressTable& table, bo
 // Writes everything after the flags byte, after a tidy commit of the working
 // list. Refuses (message, false, nothing written) a project that the file
 // cannot hold: a screen with more than 255 elements. Steps the progress.
+// A user-defined device's table is embedded as the device's file holds it
+// when that file holds the table in memory, else as the table writer makes
+// the table in memory: the file always carries the table that its
+// elements' addresses are written against.
 bool WriteProjectBody(ByteWriter& out, CVX50TextDoc& doc);
 
 // Saves the whole project to `path` through a temporary file that replaces

@@ -18,15 +18,20 @@ constexpr std::size_t MaxElementsPerScreen = 255;
 // The screen record's text area holds 999 bytes and a terminator.
 constexpr std::size_t MaxDescriptionBytes = 999;
 
-// The device's address-table file as it stands on disk. A project whose
-// device is user-defined must always carry its table, so a missing file is
-// replaced by the text the table writer would produce from the table in
-// memory.
+// The device's address-table file as it stands on disk, when it holds the
+// table in memory. The elements' addresses are written as codes of that
+// table, so a project must carry it: a missing file, or one that holds
+// another table (a table edit the user did not write to the file, or one
+// whose write failed), is replaced by the text the table writer would
+// produce from the table in memory.
 std::string EmbeddedTable(const CVX50TextDoc& doc)
 {
     if (IsSafeDeviceName(doc.DeviceName))
-        if (std::optional<std::string> bytes = ReadWholeFile(DeviceTablePath(doc.DeviceName), kAddressTableFile))
-            return *bytes;
+        if (std::optional<std::string> bytes = ReadWholeFile(DeviceTablePath(doc.DeviceName), kAddressTableFile)) {
+            AddressTable onDisk;
+            if (ParseAddressTable(*bytes, onDisk) && onDisk == doc.AddressTable)
+                return *bytes;
+        }
     return FormatAddressTable(doc.GetDeviceKeys(), doc.DeviceName, doc.AddressTable);
 }
 

@@ -560,6 +560,30 @@ TEST_F(ProjectFile, MissingTableFileIsEmbeddedFromTheTableInMemory)
     EXPECT_NE(ReadTestFile(PathOf("p.opf")).value_or("").find(expected), std::string::npos);
 }
 
+// A table edit kept in the project but not in the device's file (the user
+// did not have it written) travels with the project: the file embeds the
+// table its elements were written against, so they open bound as they were.
+TEST_F(ProjectFile, TableInMemoryIsEmbeddedWhenTheDeviceFileHoldsAnother)
+{
+    CVX50TextDoc doc;
+    FillProject(doc, "MYDEV");
+    WriteTable(doc);
+    doc.AddressTable[2].elements.push_back({"RUN2", 0x11, 0});
+    auto& reg = static_cast<CRegisterElement&>(*doc.Screens[0].Elements[2].element);
+    reg.GroupName = "D";
+    reg.ElementName = "RUN2";
+    reg.WordSize = 16;
+    ASSERT_TRUE(SaveProjectFile(doc, PathOf("p.opf"), true));
+
+    CVX50TextDoc opened;
+    bool display = true;
+    ASSERT_TRUE(OpenProjectFile(opened, PathOf("p.opf"), display));
+    EXPECT_TRUE(opened.AddressTable == doc.AddressTable);
+    const auto& read = static_cast<const CRegisterElement&>(*opened.Screens[0].Elements[2].element);
+    EXPECT_EQ(read.ElementName, "RUN2");
+    EXPECT_EQ(opened.TableExtended, 0);
+}
+
 TEST_F(ProjectFile, BuiltInDeviceTableIsNotWrittenBack)
 {
     const std::string saved = SavedProject("PN07");
