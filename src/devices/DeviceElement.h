@@ -11,3 +11,8 @@ struct DeviceElement {
 
     bool operator==(const DeviceElement&) const = default;
 };
+
+// The highest word address and bit an element can have: the table file
+// holds no other.
+constexpr int kHighestWordAddress = 0xFFFF;
+constexpr int kHighestBit = 15;

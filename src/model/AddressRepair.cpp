@@ -2,6 +2,7 @@
 
 #include "model/CVX50TextDoc.h"
 #include "base/CheckedIndex.h"
+#include "base/FormatError.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -41,6 +42,9 @@ std::string GeneratedElementName(const char* format, int word, int bit)
 AddressNames RepairAddress(CVX50TextDoc& doc, const AddressRepairPlan& plan)
 {
     CheckIndex(plan.groupIndex, kMaxGroupIndex + 1);
+    if (plan.wordAddress < 0 || plan.wordAddress > kHighestWordAddress || plan.bit < 0 || plan.bit > kHighestBit)
+        throw FormatError("an address of word " + std::to_string(plan.wordAddress) + " bit "
+                          + std::to_string(plan.bit) + ", which no table holds");
     std::vector<ElementGroup>& table = doc.AddressTable;
     while (table.size() < static_cast<std::size_t>(plan.groupIndex) + 1)
         table.push_back(PlaceholderGroup());

@@ -36,7 +36,10 @@ struct AddressRepairPlan {
 };
 
 // Applies `plan` to the document's address table; returns the names the
-// record takes. Throws std::out_of_range for a group index outside 0 to 255.
+// record takes. Throws std::out_of_range for a group index outside 0 to 255,
+// and FormatError for an element that no table file holds (a word above
+// kHighestWordAddress or a bit above kHighestBit): a record the editor
+// writes never names one, and the table written back would not read again.
 AddressNames RepairAddress(CVX50TextDoc& doc, const AddressRepairPlan& plan);
 
 // The plan that enters a 16-bit or 32-bit word address into the table as

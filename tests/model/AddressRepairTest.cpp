@@ -1,3 +1,4 @@
+#include "base/FormatError.h"
 #include "model/elements/CFuncKeyElement.h"
 #include "model/elements/CLampElement.h"
 
@@ -54,6 +55,20 @@ TEST(AddressRepair, LampWithTheTableMissing)
         EXPECT_EQ(lamp->GroupName, "BIT0");
         EXPECT_EQ(lamp->ElementName, c.element);
         EXPECT_EQ(doc.TableExtended, 1);
+    }
+}
+
+// A bit above 15 names no element of any table (the editor writes none), so
+// a record that stores one is damaged: entered, it would make the table
+// written back unreadable.
+TEST(AddressRepair, BitThatNoTableHoldsIsRefused)
+{
+    for (const int bitCode : {0x80 + 16, 0xFF, 16}) {
+        CVX50TextDoc doc;
+        doc.ReadingVersion = 11;
+        doc.TableMissing = 1;
+        EXPECT_THROW(ReadRecord<CLampElement>(LampRecord(0x10, bitCode, 0), doc), FormatError) << bitCode;
+        EXPECT_TRUE(doc.AddressTable.empty() || doc.AddressTable[0].elements.empty()) << bitCode;
     }
 }
 

@@ -56,9 +56,14 @@ std::string NameOf(AlarmPosition position, bool wordBit)
                    : GeneratedElementName("B%x", position.word);
 }
 
-// Inserts the element of `position` at `index`, kept inside the group.
+// Inserts the element of `position` at `index`, kept inside the group. A
+// position past the last word address is left out: no table holds it, and
+// the segment's rows take their elements by index (a segment of a group
+// whose words do not follow each other may end at the last word).
 void InsertAt(CVX50TextDoc& doc, int g, std::size_t index, AlarmPosition position, bool wordBit)
 {
+    if (position.word > kHighestWordAddress)
+        return;
     auto& elements = doc.AddressTable[static_cast<std::size_t>(g)].elements;
     index = std::min(index, elements.size());
     elements.insert(elements.begin() + static_cast<std::ptrdiff_t>(index),

@@ -38,8 +38,9 @@ void RestoreControlRegister(CVX50TextDoc& doc, int word, int g)
     AddressNames names = LookUpSectionAddress(doc, g, word, 0);
     if (names.group.empty() && names.element.empty() && (doc.Panel.AutoScreenSwitch || doc.Panel.ReportScreen)) {
         names = RepairAddress(doc, ControlRepair(word, g));
-        // The report register follows the control register.
-        if (doc.Panel.ReportScreen)
+        // The report register follows the control register; a control
+        // register at the last word address has none after it to name.
+        if (doc.Panel.ReportScreen && word < kHighestWordAddress)
             RepairAddress(doc, ControlRepair(word + 1, g));
     }
     doc.Panel.ControlGroupName = std::move(names.group);

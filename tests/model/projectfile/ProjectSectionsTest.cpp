@@ -1,3 +1,4 @@
+#include "devices/AddressTableFile.h"
 #include "model/CVX50TextDoc.h"
 #include "base/GbkText.h"
 #include "model/projectfile/ProjectSections.h"
@@ -46,6 +47,19 @@ std::vector<std::string> RowNames(const AlarmSegment& s)
     return names;
 }
 
+// The alarm list of `doc` written and read back into a project of the same
+// table.
+CVX50TextDoc AlarmsReadBack(const CVX50TextDoc& doc)
+{
+    ByteWriter out;
+    WriteAlarmSection(out, doc);
+    CVX50TextDoc back;
+    back.AddressTable = doc.AddressTable;
+    ByteReader in(out.Data());
+    ReadAlarmSection(in, back);
+    return back;
+}
+
 class ProjectSections : public ::testing::Test {
 protected:
     RecordingUserInterface ui;
@@ -89,13 +103,7 @@ TEST_F(ProjectSections, AlarmTextsAreCutToTwentyFourBytesOnACharacterBoundary)
     const std::string chinese = GbkFromUtf8("过热报警温度过高请检查冷却水泵"); // 30 bytes
     const std::string oddStart = "a" + chinese;                             // byte 24 would split a character
     doc.AlarmSegments = {Segment("X", "0", {{"X0", std::string(30, 'x')}, {"X1", chinese}, {"X2", oddStart}})};
-    ByteWriter out;
-    WriteAlarmSection(out, doc);
-
-    CVX50TextDoc back;
-    back.AddressTable = doc.AddressTable;
-    ByteReader in(out.Data());
-    ReadAlarmSection(in, back);
+    const CVX50TextDoc back = AlarmsReadBack(doc);
     ASSERT_EQ(back.AlarmSegments.size(), 1u);
     const auto& rows = back.AlarmSegments[0].Entries;
     ASSERT_EQ(rows.size(), 4u);
@@ -177,6 +185,20 @@ TEST_F(ProjectSections, InsertedAlarmElementsStayInsideTheirGroup)
     EXPECT_EQ(ElementNames(doc.AddressTable[0]), (std::vector<std::string>{"D6", "D5", "B7"}));
     // D6 stands before the start, so the run from D5 on ends one alarm short.
     EXPECT_EQ(RowNames(doc.AlarmSegments[0]), (std::vector<std::string>{"D5", "B7", "", ""}));
+}
+
+// A segment that starts at the last word of a group whose words do not
+// follow each other takes its rows by index; the positions past the last
+// word address, which no table holds, are not entered.
+TEST_F(ProjectSections, AlarmPositionsPastTheLastWordAreLeftOut)
+{
+    doc.AddressTable = {MakeGroup("X", BitElementType, CoilOrMultiWriteMode, {{"X0", 0xFFFF, 0}, {"X1", 0, 0}})};
+    doc.AlarmSegments = {Segment("X", "0", {{"X0", "last"}, {"X1", "first"}})};
+    const CVX50TextDoc back = AlarmsReadBack(doc);
+    EXPECT_TRUE(back.AddressTable == doc.AddressTable);
+    EXPECT_EQ(back.TableExtended, 0);
+    ASSERT_EQ(back.AlarmSegments.size(), 1u);
+    EXPECT_EQ(RowNames(back.AlarmSegments[0]), (std::vector<std::string>{"X0", "X1", ""}));
 }
 
 TEST_F(ProjectSections, GlobalButtonRecordSizeFollowsItsValueWidth)
@@ -399,6 +421,20 @@ TEST_F(ProjectSections, ControlRegisterIsCreatedOnlyWhenThePanelUsesIt)
     ReadSettingsSection(again, unused);
     EXPECT_TRUE(unused.AddressTable.empty());
     EXPECT_TRUE(unused.Panel.ControlElementName.empty());
+
+    // A control register at the last word address has no report register
+    // after it: no element of a word past 0xFFFF, which no table file holds.
+    CVX50TextDoc last;
+    last.ReadingVersion = 3;
+    last.TableMissing = 1;
+    bytes[12] = 1;
+    bytes[19] = bytes[20] = static_cast<char>(0xFF);
+    ByteReader atEnd(bytes);
+    ReadSettingsSection(atEnd, last);
+    ASSERT_EQ(last.AddressTable.size(), 2u);
+    EXPECT_EQ(ElementNames(last.AddressTable[1]), (std::vector<std::string>{"WFFFF"}));
+    AddressTable reread;
+    EXPECT_TRUE(ParseAddressTable(FormatAddressTable({}, "DEV", last.AddressTable), reread));
 }
 
 TEST_F(ProjectSections, CopyRegisterGroupsRoundTrip)
