@@ -1,5 +1,8 @@
 // Feeds arbitrary bytes to the project-file reader: every input must end in
-// a loaded project or a refusal, never in a crash or a sanitizer report.
+// a loaded project or a refusal, never in a crash or a sanitizer report. A
+// project that was read is written as a file that reads back whole, as
+// every file the editor writes must: the same screens with the same
+// elements, and as many records in each project-wide section.
 #include "BuildProgramFolder.h"
 #include "model/CVX50TextDoc.h"
 #include "model/projectfile/ProjectFile.h"
@@ -8,7 +11,41 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
+
+namespace {
+
+// The project file the editor writes of `doc`.
+std::string Written(CVX50TextDoc& doc, bool displaySetting)
+{
+    ByteWriter out;
+    WriteProjectHeader(out);
+    out.U8(DisplayFlagsByte(displaySetting, doc.AddressTable, doc.UseProtocolLibrary != 0));
+    if (!WriteProjectBody(out, doc))
+        __builtin_trap(); // a project that was read always fits the file
+    return out.Take();
+}
+
+// The screens' numbers and their elements' kinds, the edited screen and the
+// sections' record counts. Names are not compared: an address that the
+// table cannot name is repaired anew on each reading.
+std::vector<std::size_t> Outline(const CVX50TextDoc& doc)
+{
+    std::vector<std::size_t> outline{doc.Screens.size(), static_cast<std::size_t>(doc.CurrentScreenNumber),
+                                     doc.AlarmSegments.size(), doc.GlobalButtons.size(), doc.PasswordTable.size(),
+                                     doc.CopyRegGroups.size()};
+    for (const ScreenRecord& screen : doc.Screens) {
+        outline.push_back(static_cast<std::size_t>(screen.Number));
+        outline.push_back(screen.Elements.size());
+        for (const ElementRef& ref : screen.Elements)
+            outline.push_back(static_cast<std::size_t>(ref.element->Kind()));
+    }
+    return outline;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -22,6 +59,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     CVX50TextDoc doc;
     bool displaySetting = true;
-    ReadProject(doc, std::string_view(reinterpret_cast<const char*>(data), size), displaySetting);
+    if (!ReadProject(doc, std::string_view(reinterpret_cast<const char*>(data), size), displaySetting))
+        return 0;
+    const std::string written = Written(doc, displaySetting);
+    CVX50TextDoc again;
+    bool againDisplaySetting = true;
+    if (!ReadProject(again, written, againDisplaySetting) || Outline(again) != Outline(doc))
+        __builtin_trap();
     return 0;
 }
