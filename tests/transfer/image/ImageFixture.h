@@ -16,8 +16,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 #include <unistd.h>
@@ -52,10 +54,18 @@ inline std::string WriteFont(const std::string& name, const std::vector<char32_t
     return path;
 }
 
+// The font of WriteFont, read; its file is removed once read.
+inline std::optional<UnifontFont> LoadFont(const std::string& name, const std::vector<char32_t>& characters)
+{
+    const std::string path = WriteFont(name, characters);
+    std::optional<UnifontFont> font = UnifontFont::Load(path);
+    std::remove(path.c_str());
+    return font;
+}
+
 inline std::shared_ptr<const UnifontFont> FixtureFont()
 {
-    static const auto font = std::make_shared<const UnifontFont>(
-        *UnifontFont::Load(WriteFont("image_fixture.hex", {0x963F})));
+    static const auto font = std::make_shared<const UnifontFont>(*LoadFont("image_fixture.hex", {0x963F}));
     return font;
 }
 
@@ -78,8 +88,7 @@ inline ManyCharacters MakeCharacters(int count)
             many.characters.push_back({static_cast<char>(lead), static_cast<char>(trail)});
             unicode.push_back(u);
         }
-    many.font = std::make_shared<const UnifontFont>(
-        *UnifontFont::Load(WriteFont("many" + std::to_string(count) + ".hex", unicode)));
+    many.font = std::make_shared<const UnifontFont>(*LoadFont("many" + std::to_string(count) + ".hex", unicode));
     return many;
 }
 

@@ -121,7 +121,7 @@ TEST(PanelGlyphs, TheGlyphOfAChineseCharacterFromUnifont)
 
 TEST(PanelGlyphs, NarrowGlyphsStandInTheMiddle)
 {
-    const auto font = UnifontFont::Load(WriteFont("narrow.hex", {}));
+    const auto font = LoadFont("narrow.hex", {});
     ASSERT_TRUE(font);
     const std::optional<GlyphRows> rows = font->Rows(U'A');
     ASSERT_TRUE(rows);
@@ -133,8 +133,10 @@ TEST(PanelGlyphs, NarrowGlyphsStandInTheMiddle)
 TEST(PanelGlyphs, TheSharedFontFollowsItsPath)
 {
     const std::string previous = UnifontPath();
-    SetUnifontPath(WriteFont("shared.hex", {}));
+    const std::string path = WriteFont("shared.hex", {});
+    SetUnifontPath(path);
     const auto first = SharedUnifont();
+    std::remove(path.c_str());
     ASSERT_TRUE(first);
     EXPECT_EQ(SharedUnifont(), first); // read once
     EXPECT_TRUE(first->Rows(0x554A));
