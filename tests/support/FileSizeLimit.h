@@ -25,15 +25,18 @@ inline bool LimitFileSize(std::uint64_t bytes)
 // Runs `check` in a child process with SIGXFSZ ignored. The test runs again
 // up to this call there, so everything `check` needs is made anew; it sets
 // the limit with LimitFileSize once its files are prepared and returns an
-// empty text when it saw what it expected, otherwise what went wrong.
-template <class Check>
-void ExpectInFileSizeLimitedChild(Check check)
+// empty text when it saw what it expected, otherwise what went wrong. The
+// child ends without the test's own clean-up: `cleanUp` then removes what
+// the test made anew there.
+template <class Check, class CleanUp = void (*)()>
+void ExpectInFileSizeLimitedChild(Check check, CleanUp cleanUp = [] {})
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             std::signal(SIGXFSZ, SIG_IGN);
             const std::string failure = check();
+            cleanUp();
             std::fputs(failure.c_str(), stderr);
             std::_Exit(failure.empty() ? 0 : 1);
         },

@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -27,6 +28,7 @@ public: // the tables' set-ups reach into the fixture
         // Byte k of the file is k % 251: every page differs.
         WriteFile(65536 + 100);
     }
+    void TearDown() override { std::filesystem::remove(path); }
 
     // A fresh panel, which has seen no frame yet.
     void StartPanel()

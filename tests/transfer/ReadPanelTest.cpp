@@ -80,6 +80,10 @@ std::string ReadProgramFolder()
         std::filesystem::create_symlink(protocols, path + "Protocol");
         return path;
     }();
+    // Gone with the process, the link to the build's libraries but not they.
+    static const struct Removal {
+        ~Removal() { std::filesystem::remove_all(folder); }
+    } removal;
     SetProgramFolder(folder);
     InstallDeviceTable(FixtureAddressTable());
     return folder;

@@ -1068,7 +1068,7 @@ TEST_F(ProjectFile, SaveOntoAFullDiskIsReportedAndKeepsTheOldFile)
         if (ReadTestFile(path) != saved)
             failure += "the old file was changed; ";
         return failure;
-    });
+    }, [this] { m_folder.remove(); });
 }
 
 // Opening a project whose device's table file cannot be written (here the

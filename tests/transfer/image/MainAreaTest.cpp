@@ -130,7 +130,11 @@ protected:
         doc.TableEditable = 1;
         doc.DeviceName = "MyDevice";
     }
-    ~EmbeddedText() override { SetProgramFolder(previous); }
+    ~EmbeddedText() override
+    {
+        SetProgramFolder(previous);
+        std::filesystem::remove_all(folder);
+    }
 
     // A table file of `length` bytes: one line, ended, as a table's may be.
     static std::string TableText(std::size_t length) { return std::string(length - 1, 'a') + "\n"; }
