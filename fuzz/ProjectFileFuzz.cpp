@@ -11,22 +11,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace {
-
-// The project file the editor writes of `doc`.
-std::string Written(CVX50TextDoc& doc, bool displaySetting)
-{
-    ByteWriter out;
-    WriteProjectHeader(out);
-    out.U8(DisplayFlagsByte(displaySetting, doc.AddressTable, doc.UseProtocolLibrary != 0));
-    if (!WriteProjectBody(out, doc))
-        __builtin_trap(); // a project that was read always fits the file
-    return out.Take();
-}
 
 // The screens' numbers and their elements' kinds, the edited screen and the
 // sections' record counts. Names are not compared: an address that the
@@ -61,10 +51,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool displaySetting = true;
     if (!ReadProject(doc, std::string_view(reinterpret_cast<const char*>(data), size), displaySetting))
         return 0;
-    const std::string written = Written(doc, displaySetting);
+    // A project that was read always fits the file.
+    const std::optional<std::string> written = ProjectFileBytes(doc, displaySetting);
+    if (!written)
+        __builtin_trap();
     CVX50TextDoc again;
     bool againDisplaySetting = true;
-    if (!ReadProject(again, written, againDisplaySetting) || Outline(again) != Outline(doc))
+    if (!ReadProject(again, *written, againDisplaySetting) || Outline(again) != Outline(doc))
         __builtin_trap();
     return 0;
 }

@@ -50,6 +50,10 @@ std::uint8_t DisplayFlagsByte(bool displaySetting, const AddressTable& table, bo
 // elements' addresses are written against.
 bool WriteProjectBody(ByteWriter& out, CVX50TextDoc& doc);
 
+// The whole project file: the version field, the flags byte and the body;
+// nothing when WriteProjectBody refuses the project.
+std::optional<std::string> ProjectFileBytes(CVX50TextDoc& doc, bool displaySetting);
+
 // Saves the whole project to `path` through a temporary file that replaces
 // the old file only when every byte was written. Shows IdsProjectSaved when
 // the project was saved; when the file could not be written,

@@ -22,9 +22,9 @@ ProjectFileStart CheckProjectFileStart(std::string_view start, std::uint64_t siz
         std::uint64_t tableBytes = 0;
         if (version >= ProjectEmbeddedTableVersion && in.U8() == 1)
             tableBytes = in.U32Be();
-        if (screens > kMaxProjectScreens || tableBytes > kMaxTableFileBytes)
+        if (static_cast<std::size_t>(screens) > kScreenLimit || tableBytes > kMaxTableFileBytes)
             return ProjectFileStart::Damaged;
-        if (size > LargestProjectBytes(in.Position(), tableBytes, screens))
+        if (size > LargestProjectBytes(in.Position(), tableBytes, static_cast<std::uint64_t>(screens)))
             return ProjectFileStart::TooLong;
     } catch (const FormatError&) {
         // The file ends inside its header: reading it whole costs little.

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "devices/AddressTableFile.h"
+#include "model/ScreenCommands.h"
+#include "model/ScreenRecord.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,9 +14,8 @@
 // file system may leave zeros past the end of what was written) or no
 // project at all, and reading it whole would only cost time and memory.
 
-constexpr int kMaxProjectScreens = 256;
-// The screen record's text area: a description of 999 bytes and a terminator.
-constexpr std::size_t kDescriptionCapacity = 1000;
+// A screen's element count is stored in one byte.
+constexpr std::size_t kMaxScreenElements = 255;
 
 // The bytes that hold the longest header up to the embedded table: the
 // version field (a length and at most nine digits), the flags byte, the
@@ -27,8 +28,9 @@ constexpr std::size_t kProjectHeaderBytes = 10 + 1 + 2 + 1 + 256 + 1 + 4;
 // text, terminator, number). A picture (at most 192 x 64 dots of 32 bits)
 // and a dynamic text (255 entries of at most 24 bytes) stay below it.
 constexpr std::uint64_t kLargestElementBytes = 1 + 1 + 4 + 1 + 2 + 0xFFFF + 1 + 2;
-// A screen record (2 + description + 9) and 255 elements (a one-byte count).
-constexpr std::uint64_t kLargestScreenBytes = 2 + (kDescriptionCapacity - 1) + 9 + 255 * kLargestElementBytes;
+// A screen record (2 + description + 9) and its most elements.
+constexpr std::uint64_t kLargestScreenBytes =
+    2 + (ScreenRecord::kDescriptionCapacity - 1) + 9 + kMaxScreenElements * kLargestElementBytes;
 // The sections after the screens, each at the most its one-byte counts allow:
 // 255 alarm segments of 254 texts of 255 bytes, 255 global buttons of 28
 // bytes, 255 passwords, the settings record with the copy-register count,
@@ -38,16 +40,16 @@ constexpr std::uint64_t kLargestSectionsBytes = (2 + 255 * (8 + 254 * (1 + 255))
 
 // The most bytes a file can hold after a header of `headerBytes` that ends
 // with an embedded table of `tableBytes` and counts `screens` screens.
-constexpr std::uint64_t LargestProjectBytes(std::uint64_t headerBytes, std::uint64_t tableBytes, int screens)
+constexpr std::uint64_t LargestProjectBytes(std::uint64_t headerBytes, std::uint64_t tableBytes, std::uint64_t screens)
 {
-    return headerBytes + tableBytes + static_cast<std::uint64_t>(screens) * kLargestScreenBytes
+    return headerBytes + tableBytes + screens * kLargestScreenBytes
         + kLargestSectionsBytes;
 }
 
 // No project file is longer: the longest header with the largest table, 256
 // screens of 255 of the largest element records, and the largest sections.
 constexpr std::uint64_t kMaxProjectFileBytes =
-    LargestProjectBytes(kProjectHeaderBytes, kMaxTableFileBytes, kMaxProjectScreens);
+    LargestProjectBytes(kProjectHeaderBytes, kMaxTableFileBytes, kScreenLimit);
 
 // What the start of a file (its first kProjectHeaderBytes, fewer when it is
 // shorter) tells of a file of `size` bytes.

@@ -117,7 +117,7 @@ private:
         const int flags = m_in.U8();
         const int screenCount = m_in.U16Le();
         const int buffer = m_in.U8();
-        if (screenCount > kMaxProjectScreens)
+        if (static_cast<std::size_t>(screenCount) > kScreenLimit)
             throw FormatError("more than 256 screens");
         if (!(flags & DisplaySettingFlag))
             m_displaySetting = false;
@@ -209,7 +209,7 @@ private:
     void ReadScreen(int index)
     {
         const std::size_t length = m_in.U16Be();
-        if (length >= kDescriptionCapacity)
+        if (length >= ScreenRecord::kDescriptionCapacity)
             throw FormatError("screen description of 1000 bytes or more");
         const std::string text = m_in.Bytes(length + 1);
         ScreenRecord record;

@@ -4,6 +4,7 @@
 #include "base/FileIo.h"
 #include "base/ProgramPaths.h"
 #include "model/projectfile/ProjectFile.h"
+#include "model/projectfile/ProjectFileBounds.h"
 #include "model/projectfile/ProjectOpenFailure.h"
 #include "model/projectfile/ProjectSections.h"
 #include "base/ShortText.h"
@@ -12,11 +13,6 @@
 #include <algorithm>
 
 namespace {
-
-// A screen's element count is stored in one byte.
-constexpr std::size_t MaxElementsPerScreen = 255;
-// The screen record's text area holds 999 bytes and a terminator.
-constexpr std::size_t MaxDescriptionBytes = 999;
 
 // The device's address-table file as it stands on disk, when it holds the
 // table in memory. The elements' addresses are written as codes of that
@@ -37,7 +33,7 @@ std::string EmbeddedTable(const CVX50TextDoc& doc)
 
 void WriteScreenRecord(ByteWriter& out, const ScreenRecord& screen)
 {
-    const std::string_view description = GbkPrefix(screen.Description, MaxDescriptionBytes);
+    const std::string_view description = GbkPrefix(screen.Description, ScreenRecord::kDescriptionCapacity - 1);
     out.U16Be(static_cast<std::uint16_t>(description.size()));
     out.Bytes(description);
     out.U8(0);
@@ -51,7 +47,7 @@ void WriteScreenRecord(ByteWriter& out, const ScreenRecord& screen)
 bool FitsTheFile(const CVX50TextDoc& doc)
 {
     return std::all_of(doc.Screens.begin(), doc.Screens.end(),
-                       [](const ScreenRecord& s) { return s.Elements.size() <= MaxElementsPerScreen; });
+                       [](const ScreenRecord& s) { return s.Elements.size() <= kMaxScreenElements; });
 }
 
 } // namespace
@@ -112,14 +108,22 @@ bool WriteProjectBody(ByteWriter& out, CVX50TextDoc& doc)
     return true;
 }
 
-bool SaveProjectFile(CVX50TextDoc& doc, const std::string& path, bool displaySetting)
+std::optional<std::string> ProjectFileBytes(CVX50TextDoc& doc, bool displaySetting)
 {
     ByteWriter out;
     WriteProjectHeader(out);
     out.U8(DisplayFlagsByte(displaySetting, doc.AddressTable, doc.UseProtocolLibrary != 0));
     if (!WriteProjectBody(out, doc))
+        return std::nullopt;
+    return out.Take();
+}
+
+bool SaveProjectFile(CVX50TextDoc& doc, const std::string& path, bool displaySetting)
+{
+    const std::optional<std::string> bytes = ProjectFileBytes(doc, displaySetting);
+    if (!bytes)
         return false;
-    if (const FileWriteResult written = WriteFileWithReason(path, out.Data()); !written.Succeeded()) {
+    if (const FileWriteResult written = WriteFileWithReason(path, *bytes); !written.Succeeded()) {
         CurrentUi().ShowMessageText(FileWriteFailureText(path, written));
         return false;
     }

@@ -30,6 +30,12 @@ const char* ReasonText(ProjectOpenFailure failure)
     return "";
 }
 
+// IdsSaveOrOpenFailed, then the path and the UTF-8 `lines` after it (GBK).
+std::string FailureText(const std::string& path, const std::string& lines)
+{
+    return StringGbk(IdsSaveOrOpenFailed) + '\n' + GbkFromUtf8(path) + '\n' + GbkFromUtf8(lines);
+}
+
 // The reason's line for a write's error number (UTF-8).
 const char* WriteReasonText(int error)
 {
@@ -93,7 +99,7 @@ bool StartsAsProjectFile(std::string_view bytes)
 
 std::string ProjectOpenFailureText(const std::string& path, ProjectOpenFailure failure)
 {
-    return StringGbk(IdsSaveOrOpenFailed) + '\n' + GbkFromUtf8(path) + '\n' + GbkFromUtf8(ReasonText(failure));
+    return FailureText(path, ReasonText(failure));
 }
 
 std::string FileWriteFailureText(const std::string& path, const FileWriteResult& failure)
@@ -101,6 +107,5 @@ std::string FileWriteFailureText(const std::string& path, const FileWriteResult&
     const std::string concern = ConcernLine(path, failure);
     const std::string reason = std::string(WriteReasonText(failure.error)) + " ("
         + std::system_category().message(failure.error) + ")";
-    return StringGbk(IdsSaveOrOpenFailed) + '\n' + GbkFromUtf8(path) + '\n'
-        + (concern.empty() ? "" : GbkFromUtf8(concern) + '\n') + GbkFromUtf8(reason);
+    return FailureText(path, concern.empty() ? reason : concern + '\n' + reason);
 }

@@ -319,10 +319,7 @@ private:
     GlobalButton PlainButton(KeyActionRead action, int level, int key, int flags, int group) const
     {
         const AddressTable& table = m_doc.AddressTable;
-        const bool namesGroup = group < static_cast<int>(table.size())
-            && !table[static_cast<std::size_t>(group)].name.empty();
-        if (!namesGroup && action.action != DecrementAction)
-            action.action = JumpAction;
+        TakeJumpWithoutGroup(action, table, group);
         GlobalButton button = Button(action, level, key, flags);
         const bool single = button.HasSingleWordValues();
         AddressNames names = FindGroupFirstNames(table, group, single ? GroupNeed{Word16ElementType} : GroupNeed{});

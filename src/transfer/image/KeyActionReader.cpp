@@ -234,3 +234,11 @@ GroupNeed GroupNeedOf(const KeyActionRead& action, int code)
     }
     return need;
 }
+
+void TakeJumpWithoutGroup(KeyActionRead& action, const AddressTable& table, int group)
+{
+    const bool namesGroup = group >= 0 && group < static_cast<int>(table.size())
+        && !table[static_cast<std::size_t>(group)].name.empty();
+    if (action.withoutLibrary && !namesGroup && action.action != DecrementAction)
+        action.action = JumpAction;
+}

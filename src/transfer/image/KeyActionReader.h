@@ -51,3 +51,9 @@ KeyActionRead ReadKeyAction(ByteReader& in, int code, const KeyActionFormat& for
 // then binds by its own plain rule (CFuncKeyElement::BindPlainAddress), and a
 // global button by its group index alone.
 GroupNeed GroupNeedOf(const KeyActionRead& action, int code);
+
+// Without the library only a jump is bound to no group: a record whose group
+// index names a group of the table, of whatever kind, belongs to a key or
+// button of its own action, and one whose index names none is a jump (a
+// decrement keeps its action). A record with the library keeps its action.
+void TakeJumpWithoutGroup(KeyActionRead& action, const AddressTable& table, int group);

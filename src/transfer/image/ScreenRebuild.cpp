@@ -421,13 +421,7 @@ private:
         const int code = m_in.U8();
         KeyActionRead action = ReadKeyAction(m_in, code,
             {static_cast<std::uint8_t>(flags), true, m_doc.HighFront}, m_context.decoder);
-        const AddressTable& table = m_doc.AddressTable;
-        // Without the library only a jump is bound to no group: an index that
-        // names one, of whatever kind, belongs to a key of its own action.
-        const bool namesGroup = group < static_cast<int>(table.size())
-            && !table[static_cast<std::size_t>(group)].name.empty();
-        if (action.withoutLibrary && !namesGroup && action.action != DecrementAction)
-            action.action = JumpAction;
+        TakeJumpWithoutGroup(action, m_doc.AddressTable, group);
         const int target = action.action == JumpAction ? m_context.screenNumber(action.targetScreen) : 1;
         const int station = action.StationOr(m_doc.DefaultStation);
         auto element = std::make_shared<CFuncKeyElement>();
@@ -439,7 +433,7 @@ private:
         if (action.withoutLibrary) {
             element->AddressText = std::to_string(action.addressByte);
             element->RawLowAddress = action.lowAddressByte;
-            element->BindPlainAddress(table, group);
+            element->BindPlainAddress(m_doc.AddressTable, group);
         }
     }
 
