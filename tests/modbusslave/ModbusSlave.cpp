@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <stdexcept>
@@ -49,9 +50,10 @@ ModbusSlave::ModbusSlave(int station)
     OpenRawPair(m_serverMaster, m_serverEnd, serverPath);
     OpenRawPair(m_clientMaster, m_clientEnd, m_clientPath);
 
+    m_replySink = open("/dev/null", O_WRONLY | O_CLOEXEC);
     m_context = modbus_new_rtu(serverPath.c_str(), 115200, 'N', 8, 1);
     m_mapping = modbus_mapping_new(TableSize, 0, TableSize, 0);
-    if (!m_context || !m_mapping || modbus_set_slave(m_context, station) != 0 || modbus_connect(m_context) != 0)
+    if (m_replySink < 0 || !m_context || !m_mapping || modbus_set_slave(m_context, station) != 0 || modbus_connect(m_context) != 0)
         throw std::runtime_error("libmodbus slave could not start");
     // The serving loop wakes up this often to notice the stop request.
     modbus_set_indication_timeout(m_context, 0, 100000);
@@ -68,7 +70,7 @@ ModbusSlave::~ModbusSlave()
     modbus_close(m_context);
     modbus_free(m_context);
     modbus_mapping_free(m_mapping);
-    for (int fd : {m_serverMaster, m_serverEnd, m_clientMaster, m_clientEnd})
+    for (int fd : {m_serverMaster, m_serverEnd, m_clientMaster, m_clientEnd, m_replySink})
         close(fd);
 }
 
@@ -119,9 +121,25 @@ void ModbusSlave::Serve()
             --m_lateReplies;
             std::this_thread::sleep_for(std::chrono::milliseconds(m_lateDelayMs.load()));
         }
-        std::lock_guard lock(m_tables);
-        modbus_reply(m_context, request, length, m_mapping);
+        Answer(request, length);
     }
+}
+
+void ModbusSlave::Answer(const std::uint8_t* request, int length)
+{
+    const int function = request[1];
+    const bool write = function == 5 || function == 6 || function == 15 || function == 16;
+    std::lock_guard lock(m_tables);
+    if (!write || !m_withholdWriteReply.exchange(false)) {
+        modbus_reply(m_context, request, length, m_mapping);
+        return;
+    }
+    // libmodbus carries out a request only as it answers it: the reply goes
+    // to the sink instead of the line.
+    const int line = modbus_get_socket(m_context);
+    modbus_set_socket(m_context, m_replySink);
+    modbus_reply(m_context, request, length, m_mapping);
+    modbus_set_socket(m_context, line);
 }
 
 std::vector<ModbusSlave::Request> ModbusSlave::Requests() const

@@ -18,8 +18,9 @@ struct _modbus_mapping_t;
 // raw pointers between exchanges, or at any time through the locked
 // accessors (for tests whose client runs on other threads).
 //
-// For the client's failure paths the slave can fall silent, answer late, or
-// have the line flip a byte of every reply.
+// For the client's failure paths the slave can fall silent, answer late,
+// carry out a write without answering it, or have the line flip a byte of
+// every reply.
 class ModbusSlave {
 public:
     static constexpr int TableSize = 0x400;
@@ -44,6 +45,9 @@ public:
     void SetSilent(bool silent) { m_silent = silent; }
     // The next `times` replies come `delayMs` after their requests.
     void ReplyLate(int delayMs, int times = 1);
+    // The next write request (function 5, 6, 15 or 16) is carried out but
+    // its reply is never sent, as when a reply is lost on the line.
+    void WithholdNextWriteReply() { m_withholdWriteReply = true; }
     // The line from the slave to the client flips the first byte of
     // whatever it carries.
     void SetCorruptReplies(bool corrupt) { m_corrupt = corrupt; }
@@ -67,6 +71,9 @@ public:
 
 private:
     void Serve();
+    // Carries out `request` and sends its reply, or, for the write whose
+    // reply is withheld, carries it out alone.
+    void Answer(const std::uint8_t* request, int length);
     void Relay();
 
     int m_serverMaster = -1;
@@ -81,6 +88,8 @@ private:
     std::vector<Request> m_log;
     std::atomic<bool> m_silent {false};
     std::atomic<bool> m_corrupt {false};
+    std::atomic<bool> m_withholdWriteReply {false};
+    int m_replySink = -1; // where a withheld reply goes
     std::atomic<int> m_requests {0};
     std::atomic<bool> m_stop {false};
     std::atomic<int> m_lateReplies {0};

@@ -135,6 +135,20 @@ TEST_F(ModbusSlaveExchange, SingleCoilWritesSwitchTheCoil)
     EXPECT_EQ(slave.Coils()[76], (76 * 7 + 76 / 5) % 3 == 0) << "a neighbour changed";
 }
 
+// The slave's lost reply: the next write is carried out and not answered;
+// reads before it and writes after it are answered.
+TEST_F(ModbusSlaveExchange, AWithheldReplyIsTheNextWritesAlone)
+{
+    slave.SetCoil(77, false);
+    slave.WithholdNextWriteReply();
+    Send(BuildReadBit(Station, 64, 16));
+    const BuiltCommand write = BuildWriteSigleBit(Station, 77, 1);
+    EXPECT_TRUE(slave.Exchange(write.bytes.data(), static_cast<int>(write.bytes.size()), write.replyLength).empty());
+    EXPECT_TRUE(slave.Coil(77));
+    Send(BuildWriteSigleBit(Station, 77, 0));
+    EXPECT_FALSE(slave.Coil(77));
+}
+
 TEST_F(ModbusSlaveExchange, RegisterWritesOfOneAndSeveralWords)
 {
     Send(BuildWriteRegister(Station, 500, {0xAB, 0xCD}));
