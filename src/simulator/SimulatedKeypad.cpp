@@ -69,7 +69,14 @@ void SimulatedKeypad::Redraw()
 
 void SimulatedKeypad::PressKey(int key)
 {
-    if (WaitForExchanges([this, key] { PressKey(key); }))
+    // The link error the display shows now, not the one an exchange still
+    // under way may bring before the key's turn.
+    Press(key, m_shared.LinkTimeout);
+}
+
+void SimulatedKeypad::Press(int key, bool linkErrorShown)
+{
+    if (WaitForExchanges([this, key, linkErrorShown] { Press(key, linkErrorShown); }))
         return;
     m_shared.MomentaryCoilState = 0;
     if (m_shared.AlarmDisplayOn) {
@@ -77,7 +84,7 @@ void SimulatedKeypad::PressKey(int key)
             m_shared.DeferredKey = info->deferredCode;
         return;
     }
-    OnKeyCommand(key);
+    OnKeyCommand(key, linkErrorShown);
 }
 
 void SimulatedKeypad::ReplayDeferredKey(int deferredCode)
@@ -88,14 +95,15 @@ void SimulatedKeypad::ReplayDeferredKey(int deferredCode)
     if (key < 0)
         return;
     m_shared.MomentaryCoilState = 0;
-    OnKeyCommand(key);
+    OnKeyCommand(key, m_shared.LinkTimeout);
     ReleaseKey();
 }
 
-void SimulatedKeypad::OnKeyCommand(int key)
+void SimulatedKeypad::OnKeyCommand(int key, bool linkErrorShown)
 {
     if (!PanelKey(key))
         return;
+    m_linkErrorAtPress = linkErrorShown;
     if (m_beep)
         m_beep();
     const KeyRoute route = RouteKey(key, Modes());

@@ -34,8 +34,12 @@ struct SimulatedDisplayFlags;
 // key goes on with their outcomes when they come back (KeyDevice). Until
 // then the presses, releases and replayed keys that follow wait, in order,
 // so that each key still acts only after the exchanges of the one before
-// have ended. A screen switch replaces the shared poll plan. Messages and
-// canvas redraws go through CurrentUi().
+// have ended. Whether a bound function acts is decided by what the display
+// showed at the press: none while the link error was shown, even when the
+// link is back by the key's turn, and all pressed while it was not, even
+// when an exchange before them has lost the link meanwhile. A screen switch
+// replaces the shared poll plan. Messages and canvas redraws go through
+// CurrentUi().
 class SimulatedKeypad {
 public:
     SimulatedKeypad(CVX50TextDoc& doc, const ProtocolFunctionTable& protocol, SimulationPort& port,
@@ -46,7 +50,8 @@ public:
 
     // A press on key `key` of the panel picture: ends the last momentary
     // key's hold; while the alarm display is shown the key waits for the
-    // polling pass to replay it (DeferredKey), else its command runs now.
+    // polling pass to replay it (DeferredKey), else its command runs now, or
+    // in its turn, as of the link error shown now.
     void PressKey(int key);
     // The release of the key pressed last: a momentary function writes its
     // release.
@@ -60,16 +65,18 @@ public:
     // the keys that follow wait for them.
     bool ExchangesUnderWay() const { return m_device.UnderWay(); }
 
-    // The command of key `key`: the beep, the function, the key's own rule.
-    void OnKeyCommand(int key);
+    // The command of key `key`, pressed while the link error was shown or
+    // not (`linkErrorShown`): the beep, the function, the key's own rule.
+    void OnKeyCommand(int key, bool linkErrorShown);
 
     // Performs the function bound to key `key` on the displayed screen, else
-    // the global button on it. True when the key is taken: a function was
-    // found (whether it could act or not: a link down, a failed exchange or
-    // an address the table does not hold still take the key), or the
-    // displayed screen is not found. False when nothing is bound, when a
-    // function key is passed over because the alarm display is shown, and
-    // when the function's level started the password prompt.
+    // the global button on it, unless the link error was shown at the press
+    // of the key command that runs it. True when the key is taken: a
+    // function was found (whether it could act or not: that link error, a
+    // failed exchange or an address the table does not hold still take the
+    // key), or the displayed screen is not found. False when nothing is
+    // bound, when a function key is passed over because the alarm display is
+    // shown, and when the function's level started the password prompt.
     bool ExecuteKey(int key);
 
     // The simulated display goes to the project's main screen.
@@ -107,6 +114,8 @@ public:
     GlobalButton PendingGlobalButton;
 
 private:
+    // The press, now or in its turn.
+    void Press(int key, bool linkErrorShown);
     // Keeps `event` (a press, release or replay) for later while exchanges
     // are under way; true when it was kept.
     bool WaitForExchanges(std::function<void()> event);
@@ -162,5 +171,7 @@ private:
     SimulationShared& m_shared;
     KeyDevice m_device;
     std::deque<std::function<void()>> m_waitingKeys;
+    // The link error was shown at the press of the key command that runs.
+    bool m_linkErrorAtPress = false;
     std::function<void()> m_beep;
 };

@@ -77,7 +77,7 @@ bool SimulatedKeypad::ExecuteKey(int key)
         return false;
     // A bound key is taken even when the device cannot be reached: it never
     // falls back to the key's own rule.
-    if (!m_shared.LinkTimeout)
+    if (!m_linkErrorAtPress)
         Perform(*function);
     return true;
 }

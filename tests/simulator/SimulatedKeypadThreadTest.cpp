@@ -441,6 +441,33 @@ TEST_F(Keypad, BoundKeysAreTakenWhileTheLinkIsDown)
     EXPECT_TRUE(Coil(1));
 }
 
+// Keys wait for the exchange under way; each acts as the link error was
+// shown at its press, whatever the link is by its turn.
+TEST_F(Keypad, AWaitingKeyActsAsTheLinkErrorWasShownAtItsPress)
+{
+    for (int k = 0; k < 4; ++k)
+        BindCoil(KeyF1 + k, CoilOn, "Coil", NumberedName("C", 20 + k).c_str());
+
+    // Pressed without the link error, their turns with it.
+    keypad.PressKey(KeyF1);
+    keypad.PressKey(KeyF1 + 1);
+    shared.LinkTimeout = true;
+    Settle();
+    EXPECT_TRUE(Coil(20));
+    EXPECT_TRUE(Coil(21));
+
+    // F4 pressed while the link error shows, its turn after it has gone.
+    shared.LinkTimeout = false;
+    keypad.PressKey(KeyF1 + 2);
+    shared.LinkTimeout = true;
+    keypad.PressKey(KeyF1 + 3);
+    shared.LinkTimeout = false;
+    Settle();
+    EXPECT_TRUE(Coil(22));
+    EXPECT_FALSE(Coil(23));
+    EXPECT_EQ(beeps, 4);
+}
+
 TEST_F(Keypad, AFailedExchangeStillTakesTheKey)
 {
     BindCoil(KeyUp, CoilOn, "Coil", "C3");
@@ -640,11 +667,11 @@ TEST_F(Keypad, AlmOpensTheAlarmDisplayArrowsScrollItEscClosesIt)
     const auto firstLine = [this] { return shared.WithAlarms([](AlarmState& a) { return a.AlarmFirstLine; }); };
     std::vector<int> lines;
     for (int key : {KeyDown, KeyDown, KeyDown, KeyUp, KeyUp, KeyUp}) {
-        keypad.OnKeyCommand(key);
+        keypad.OnKeyCommand(key, false);
         lines.push_back(firstLine());
     }
     EXPECT_EQ(lines, (std::vector<int>{4, 8, 8, 4, 0, 0}));
-    keypad.OnKeyCommand(KeyEsc);
+    keypad.OnKeyCommand(KeyEsc, false);
     EXPECT_FALSE(shared.AlarmDisplayOn);
 }
 

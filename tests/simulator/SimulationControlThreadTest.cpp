@@ -343,6 +343,44 @@ TEST_F(Simulation, AKeysExchangeThatIsNotAnsweredShowsTheLinkErrorToo)
     Stop();
 }
 
+// The device carries out a key's write but its reply is lost. The keys
+// clicked meanwhile, while no link error showed, are carried out in their
+// turn; one clicked once the link error shows does nothing, although the
+// link is back by its turn.
+TEST_F(Simulation, KeysClickedBehindAnUnansweredOneAreCarriedOutInTheirTurn)
+{
+    AddBound(doc, 0, std::make_shared<CRegisterElement>(), "Reg", "R10");
+    BindCoilKey(KeyF1, 5);
+    BindCoilKey(KeyF1 + 1, 6);
+    Start();
+    FinishPass();
+    const std::size_t before = slave.Requests().size();
+
+    slave.WithholdNextWriteReply();
+    for (int click = 0; click < 9; ++click) {
+        control.Keypad().PressKey(KeyF1);
+        control.Keypad().ReleaseKey();
+    }
+    NextPass();
+    ASSERT_TRUE(control.Shared().LinkTimeout);
+    EXPECT_TRUE(control.Keypad().ExchangesUnderWay()); // the second click's
+    control.Keypad().PressKey(KeyF1 + 1);
+    control.Keypad().ReleaseKey();
+    for (int pass = 0; control.Keypad().ExchangesUnderWay(); ++pass) {
+        ASSERT_LT(pass, 20) << "the keys' exchanges never ended";
+        NextPass();
+    }
+    NextPass();
+
+    EXPECT_FALSE(control.Shared().LinkTimeout);
+    const std::vector<ModbusSlave::Request> requests = RequestsFrom(before);
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), ModbusSlave::Request{5, 5}), 9);
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), ModbusSlave::Request{5, 6}), 0);
+    EXPECT_TRUE(slave.Coil(5));
+    EXPECT_FALSE(slave.Coil(6));
+    Stop();
+}
+
 TEST_F(Simulation, ADeferredKeyIsReplayedAlsoWhenTheLinkIsLost)
 {
     AddBound(doc, 0, std::make_shared<CRegisterElement>(), "Reg", "R10");
