@@ -81,21 +81,21 @@ void SimulatedKeypad::Press(int key, bool linkErrorShown)
     m_shared.MomentaryCoilState = 0;
     if (m_shared.AlarmDisplayOn) {
         if (const PanelKeyInfo* info = PanelKey(key))
-            m_shared.DeferredKey = info->deferredCode;
+            m_shared.DeferredKey = DeferredPress{info->deferredCode, linkErrorShown};
         return;
     }
     OnKeyCommand(key, linkErrorShown);
 }
 
-void SimulatedKeypad::ReplayDeferredKey(int deferredCode)
+void SimulatedKeypad::ReplayDeferredKey(DeferredPress press)
 {
-    if (WaitForExchanges([this, deferredCode] { ReplayDeferredKey(deferredCode); }))
+    if (WaitForExchanges([this, press] { ReplayDeferredKey(press); }))
         return;
-    const int key = KeyFromDeferredCode(deferredCode);
+    const int key = KeyFromDeferredCode(press.code);
     if (key < 0)
         return;
     m_shared.MomentaryCoilState = 0;
-    OnKeyCommand(key, m_shared.LinkTimeout);
+    OnKeyCommand(key, press.linkErrorShown);
     ReleaseKey();
 }
 

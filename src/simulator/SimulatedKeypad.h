@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/GlobalButton.h"
+#include "simulator/DeferredPress.h"
 #include "simulator/KeyDevice.h"
 #include "simulator/KeyRoute.h"
 
@@ -56,10 +57,11 @@ public:
     // The release of the key pressed last: a momentary function writes its
     // release.
     void ReleaseKey();
-    // The polling pass replays the key whose deferred code (1 to 24) is
-    // `deferredCode`. A momentary function writes its release right after
-    // its press, as the key was let go long ago.
-    void ReplayDeferredKey(int deferredCode);
+    // The polling pass replays a key pressed while the alarm display was
+    // shown, as of the link error shown at its press. A momentary function
+    // writes its release right after its press, as the key was let go long
+    // ago.
+    void ReplayDeferredKey(DeferredPress press);
 
     // A key's exchanges have been queued whose outcomes have not come back;
     // the keys that follow wait for them.

@@ -240,11 +240,11 @@ void SimulationControl::ScreenAddressesMissing()
     m_host.PostToUserInterface([] { CurrentUi().ShowMessage(IdsControlElementAddressMissing); });
 }
 
-void SimulationControl::DeferredKeyReplayed(int deferredCode)
+void SimulationControl::DeferredKeyReplayed(DeferredPress press)
 {
-    m_host.PostToUserInterface([this, deferredCode] {
+    m_host.PostToUserInterface([this, press] {
         if (m_simulating == 1)
-            m_host.ReplayKey(deferredCode);
+            m_host.ReplayKey(press);
     });
 }
 

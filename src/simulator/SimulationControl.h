@@ -92,7 +92,7 @@ private:
     // The pass's events, queued for the user-interface thread.
     void ScreenSwitched() override;
     void ScreenAddressesMissing() override;
-    void DeferredKeyReplayed(int deferredCode) override;
+    void DeferredKeyReplayed(DeferredPress press) override;
     void PassCompleted() override;
 
     CVX50TextDoc& m_doc;

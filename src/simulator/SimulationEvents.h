@@ -1,5 +1,7 @@
 #pragma once
 
+#include "simulator/DeferredPress.h"
+
 // What a polling pass tells the user-interface thread. The pass calls these
 // on the worker thread; each only queues its work for the user-interface
 // thread and returns at once (the worker never touches a window).
@@ -12,9 +14,9 @@ public:
     // The chosen screen's addresses could not be collected; the pass has
     // cleared the request, so the simulation stops. "控件元件地址不存在!" is shown.
     virtual void ScreenAddressesMissing() = 0;
-    // A key pressed while the alarm display was shown (its deferred code,
-    // 1 to 24) goes to the keypad window now.
-    virtual void DeferredKeyReplayed(int deferredCode) = 0;
+    // A key pressed while the alarm display was shown goes to the keypad
+    // window now.
+    virtual void DeferredKeyReplayed(DeferredPress press) = 0;
     // The link state was published (at the end of a pass, or as soon as an
     // exchange found the link lost): the canvas repaints.
     virtual void PassCompleted() = 0;

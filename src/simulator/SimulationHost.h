@@ -1,5 +1,7 @@
 #pragma once
 
+#include "simulator/DeferredPress.h"
+
 #include <functional>
 
 // What the simulation asks of the windows. Everything runs on the
@@ -24,7 +26,7 @@ public:
     // Queues `work` to run on the user-interface thread.
     virtual void PostToUserInterface(std::function<void()> work) = 0;
 
-    // The keypad window receives the command of the key whose deferred code
-    // (1 to 24) is `deferredCode`.
-    virtual void ReplayKey(int deferredCode) = 0;
+    // The keypad window receives the command of the key pressed while the
+    // alarm display was shown.
+    virtual void ReplayKey(DeferredPress press) = 0;
 };

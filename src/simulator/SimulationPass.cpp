@@ -230,12 +230,9 @@ bool SimulationPass::ReadAlarmBlocks()
 
 void SimulationPass::ReplayDeferredKey()
 {
-    int key = m_shared.DeferredKey;
-    while (key >= kFirstDeferredKey && key <= kLastDeferredKey
-        && !m_shared.DeferredKey.compare_exchange_weak(key, -1)) {
-    }
-    if (key >= kFirstDeferredKey && key <= kLastDeferredKey)
-        m_events.DeferredKeyReplayed(key);
+    const DeferredPress press = m_shared.DeferredKey.exchange(DeferredPress{});
+    if (press.code >= kFirstDeferredKey && press.code <= kLastDeferredKey)
+        m_events.DeferredKeyReplayed(press);
 }
 
 void SimulationPass::PublishLinkState()

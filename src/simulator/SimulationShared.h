@@ -1,6 +1,7 @@
 #pragma once
 
 #include "simulator/AlarmWatch.h"
+#include "simulator/DeferredPress.h"
 #include "transfer/PollGroup.h"
 
 #include <array>
@@ -41,9 +42,9 @@ public:
     // The last complete pass had an exchange fail / a reply fail its check.
     std::atomic<bool> LinkTimeout{false};
     std::atomic<bool> DataError{false};
-    // A key pressed while the alarm display was shown, 1 to 24, replayed
-    // after the next pass; -1 none.
-    std::atomic<int> DeferredKey{-1};
+    // A key pressed while the alarm display was shown, replayed after the
+    // next pass; stored and taken whole.
+    std::atomic<DeferredPress> DeferredKey{DeferredPress{}};
     // 3 while a momentary-ON key is held (no alarm rises then), 4 for
     // momentary OFF, else 0.
     std::atomic<int> MomentaryCoilState{0};

@@ -639,20 +639,39 @@ TEST_F(Keypad, APressDuringTheAlarmDisplayWaitsForThePass)
     shared.AlarmDisplayOn = true;
 
     keypad.PressKey(KeyF1 + 2);
-    EXPECT_EQ(shared.DeferredKey, PanelKey(KeyF1 + 2)->deferredCode);
+    EXPECT_EQ(shared.DeferredKey.load(), (DeferredPress{PanelKey(KeyF1 + 2)->deferredCode, false}));
     EXPECT_EQ(beeps, 0);
     EXPECT_FALSE(Coil(6));
     keypad.ReleaseKey();
     const int requests = slave.RequestCount();
 
     // The replay presses the momentary button and lets it go at once.
-    keypad.ReplayDeferredKey(shared.DeferredKey);
+    keypad.ReplayDeferredKey(shared.DeferredKey.exchange({}));
     Settle();
     EXPECT_EQ(beeps, 1);
     EXPECT_FALSE(shared.AlarmDisplayOn);
     EXPECT_FALSE(Coil(6));
     EXPECT_EQ(shared.MomentaryCoilState, 0);
     EXPECT_EQ(slave.RequestCount(), requests + 2);
+}
+
+// The pass that replays a key pressed during the alarm display may have
+// found the link the other way: the press decides.
+TEST_F(Keypad, AReplayedKeyActsAsTheLinkErrorWasShownAtItsPress)
+{
+    doc.GlobalButtons.push_back(Button(KeyF1, 1, "Coil", "C12"));
+    for (const bool shownAtPress : {false, true}) {
+        SCOPED_TRACE(shownAtPress);
+        slave.SetCoil(12, false);
+        shared.AlarmDisplayOn = true;
+        shared.LinkTimeout = shownAtPress;
+        keypad.PressKey(KeyF1);
+        keypad.ReleaseKey();
+        shared.LinkTimeout = !shownAtPress;
+        keypad.ReplayDeferredKey(shared.DeferredKey.exchange({}));
+        Settle();
+        EXPECT_EQ(Coil(12), !shownAtPress);
+    }
 }
 
 TEST_F(Keypad, AlmOpensTheAlarmDisplayArrowsScrollItEscClosesIt)

@@ -387,10 +387,11 @@ TEST_F(Simulation, ADeferredKeyIsReplayedAlsoWhenTheLinkIsLost)
     Start();
     FinishPass();
     slave.SetSilent(true);
-    control.Shared().DeferredKey = 15; // ESC
+    // ESC, pressed while no link error showed: replayed as such.
+    control.Shared().DeferredKey = DeferredPress{15, false};
     NextPass();
     EXPECT_TRUE(control.Shared().LinkTimeout);
-    EXPECT_EQ(host.replayedKeys, std::vector<int>{15});
+    EXPECT_EQ(host.replayedKeys, (std::vector<DeferredPress>{{15, false}}));
     slave.SetSilent(false);
     Stop();
 }
@@ -449,10 +450,10 @@ TEST_F(Simulation, RisingAlarmOpensTheAlarmDisplay)
     EXPECT_EQ(flags.alarmTexts, std::vector<std::string>{"Pump 2 hot"});
 
     // A key pressed meanwhile waits for the end of the next pass.
-    control.Shared().DeferredKey = 20;
+    control.Shared().DeferredKey = DeferredPress{20};
     NextPass();
-    EXPECT_EQ(host.replayedKeys, std::vector<int>{20});
-    EXPECT_EQ(control.Shared().DeferredKey, -1);
+    EXPECT_EQ(host.replayedKeys, std::vector<DeferredPress>{{20}});
+    EXPECT_EQ(control.Shared().DeferredKey.load().code, -1);
     NextPass();
     EXPECT_EQ(host.replayedKeys.size(), 1u);
 

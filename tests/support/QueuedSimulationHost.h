@@ -22,7 +22,7 @@ public:
         std::lock_guard lock(m_mutex);
         m_posted.push_back(std::move(work));
     }
-    void ReplayKey(int deferredCode) override { replayedKeys.push_back(deferredCode); }
+    void ReplayKey(DeferredPress press) override { replayedKeys.push_back(press); }
 
     // Runs the work posted so far, and what it posts in turn.
     void RunPosted()
@@ -33,7 +33,7 @@ public:
 
     bool simulationLayout = false;
     int timerMs = 0;
-    std::vector<int> replayedKeys;
+    std::vector<DeferredPress> replayedKeys;
 
 private:
     std::function<void()> Next()

@@ -9,6 +9,6 @@ class QuietSimulationEvents : public SimulationEvents {
 public:
     void ScreenSwitched() override {}
     void ScreenAddressesMissing() override {}
-    void DeferredKeyReplayed(int) override {}
+    void DeferredKeyReplayed(DeferredPress) override {}
     void PassCompleted() override {}
 };

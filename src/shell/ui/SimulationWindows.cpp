@@ -44,7 +44,7 @@ void SimulationWindows::PostToUserInterface(std::function<void()> work)
     QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
 }
 
-void SimulationWindows::ReplayKey(int deferredCode)
+void SimulationWindows::ReplayKey(DeferredPress press)
 {
-    m_frame.Simulation().Keypad().ReplayDeferredKey(deferredCode);
+    m_frame.Simulation().Keypad().ReplayDeferredKey(press);
 }

@@ -21,7 +21,7 @@ public:
     void StartTimer(int milliseconds) override;
     void StopTimer() override;
     void PostToUserInterface(std::function<void()> work) override;
-    void ReplayKey(int deferredCode) override;
+    void ReplayKey(DeferredPress press) override;
 
 private:
     CMainFrame& m_frame;
