@@ -33,6 +33,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <filesystem>
 #include <iterator>
 #include <memory>
@@ -290,10 +291,11 @@ TEST_F(ReadPanelTest, WrittenProjectReadBackBuildsTheSameImage)
         EXPECT_THAT(ui.MessageIds(), ElementsAre(IdsPanelRead));
         EXPECT_EQ(fresh.UseProtocolLibrary, useLibrary ? 1 : 0);
         // The jump button's record holds no station, nor does any without
-        // the library: it takes the project's, as a new button does, and is
-        // written back as the panel had it.
+        // the library: it takes the panel's (its control commands'), or,
+        // where the image names none, the program's, and is written back as
+        // the panel had it.
         ASSERT_FALSE(fresh.GlobalButtons.empty());
-        EXPECT_EQ(fresh.GlobalButtons[0].Station, 9);
+        EXPECT_EQ(fresh.GlobalButtons[0].Station, useLibrary ? 3 : 9);
         if (!useLibrary) {
             // Such an image names no alarm bits: the alarms come back with
             // their texts, to be bound in the alarm list before a write
@@ -830,6 +832,99 @@ TEST_F(ReadPanelTest, CopyAndControlRegistersTheReadLeftUnboundRefuseTheWrite)
                 }
             }
     ReadProgramFolder();
+}
+
+// Gives `station` to the panel and to everything of `doc` that talks to a
+// device but its copy registers (the registers of station 0, which are not
+// polled, keep theirs).
+void UseStation(CVX50TextDoc& doc, int station)
+{
+    doc.Panel.PanelStation = station;
+    for (ScreenRecord& screen : doc.Screens)
+        for (const ElementRef& ref : screen.Elements)
+            if (ref.element->GetStation() != 0)
+                ref.element->SetStation(station);
+    for (GlobalButton& button : doc.GlobalButtons)
+        button.Station = station;
+    for (AlarmSegment& segment : doc.AlarmSegments)
+        segment.Station = std::to_string(station);
+    doc.AlarmBlocks = BuildAlarmBlocks(doc.AlarmSegments, doc.AddressTable);
+}
+
+// Whether `area` holds `bytes` anywhere.
+bool Holds(const std::vector<std::uint8_t>& area, const std::vector<std::uint8_t>& bytes)
+{
+    return std::search(area.begin(), area.end(), bytes.begin(), bytes.end()) != area.end();
+}
+
+// A project of station 7 (its elements, global buttons, alarms and the panel
+// itself) read in a program whose default station is another: what holds no
+// station in its record (jumps, static texts and pictures, and everything
+// written without the library) takes the panel's: that of the control
+// commands, else the one the elements and buttons name, else, where the
+// image names none, the program's. Elements placed later start with it too.
+// A read jump key changed into a key that sets coil C15 sends its write to
+// station 7, as everything else does, not to the program's station.
+TEST_F(ReadPanelTest, WhatHoldsNoStationTakesThePanels)
+{
+    constexpr int kProjectStation = 7;
+    const struct {
+        const char* name;
+        bool useLibrary;
+        bool control;
+        int programStation;
+    } cases[] = {
+        {"with control commands", true, true, 1},
+        {"without control commands", true, false, 1},
+        {"without the library", false, false, kProjectStation},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        original = CVX50TextDoc();
+        FillGappedFixture(original, c.useLibrary);
+        original.Panel.AutoScreenSwitch = c.control ? 1 : 0;
+        original.Panel.ReportScreen = c.control ? 1 : 0;
+        UseStation(original, kProjectStation);
+        LoadPanel(original);
+        ResetProjectForNew(fresh);
+        fresh.DefaultStation = c.programStation;
+        ASSERT_TRUE(Read()) << ::testing::PrintToString(ui.MessageIds());
+
+        EXPECT_EQ(fresh.DefaultStation, kProjectStation);
+        EXPECT_EQ(fresh.Panel.PanelStation, kProjectStation);
+        std::vector<std::string> otherStations;
+        for (const ScreenRecord& screen : fresh.Screens)
+            for (std::size_t e = 0; e < screen.Elements.size(); ++e) {
+                const int station = screen.Elements[e].element->GetStation();
+                if (station != kProjectStation && station != 0)
+                    otherStations.push_back("screen " + std::to_string(screen.Number) + " element "
+                        + std::to_string(e) + ": " + std::to_string(station));
+            }
+        for (const GlobalButton& button : fresh.GlobalButtons)
+            if (button.Station != kProjectStation)
+                otherStations.push_back("button " + std::to_string(button.KeyCode) + ": "
+                    + std::to_string(button.Station));
+        for (const AlarmSegment& segment : fresh.AlarmSegments)
+            if (segment.AlarmCount() > 0 && segment.Station != std::to_string(kProjectStation))
+                otherStations.push_back("alarm segment " + std::to_string(segment.Number) + ": " + segment.Station);
+        EXPECT_THAT(otherStations, ::testing::IsEmpty());
+        if (!c.useLibrary)
+            continue;
+
+        const auto& keys = fresh.Screens[1].Elements;
+        const auto jump = std::find_if(keys.begin(), keys.end(), [](const ElementRef& ref) {
+            return static_cast<const CFuncKeyElement&>(*ref.element).GetAction() == CFuncKeyElement::ScreenJump;
+        });
+        ASSERT_NE(jump, keys.end());
+        auto& key = static_cast<CFuncKeyElement&>(*jump->element);
+        key.SetAction(CFuncKeyElement::SetCoil);
+        key.SetCoilOperation(0); // ON
+        key.GroupName = "Coil";
+        key.ElementName = "C15";
+        const std::vector<std::uint8_t> main = WrittenAreas(fresh).first;
+        EXPECT_TRUE(Holds(main, {kProjectStation, 5, 0, 0x0F, 0xFF, 0}));
+        EXPECT_FALSE(Holds(main, {1, 5, 0, 0x0F, 0xFF, 0}));
+    }
 }
 
 // Registers of station 0 are not polled: with the library the image names

@@ -101,10 +101,11 @@ private:
 
     // Without its read a block keeps only what the panel needs of it: its
     // alarms and a first bit that makes its status words end where the next
-    // block's begin (its words are (first bit + alarms) / 16 + 1).
+    // block's begin (its words are (first bit + alarms) / 16 + 1). It names
+    // no station: it takes the panel's, as the project's elements do.
     void FitWithoutRead(AlarmBlock& block, std::size_t b) const
     {
-        block.Station = 1;
+        block.Station = m_doc.DefaultStation;
         const std::vector<int>& words = m_context.words;
         const int taken = b + 1 < words.size() ? words[b + 1] - words[b] : 1;
         block.StartBit = std::clamp(16 * (taken - 1) - block.AlarmCount, 0, 15);

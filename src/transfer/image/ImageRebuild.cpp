@@ -19,6 +19,7 @@
 #include "transfer/image/ImageLayout.h"
 #include "transfer/image/ImageReading.h"
 #include "transfer/image/KeyActionReader.h"
+#include "transfer/image/ReadStations.h"
 #include "transfer/image/ScreenRebuild.h"
 
 #include <algorithm>
@@ -114,6 +115,7 @@ public:
         ReadGlobalButtons();
         m_step();
         ReadScreens();
+        SettleStations();
         SelectEditedScreen();
         ReadAlarmList();
         return {};
@@ -296,6 +298,8 @@ private:
             const int code = in.U8();
             KeyActionRead action = ReadKeyAction(in, code,
                 {static_cast<std::uint8_t>(flags), false, m_doc.HighFront}, m_decoder);
+            if (!action.stationHeld)
+                m_stationless.AddButton(m_doc.GlobalButtons.size());
             if (action.withoutLibrary) {
                 m_doc.GlobalButtons.push_back(PlainButton(action, level, key, flags, group));
                 continue;
@@ -343,7 +347,7 @@ private:
         button.Function = static_cast<std::uint8_t>((coil ? action.coilOperation * 32 : 0)
             + ButtonFunctionCode(action.action) * 4);
         button.Flags = level > 0 ? GlobalButton::ProtectedFlag : 0;
-        button.Station = action.StationOr(m_doc.DefaultStation);
+        button.Station = action.station;
         button.RegisterCount = action.registerCount;
         if (action.action == JumpAction)
             button.JumpScreen = ScreenNumber(action.targetScreen);
@@ -364,7 +368,7 @@ private:
     void ReadScreens()
     {
         const ScreenRebuildContext context{m_doc, m_decoder, m_text, m_facts.withoutLibrary,
-            [this](int reference) { return ScreenNumber(reference); }};
+            [this](int reference) { return ScreenNumber(reference); }, m_stationless};
         m_in.Seek(m_dataStart);
         m_doc.Screens.resize(1);
         for (std::size_t i = 0; i < m_screens.size(); ++i) {
@@ -377,6 +381,22 @@ private:
             RebuildScreen(m_in, static_cast<int>(i), context);
             m_step();
         }
+    }
+
+    // What names no station of its own takes the panel's, and so do the
+    // elements and global buttons placed later in the project: the station
+    // of the control commands, else the one the rebuilt elements and buttons
+    // name most, else (an image without the library names none) the
+    // program's default.
+    void SettleStations()
+    {
+        const std::optional<int> control
+            = m_facts.controlRead ? std::optional(m_doc.Panel.PanelStation) : std::nullopt;
+        const int station = m_stationless.PanelStation(m_doc, control, m_doc.DefaultStation);
+        m_stationless.Settle(m_doc, station);
+        m_doc.DefaultStation = station;
+        if (!control)
+            m_doc.Panel.PanelStation = station;
     }
 
     void SelectEditedScreen()
@@ -408,6 +428,7 @@ private:
     std::vector<ScreenEntry> m_screens;
     std::vector<int> m_sortedNumbers;
     std::string m_tableText;
+    StationlessRecords m_stationless;
 };
 
 } // namespace

@@ -12,7 +12,10 @@ struct KeyActionRead {
     int action = SetCoilAction;
     int coilOperation = CoilOn;
     int station = 0;
-    bool stationHeld = false; // a device command gave the station (a jump and code 7 hold none)
+    // A device command gave the station. A jump and code 7 hold none: the
+    // key or button takes the panel's (StationlessRecords), never station 0,
+    // which every device on the line takes.
+    bool stationHeld = false;
     int address = 0;
     int bit = 0;
     int wordSize = 0;     // 0 coil, 16 or 32
@@ -25,12 +28,6 @@ struct KeyActionRead {
     bool withoutLibrary = false;
     int addressByte = 0;
     int lowAddressByte = 0;
-
-    // The station a rebuilt key or button takes: the record's, or, where the
-    // record holds none, the project's, as a new key gets, so that one
-    // changed later into a key that sends does not send to station 0, which
-    // every device on the line takes.
-    int StationOr(int projectStation) const { return stationHeld ? station : projectStation; }
 };
 
 struct KeyActionFormat {

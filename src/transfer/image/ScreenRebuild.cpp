@@ -11,6 +11,7 @@
 #include "model/elements/CTextElement.h"
 #include "transfer/image/ImageLayout.h"
 #include "transfer/image/KeyActionReader.h"
+#include "transfer/image/ReadStations.h"
 
 #include <algorithm>
 #include <memory>
@@ -201,11 +202,12 @@ private:
         const int word = m_in.U8();
         const int bitIndex = m_in.U8();
         const int style = m_in.U8();
-        const FoundAddress found = FindBit(word, bitIndex).value_or(FoundAddress{});
+        const std::optional<FoundAddress> item = FindBit(word, bitIndex);
+        const FoundAddress found = item.value_or(FoundAddress{});
         auto lamp = std::make_shared<CLampElement>();
         lamp->LoadFromPanelRecord(m_doc, x, y, style, found.address, BindableGroup(found.group, found.BitNeed()),
             found.station, 0, 0, found.bit);
-        AddToScreen(lamp);
+        AddToScreen(lamp, item.has_value());
     }
 
     // [9][x][y][password][register count - 1][group][settable][position]
@@ -241,6 +243,7 @@ private:
         }
         record.groupIndex = group;
         bool groupOnly = false;
+        bool ownStation = true;
         if (position == kUnpolledPosition) {
             // Not polled (station 0): the address is its own write command's,
             // if any.
@@ -254,11 +257,13 @@ private:
             record.wordAddress = found->address;
             record.station = found->station;
             record.groupIndex = found->group;
+        } else {
+            ownStation = false;
         }
         record.groupIndex = BindableGroup(record.groupIndex, {record.wordSize});
         auto reg = std::make_shared<CRegisterElement>();
         reg->LoadFromPanelRecord(m_doc, record);
-        AddToScreen(reg);
+        AddToScreen(reg, ownStation);
         // With the library a register of station 0 that is not settable is
         // named by its group alone, which is all its record gives the panel:
         // it keeps that group, named by the group's first element, so that
@@ -303,15 +308,15 @@ private:
         record.wordSize = record.registerCount == 2 || !wide ? 16 : 32;
         record.fullScale = ReadValue(m_in, wide, isSigned);
         record.zero = ReadValue(m_in, wide, isSigned);
-        if (!m_context.withoutLibrary) {
-            const FoundAddress found = FindWord(position).value_or(FoundAddress{});
-            record.wordAddress = found.address;
-            record.station = found.station;
-            record.groupIndex = BindableGroup(found.group, {record.wordSize});
+        const std::optional<FoundAddress> found = m_context.withoutLibrary ? std::nullopt : FindWord(position);
+        if (found) {
+            record.wordAddress = found->address;
+            record.station = found->station;
+            record.groupIndex = BindableGroup(found->group, {record.wordSize});
         }
         auto graph = std::make_shared<CGraphElement>(curve ? 1 : 0);
         graph->LoadFromPanelRecord(m_doc, record);
-        AddToScreen(graph);
+        AddToScreen(graph, found.has_value());
         if (m_context.withoutLibrary)
             graph->AddressText = std::to_string(position);
     }
@@ -326,7 +331,7 @@ private:
         record.texts.push_back(m_context.text.ReadUnits(m_in, m_in.U8()));
         auto text = std::make_shared<CTextElement>(0);
         text->LoadFromPanelRecord(m_doc, record);
-        AddToScreen(text);
+        AddToScreen(text, false);
     }
 
     // [8][x][y][word][flags][entries or bit index][entries]. A word-bound
@@ -373,7 +378,7 @@ private:
         }
         auto text = std::make_shared<CTextElement>(1);
         text->LoadFromPanelRecord(m_doc, record);
-        AddToScreen(text);
+        AddToScreen(text, found.has_value());
         if (m_context.withoutLibrary) {
             text->AddressText = std::to_string(word);
             if (bitBound)
@@ -406,7 +411,7 @@ private:
             }
         auto picture = std::make_shared<CPictureElement>();
         picture->LoadFromPanelRecord(m_doc, x, y, width, height, length, dots);
-        AddToScreen(picture);
+        AddToScreen(picture, false);
     }
 
     // [7][x][y][level + 1][key][flags][group][action code][action bytes].
@@ -423,12 +428,11 @@ private:
             {static_cast<std::uint8_t>(flags), true, m_doc.HighFront}, m_context.decoder);
         TakeJumpWithoutGroup(action, m_doc.AddressTable, group);
         const int target = action.action == JumpAction ? m_context.screenNumber(action.targetScreen) : 1;
-        const int station = action.StationOr(m_doc.DefaultStation);
         auto element = std::make_shared<CFuncKeyElement>();
-        element->LoadFromPanelRecord(m_doc, x, y, key, flags, action.address, station, action.action,
+        element->LoadFromPanelRecord(m_doc, x, y, key, flags, action.address, action.station, action.action,
             action.coilOperation, target, action.registerCount, action.wordSize,
             BindableGroup(group, GroupNeedOf(action, code)), action.bit, level, action.limit, action.step);
-        AddToScreen(element);
+        AddToScreen(element, action.stationHeld);
         element->SetValue = action.value;
         if (action.withoutLibrary) {
             element->AddressText = std::to_string(action.addressByte);
@@ -437,10 +441,13 @@ private:
         }
     }
 
-    // Appends a filled element to the working list and the screen's own.
-    void AddToScreen(const std::shared_ptr<CScreenElement>& element)
+    // Appends a filled element to the working list and the screen's own;
+    // one without `ownStation` (its record names none) waits for the panel's.
+    void AddToScreen(const std::shared_ptr<CScreenElement>& element, bool ownStation)
     {
         m_doc.AddElementToScreen({element->Kind(), element}, m_screen);
+        if (!ownStation)
+            m_context.stationless.AddElement(element);
     }
 
     ByteReader& m_in;

@@ -5,6 +5,7 @@
 #include <functional>
 
 class CVX50TextDoc;
+class StationlessRecords;
 
 // What the screens of an image are rebuilt with.
 struct ScreenRebuildContext {
@@ -14,12 +15,16 @@ struct ScreenRebuildContext {
     bool withoutLibrary = false;
     // The screen number a stored screen reference names.
     std::function<int(int)> screenNumber;
+    // Gets every element whose record names no station of its own.
+    StationlessRecords& stationless;
 };
 
 // Reads the screen record at `in` into screen `screenIndex` of the document
 // (which exists, its fields other than the elements already set): the Up and
 // Down keys' screens, the port, the poll records and every element record,
-// each element made by its kind's builder from a panel record. Leaves `in`
+// each element made by its kind's builder from a panel record; an element
+// whose address no device command gives keeps its builder's station and
+// goes to `context.stationless`. Leaves `in`
 // after the screen's last element. An element type no write produces, a
 // picture whose data does not match its size, or a record that runs past
 // the image throws FormatError.

@@ -105,6 +105,41 @@ private slots:
         QCOMPARE(editor.Station()->text(), QString::number(ProjectStation));
     }
 
+    // A project of station 7, whose panel reads its control register there,
+    // read in a program just started (default station 1): the jump key,
+    // whose record names no station, takes the panel's, and so do keys
+    // placed later. Changed into a coil key on its page it sends to station
+    // 7, where the rest of the project goes, not to station 1.
+    void aJumpKeyReadInAProgramOfAnotherStationTakesThePanels()
+    {
+        {
+            PanelEditor writer;
+            writer.document.DefaultStation = ProjectStation;
+            writer.Place(Cmd::ToolFuncKey, KeyPlace);
+            ClickButton(writer.Radio("画面跳转"));
+            PanelSettings& panel = writer.document.Panel;
+            panel.AutoScreenSwitch = 1;
+            panel.ControlGroupName = "Register";
+            panel.ControlElementName = "R10";
+            panel.PanelStation = ProjectStation;
+            writer.Write();
+        }
+
+        PanelEditor editor;
+        QCOMPARE(editor.document.DefaultStation, 1);
+        editor.Read();
+        QCOMPARE(editor.Key()->GetStation(), ProjectStation);
+        QCOMPARE(editor.document.DefaultStation, ProjectStation);
+
+        QTest::mouseClick(&editor.Canvas(), Qt::LeftButton, {}, KeyPlace + QPoint(4, 4));
+        ClickButton(editor.Radio("设定线圈"));
+        QCOMPARE(editor.Station()->text(), QString::number(ProjectStation));
+        editor.Write();
+        const std::vector<std::uint8_t> main = m_port.panel.StoredArea(kFirstMainBlock);
+        QVERIFY(Holds(main, std::array<std::uint8_t, 6>{ProjectStation, 5, 0, 0, 0xFF, 0}));
+        QVERIFY(!Holds(main, std::array<std::uint8_t, 6>{1, 5, 0, 0, 0xFF, 0}));
+    }
+
 private:
     IsolatedSettings m_settings{QStringLiteral("ReadBackEditTest")};
     QTemporaryDir m_program;
