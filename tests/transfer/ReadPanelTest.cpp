@@ -927,6 +927,91 @@ TEST_F(ReadPanelTest, WhatHoldsNoStationTakesThePanels)
     }
 }
 
+// Written without the protocol library, keys and global buttons that set or
+// step registers of groups D, DD and HR, beside a jump of each, read on a PC
+// whose table holds only the writer's first two groups (M, Y): each keeps
+// its action (the image tells an increment only as a coil write), unbound,
+// and the write refuses before the port opens, naming a key, and once the
+// keys are gone, a button. Only the jumps, which the panel was given without
+// a group, come back as jumps. Read on the writer's table, the panel gets
+// its own image.
+TEST_F(ReadPanelTest, PlainKeysAndButtonsOfGroupsThePCLacksKeepTheirActions)
+{
+    TakeFixtureDevice(original);
+    original.UseProtocolLibrary = 0;
+    original.AddressTable = {MakeGroup("M", BitElementType, CoilOrMultiWriteMode, {{"M0", 0, 0}, {"M1", 1, 0}}),
+        MakeGroup("Y", BitElementType, CoilOrMultiWriteMode, {{"Y0", 0x100, 0}}),
+        MakeGroup("D", Word16ElementType, SingleWriteMode, {{"D0", 0, 0}, {"D1", 1, 0}}),
+        MakeGroup("DD", Word32ElementType, CoilOrMultiWriteMode, {{"DD0", 0, 0}, {"DD2", 2, 0}}, 2),
+        MakeGroup("HR", Word16ElementType, SingleWriteMode, {{"HR5", 5, 0}})};
+    ScreenRecord& screen = original.Screens.front();
+    screen.Elements.clear();
+    const auto key = [&](int action, const char* group, const char* element, int wordSize) {
+        auto k = std::make_shared<CFuncKeyElement>();
+        const int number = 20 + static_cast<int>(screen.Elements.size()); // F1 to F4, then '0'
+        k->SetKey(number < 24 ? number : 8);
+        k->SetAction(action);
+        k->GroupName = group;
+        k->ElementName = element;
+        k->WordSize = wordSize;
+        k->StepValue = 2;
+        k->Limit = 100;
+        screen.Elements.push_back({k->Kind(), k});
+        return k;
+    };
+    key(CFuncKeyElement::SetRegister, "D", "D1", 16)->SetValue = 1234;
+    key(CFuncKeyElement::SetRegister, "DD", "DD2", 32)->SetValue = 7000;
+    key(CFuncKeyElement::Increment, "HR", "HR5", 16);
+    key(CFuncKeyElement::Decrement, "DD", "DD0", 32);
+    key(CFuncKeyElement::ScreenJump, "", "", 16);
+    original.WorkingElements = screen.Elements;
+    const auto button = [&](int function, const char* group, const char* element, int type) {
+        GlobalButton b = FixtureButton(function, 0, group, element);
+        b.ElementType = type;
+        b.KeyCode = 22 + static_cast<int>(original.GlobalButtons.size()); // 'F1' on
+        b.Value = 1234;
+        b.Step = 2;
+        b.Limit = 100;
+        original.GlobalButtons.push_back(b);
+    };
+    button(2, "D", "D0", Word16ElementType);
+    button(3, "HR", "HR5", Word16ElementType);
+    button(4, "DD", "DD0", Word32ElementType);
+    button(0, "", "", BitElementType);
+    LoadPanel(original);
+    const StoredAreas written = Stored();
+
+    ASSERT_TRUE(InstallDeviceTable(original.AddressTable));
+    ASSERT_TRUE(Read()) << ::testing::PrintToString(ui.MessageIds());
+    EXPECT_EQ(WrittenAreas(fresh), written);
+
+    AddressTable lacking = original.AddressTable;
+    lacking.resize(2);
+    ASSERT_TRUE(InstallDeviceTable(lacking));
+    panel.LoadArea(kFirstMainBlock, written.first);
+    panel.LoadArea(kFirstHeaderBlock, written.second);
+    ASSERT_TRUE(Read()) << ::testing::PrintToString(ui.MessageIds());
+    std::vector<std::string> keys;
+    for (const ElementRef& ref : fresh.Screens[0].Elements) {
+        const auto& k = static_cast<const CFuncKeyElement&>(*ref.element);
+        keys.push_back(std::to_string(k.GetAction()) + " " + AddressLine<CFuncKeyElement>(k));
+    }
+    EXPECT_THAT(keys, ElementsAre("1 /", "1 /", "0 /", "4 /", "2 /"));
+    std::vector<std::string> buttons;
+    for (const GlobalButton& b : fresh.GlobalButtons)
+        buttons.push_back(std::to_string(b.FunctionCode()) + " " + b.GroupName + "/" + b.ElementName);
+    EXPECT_THAT(buttons, ElementsAre("1 /", "1 /", "4 /", "0 /"));
+
+    EXPECT_EQ(RefusedWriteMessage(fresh), fresh.Screens[0].Description + GbkFromUtf8("上的按钮地址有错!"));
+    EXPECT_THAT(ui.calls, ::testing::IsSupersetOf({"GoToElement 0 0 0"}));
+    auto& elements = fresh.Screens[0].Elements;
+    elements.erase(elements.begin(), elements.end() - 1); // the jump alone
+    fresh.WorkingElements = fresh.Screens[0].Elements;
+    EXPECT_EQ(RefusedWriteMessage(fresh),
+        GbkFromUtf8("全局按钮'F1'键的元件不在地址表中,请在全局按钮中重新选择该键的元件!"));
+    ReadProgramFolder();
+}
+
 // Registers of station 0 are not polled: with the library the image names
 // a settable one by its write command, and one that is not settable by its
 // group alone. On groups whose elements do not start at word 0 (HR, DD, DW)

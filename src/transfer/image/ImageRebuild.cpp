@@ -318,8 +318,8 @@ private:
     // index alone, and the button's width by its wide flag (bit, 32 bits or
     // two registers, else one 16-bit register). The button keeps that group,
     // named by its first element, and takes the group's element type; one
-    // whose index names no group is a jump (unless it decrements), as such a
-    // key is.
+    // written without a group is a jump, as such a key is, and one whose
+    // group this PC's table lacks stays unbound (TakeJumpWithoutGroup).
     GlobalButton PlainButton(KeyActionRead action, int level, int key, int flags, int group) const
     {
         const AddressTable& table = m_doc.AddressTable;

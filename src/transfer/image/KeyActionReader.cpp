@@ -239,6 +239,8 @@ void TakeJumpWithoutGroup(KeyActionRead& action, const AddressTable& table, int 
 {
     const bool namesGroup = group >= 0 && group < static_cast<int>(table.size())
         && !table[static_cast<std::size_t>(group)].name.empty();
-    if (action.withoutLibrary && !namesGroup && action.action != DecrementAction)
+    const bool writtenWithoutGroup = group == kNoGroupIndex && !namesGroup;
+    const bool holdsAction = action.action != SetCoilAction || action.coilOperation == CoilToggle;
+    if (action.withoutLibrary && writtenWithoutGroup && !holdsAction)
         action.action = JumpAction;
 }

@@ -49,8 +49,12 @@ KeyActionRead ReadKeyAction(ByteReader& in, int code, const KeyActionFormat& for
 // global button by its group index alone.
 GroupNeed GroupNeedOf(const KeyActionRead& action, int code);
 
-// Without the library only a jump is bound to no group: a record whose group
-// index names a group of the table, of whatever kind, belongs to a key or
-// button of its own action, and one whose index names none is a jump (a
-// decrement keeps its action). A record with the library keeps its action.
+// Without the library a record tells a jump from a coil key only by its
+// group index: the write gives the panel no group (0xFF) for a jump alone,
+// and refuses any other key or button without its element. Such a record,
+// where 0xFF names no group of this table either, is a jump. A record that
+// holds a set value, a decrement or a toggle keeps its action, and so does
+// one that names a group this PC's table lacks: it comes back unbound, and
+// the write refuses it, naming it, until it is bound. A record with the
+// library keeps its action.
 void TakeJumpWithoutGroup(KeyActionRead& action, const AddressTable& table, int group);
