@@ -226,5 +226,6 @@ enum StringId : int {
     IdsAlarmSegmentUnbound = 61553, // formatted with the number of an alarm segment the table cannot name
     IdsGlobalButtonUnbound = 61554, // formatted with the key of a global button the table cannot name
     IdsCopyRegisterUnbound = 61555, // formatted with the number of a copy-register group the table cannot name
+    IdsReportRegisterUnbound = 61556, // the screen report's element (the one after the control element) is not in the table
     IdsFileTooLarge = 61560, // follows a path: a file larger than any valid file of its kind
 };

@@ -229,6 +229,7 @@ const std::map<int, const char*>& Table()
         {61553, "报警列表第%s段的报警不在地址表中,请在报警列表中重新选择该段的起始线圈!"}, // formatted with the segment's number: its alarms would not reach the panel
         {61554, "全局按钮%s的元件不在地址表中,请在全局按钮中重新选择该键的元件!"}, // formatted with the key's name: the button would act on no address of the device
         {61555, "复制寄存器第%s组的元件不在地址表中,请在复制寄存器中重新选择该组的组名和起始元件名!"}, // formatted with the group's number: it would copy from or to no address of the device
+        {61556, "VX系列设置中报告当前画面号的元件不在地址表中,请在VX系列设置中重新选择元件名!"}, // the element after the control element, which the panel writes its screen to, cannot be named
         {61560, "\n文件过大,不能打开!"}, // follows a path: larger than any valid file of its kind
     };
     return table;

@@ -67,6 +67,15 @@ int FindElementAddress(const AddressTable& table, std::string_view group, std::s
     return e ? e->wordAddress : -1;
 }
 
+int FindFollowingElementAddress(const AddressTable& table, std::string_view group, std::string_view element)
+{
+    const ElementGroup* g = FirstGroupNamed(table, group);
+    const DeviceElement* e = g ? FindElement(*g, element) : nullptr;
+    if (!e || e + 1 == g->elements.data() + g->elements.size())
+        return -1;
+    return (e + 1)->wordAddress;
+}
+
 int FindElementBit(const AddressTable& table, std::string_view group, std::string_view element)
 {
     const DeviceElement* e = FindElement(table, group, element);

@@ -34,6 +34,10 @@ int FindElementGroupIndex(const AddressTable& table, std::string_view group);
 int GetElementGroupMode(const AddressTable& table, std::string_view group);
 // Word address of the element; -1 when the group or the element is absent.
 int FindElementAddress(const AddressTable& table, std::string_view group, std::string_view element);
+// Word address of the element after the element in its group, in table
+// order: the report register of a control register; -1 when the group, the
+// element or an element after it is absent.
+int FindFollowingElementAddress(const AddressTable& table, std::string_view group, std::string_view element);
 // Bit number of the element as stored (no 0x80 added); 0 when absent.
 int FindElementBit(const AddressTable& table, std::string_view group, std::string_view element);
 // Bit number of the group's element at `index`; 0 when no group has the name

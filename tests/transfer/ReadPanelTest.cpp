@@ -6,6 +6,7 @@
 #include "base/FileIo.h"
 #include "base/GbkText.h"
 #include "base/ProgramPaths.h"
+#include "base/StringTable.h"
 #include "devices/AddressTableFile.h"
 #include "devices/PresetTextFile.h"
 #include "emulator/PanelEmulator.h"
@@ -1009,6 +1010,67 @@ TEST_F(ReadPanelTest, PlainKeysAndButtonsOfGroupsThePCLacksKeepTheirActions)
     fresh.WorkingElements = fresh.Screens[0].Elements;
     EXPECT_EQ(RefusedWriteMessage(fresh),
         GbkFromUtf8("全局按钮'F1'键的元件不在地址表中,请在全局按钮中重新选择该键的元件!"));
+    ReadProgramFolder();
+}
+
+// With automatic screen change and the screen report, the panel writes the
+// screen it shows to the element after the control register (R15 at word
+// 115: R16 at 116). Read on PCs whose group differs only after R15, the
+// project, which keeps the control register alone, would report to another
+// register: the read leaves the control register unbound in its group, and
+// the write, also of the project saved and opened again, refuses before the
+// port opens, naming the screen report. Where the element after R15 is at
+// 116, under whatever name, the panel gets its own header.
+TEST_F(ReadPanelTest, AScreenReportTheTableMovesRefusesTheWrite)
+{
+    const auto r15 = [](AddressTable& t) {
+        auto& e = t[2].elements;
+        return std::find_if(e.begin(), e.end(), [](const DeviceElement& d) { return d.name == "R15"; });
+    };
+    const std::tuple<const char*, TableChange, bool> tables[] = {
+        {"the writer's", [](AddressTable&) {}, true},
+        {"R16 renamed", [&](AddressTable& t) { std::next(r15(t))->name = "Next"; }, true},
+        {"R16 missing", [&](AddressTable& t) { t[2].elements.erase(std::next(r15(t))); }, false},
+        {"R16 at word 130", [&](AddressTable& t) { std::next(r15(t))->wordAddress = 130; }, false},
+        {"an element between", [&](AddressTable& t) { t[2].elements.insert(std::next(r15(t)), {"X", 200, 0}); }, false},
+        {"the group in reverse order",
+            [](AddressTable& t) { std::reverse(t[2].elements.begin(), t[2].elements.end()); }, false},
+        {"R15 the last", [&](AddressTable& t) { t[2].elements.erase(std::next(r15(t)), t[2].elements.end()); }, false},
+    };
+    TakeFixtureDevice(original);
+    original.Panel.AutoScreenSwitch = 1;
+    original.Panel.ReportScreen = 1;
+    original.Panel.ControlGroupName = "Reg";
+    original.Panel.ControlElementName = "R15";
+    LoadPanel(original);
+    const StoredAreas written = Stored();
+    EXPECT_STREQ(StringUtf8(IdsReportRegisterUnbound),
+        "VX系列设置中报告当前画面号的元件不在地址表中,请在VX系列设置中重新选择元件名!");
+    const auto refusesNamingTheReport = [&](CVX50TextDoc& doc) {
+        RefusedWriteMessage(doc);
+        EXPECT_THAT(ui.MessageIds(), ElementsAre(IdsReportRegisterUnbound));
+    };
+    const std::string path = ::testing::TempDir() + "report-read-" + std::to_string(::getpid()) + ".opf";
+    for (const auto& [name, change, kept] : tables) {
+        SCOPED_TRACE(std::string(name) + " table");
+        panel.LoadArea(kFirstMainBlock, written.first);
+        panel.LoadArea(kFirstHeaderBlock, written.second);
+        ASSERT_TRUE(InstallChangedTable(change));
+        ASSERT_TRUE(Read()) << ::testing::PrintToString(ui.MessageIds());
+        if (kept) {
+            EXPECT_EQ(fresh.Panel.ControlGroupName + "/" + fresh.Panel.ControlElementName, "Reg/R15");
+            EXPECT_EQ(WrittenAreas(fresh).second, written.second);
+            continue;
+        }
+        EXPECT_EQ(fresh.Panel.ControlGroupName + "/" + fresh.Panel.ControlElementName, "/");
+        refusesNamingTheReport(fresh);
+        ASSERT_TRUE(SaveProjectFile(fresh, path, true));
+        CVX50TextDoc reopened;
+        bool displaySetting = true;
+        ASSERT_TRUE(OpenProjectFile(reopened, path, displaySetting));
+        refusesNamingTheReport(reopened);
+    }
+    std::filesystem::remove(path);
     ReadProgramFolder();
 }
 

@@ -72,21 +72,6 @@ int SaverScreenField(const PanelSettings& panel)
     return backlightOff ? 0xFFFF : 0;
 }
 
-// The word address of the element after `element` in `group`: where the
-// panel reports the screen it shows; -1 when there is none.
-int FollowingElementAddress(const AddressTable& table, std::string_view group, std::string_view element)
-{
-    const int index = FindElementGroupIndex(table, group);
-    if (index < 0)
-        return -1;
-    const auto& elements = table[static_cast<std::size_t>(index)].elements;
-    const auto it = std::find_if(elements.begin(), elements.end(),
-        [&](const DeviceElement& e) { return e.name == element; });
-    if (it == elements.end() || std::next(it) == elements.end())
-        return -1;
-    return std::next(it)->wordAddress;
-}
-
 class HeaderBuilder {
 public:
     HeaderBuilder(const CVX50TextDoc& doc, const ProtocolFunctionTable& protocol, const ProjectData& data,
@@ -209,11 +194,14 @@ private:
             return;
         const AddressTable& table = m_doc.AddressTable;
         const int control = FindElementAddress(table, panel.ControlGroupName, panel.ControlElementName);
-        const int report = panel.ReportScreen != 0
-            ? FollowingElementAddress(table, panel.ControlGroupName, panel.ControlElementName)
+        const bool reporting = panel.ReportScreen != 0;
+        const int report = reporting
+            ? FindFollowingElementAddress(table, panel.ControlGroupName, panel.ControlElementName)
             : control;
+        // While the panel reports its screen, the message names the report:
+        // the element chosen decides both registers.
         if (control == -1 || report == -1)
-            FailHeader(IdsSettingElementAddressBad);
+            FailHeader(reporting ? IdsReportRegisterUnbound : IdsSettingElementAddressBad);
         if (!UseLibrary())
             return;
 

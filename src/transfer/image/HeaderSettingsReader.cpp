@@ -200,6 +200,10 @@ private:
         m_facts.controlRead = ReadCommand(m_in);
         m_in.Skip(kControlReadTail - 1);
         m_facts.controlGroupIndex = m_in.U8();
+        if (const std::optional<std::size_t> report = Slot(ReportWriteSlot)) {
+            m_in.Seek(*report);
+            m_facts.reportWrite = ReadCommand(m_in);
+        }
     }
 
     // [port][1][main-area address of the block's read][first status word].

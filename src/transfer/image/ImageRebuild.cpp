@@ -255,7 +255,31 @@ private:
         panel.ControlGroupName = Name(read.Address(), group, 0, GroupNameSelector);
         panel.ControlElementName = Name(read.Address(), group, 0, ElementNameSelector);
         panel.PanelStation = read.Station();
+        if (panel.ReportScreen == 1 && !ReportsWhereThePanelDoes()) {
+            panel.ControlGroupName.clear();
+            panel.ControlElementName.clear();
+        }
         return 0;
+    }
+
+    // Whether the element after the control register in this PC's group is
+    // the register the panel reports its screen to. The project keeps the
+    // control register alone, and the write reports to the element after it:
+    // where this PC's group differs there (the element missing, moved, or
+    // another between), the control register stays unbound (a group kept
+    // without its element would be saved as an address that opening enters
+    // into the table), so that the write refuses, naming the screen report,
+    // rather than write the screen shown over a register the device keeps
+    // for something else.
+    bool ReportsWhereThePanelDoes() const
+    {
+        if (!m_facts.reportWrite)
+            return false;
+        const DecodedCommand report = m_decoder.Decode(1, *m_facts.reportWrite);
+        const PanelSettings& panel = m_doc.Panel;
+        return report.Ok()
+            && FindFollowingElementAddress(m_doc.AddressTable, panel.ControlGroupName, panel.ControlElementName)
+            == report.Address();
     }
 
     // From version 8 on a stored reference is the screen number - 1; before,

@@ -48,6 +48,7 @@ struct ImageHeaderFacts {
     std::vector<CopyEntry> copyTargets;
     std::optional<std::string> controlRead; // from its own address slot
     int controlGroupIndex = 0;
+    std::optional<std::string> reportWrite; // the write of the screen shown, from its own slot
     std::size_t buttonsAt = 0;
     int buttonCount = 0;
     int mainScreenReference = 0;  // as stored: corrected once the screens are known

@@ -218,11 +218,15 @@ TEST_F(HeaderBuildTest, ChecksRunInBuildingOrder)
     doc.Panel.SaverScreen = 1;
 
     // The control register: unnamed, then the report register after the
-    // last element of its group.
+    // last element of its group. While the panel reports its screen, the
+    // message names the report, which the element chosen decides too.
+    doc.Panel.AutoScreenSwitch = 1;
+    EXPECT_EQ(FailedCheck(), 61265);
+    doc.Panel.AutoScreenSwitch = 0;
     doc.Panel.ReportScreen = 1;
-    EXPECT_EQ(FailedCheck(), 61265);
+    EXPECT_EQ(FailedCheck(), 61556);
     doc.Panel.ControlElementName = "RTop";
-    EXPECT_EQ(FailedCheck(), 61265);
+    EXPECT_EQ(FailedCheck(), 61556);
     doc.Panel.ControlElementName = "R10";
     doc.Panel.PanelStation = 300; // the library refuses the station
     EXPECT_EQ(FailedCheck(), 61256);
