@@ -227,5 +227,8 @@ enum StringId : int {
     IdsGlobalButtonUnbound = 61554, // formatted with the key of a global button the table cannot name
     IdsCopyRegisterUnbound = 61555, // formatted with the number of a copy-register group the table cannot name
     IdsReportRegisterUnbound = 61556, // the screen report's element (the one after the control element) is not in the table
+    IdsLowWordFirst = 61557, // the word orders of 32-bit values
+    IdsHighWordFirst = 61558,
+    IdsWordOrderDiffers = 61559, // formatted with the image's order, the device and its file's order
     IdsFileTooLarge = 61560, // follows a path: a file larger than any valid file of its kind
 };

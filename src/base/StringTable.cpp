@@ -230,6 +230,9 @@ const std::map<int, const char*>& Table()
         {61554, "全局按钮%s的元件不在地址表中,请在全局按钮中重新选择该键的元件!"}, // formatted with the key's name: the button would act on no address of the device
         {61555, "复制寄存器第%s组的元件不在地址表中,请在复制寄存器中重新选择该组的组名和起始元件名!"}, // formatted with the group's number: it would copy from or to no address of the device
         {61556, "VX系列设置中报告当前画面号的元件不在地址表中,请在VX系列设置中重新选择元件名!"}, // the element after the control element, which the panel writes its screen to, cannot be named
+        {61557, "低16位在前"}, // word order of 32-bit values: HIGHFRONT 0
+        {61558, "高16位在前"}, // HIGHFRONT 1
+        {61559, "下位机中32位数据的字序为%s,而本机设备%s的地址表文件为%s;读出的工程按本机的字序写入下位机!"}, // formatted with the image's order, the device and its file's order
         {61560, "\n文件过大,不能打开!"}, // follows a path: larger than any valid file of its kind
     };
     return table;
@@ -271,10 +274,20 @@ std::string StringGbk(int id)
 
 std::string StringGbkWith(int id, std::string_view placeholder, std::string_view gbkValue)
 {
+    return StringGbkWithEach(id, placeholder, {gbkValue});
+}
+
+std::string StringGbkWithEach(int id, std::string_view placeholder, std::initializer_list<std::string_view> gbkValues)
+{
     std::string text = StringGbk(id);
-    const std::size_t at = text.find(placeholder);
-    if (at != std::string::npos)
-        text.replace(at, placeholder.size(), gbkValue);
+    std::size_t from = 0;
+    for (const std::string_view value : gbkValues) {
+        const std::size_t at = text.find(placeholder, from);
+        if (at == std::string::npos)
+            break;
+        text.replace(at, placeholder.size(), value);
+        from = at + value.size();
+    }
     return text;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <string_view>
@@ -17,6 +18,11 @@ std::string StringGbk(int id);
 // from a resource file is shown as it stands, whatever "%" it holds; a text
 // without the placeholder is shown without the value.
 std::string StringGbkWith(int id, std::string_view placeholder, std::string_view gbkValue);
+// The text of `id` as GBK bytes with its placeholders, one after the other,
+// replaced by `gbkValues` in order (the values themselves are not searched);
+// placeholders beyond the values stay, values beyond the placeholders are
+// left out.
+std::string StringGbkWithEach(int id, std::string_view placeholder, std::initializer_list<std::string_view> gbkValues);
 
 // Texts (UTF-8) that take the place of the built-in ones, from the optional
 // resource file; an empty map restores the built-in table.

@@ -21,7 +21,9 @@ class UserInterface;
 // (File New, whose save prompt may keep the open project), the header's
 // settings, the main blocks (0x60 on), the rest of the rebuild, the end
 // exchange and the finish: the project marked modified with an undo history
-// of one snapshot, the windows refreshed and 61268 shown.
+// of one snapshot, the windows refreshed, 61559 shown where the image orders
+// 32-bit words otherwise than the device file this PC has for its device
+// (the project keeps the file's order), and 61268 shown.
 //
 // Once a block has been read the panel is inside a transfer: every later way
 // out ends it before its message. A damaged image (a count or offset that

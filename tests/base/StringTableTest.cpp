@@ -125,3 +125,18 @@ TEST(StringTable, TextsAsTheCallersComposeThem)
     EXPECT_FALSE(IsStringWithoutBuiltInText(61250));
     EXPECT_EQ(StringGbk(1), "");
 }
+
+// A composed text takes its values in the order of its placeholders; a value
+// is never searched for one (a device may be named "%s"). Placeholders
+// beyond the values stay, values beyond the placeholders are left out.
+TEST(StringTable, ComposedTextsTakeTheirValuesInOrder)
+{
+    const std::string high = GbkFromUtf8("高16位在前");
+    const std::string low = GbkFromUtf8("低16位在前");
+    EXPECT_EQ(Utf8FromGbk(StringGbkWithEach(61559, "%s", {high, "%s", low})),
+        "下位机中32位数据的字序为高16位在前,而本机设备%s的地址表文件为低16位在前;读出的工程按本机的字序写入下位机!");
+    EXPECT_EQ(Utf8FromGbk(StringGbkWithEach(61559, "%s", {high})),
+        "下位机中32位数据的字序为高16位在前,而本机设备%s的地址表文件为%s;读出的工程按本机的字序写入下位机!");
+    EXPECT_EQ(StringGbkWith(61403, "%s", "%s"), GbkFromUtf8("字库中没有汉字\"%s\"!"));
+    EXPECT_EQ(StringGbkWithEach(61403, "%s", {"A", "B"}), GbkFromUtf8("字库中没有汉字\"A\"!"));
+}

@@ -49,12 +49,13 @@ using Fault = PanelEmulator::Fault;
 namespace {
 
 // Makes `table` the table of the fixture device's file in the program folder,
-// as a read finds it on this PC.
-bool InstallDeviceTable(const AddressTable& table)
+// as a read finds it on this PC, with the file's word order of 32-bit values.
+bool InstallDeviceTable(const AddressTable& table, int highFront = 0)
 {
     DeviceKeys keys;
     keys.dllName = "ModBus Slave.dll";
     keys.commBuffLength = 30;
+    keys.highFront = highFront;
     return WriteFileAtomically(DeviceTablePath("PN07"), FormatAddressTable(keys, "PN07", table));
 }
 
@@ -1071,6 +1072,41 @@ TEST_F(ReadPanelTest, AScreenReportTheTableMovesRefusesTheWrite)
         refusesNamingTheReport(reopened);
     }
     std::filesystem::remove(path);
+    ReadProgramFolder();
+}
+
+// A panel written on a device whose file orders 32-bit words one way, read
+// on a PC whose file for that device orders them the other: the read project
+// takes this PC's order, and the read says so before it ends, naming the
+// device and both orders. Where the orders agree it says nothing more.
+TEST_F(ReadPanelTest, AReadSaysWhenThisPCsDeviceFileOrdersWordsOtherwise)
+{
+    const struct {
+        int image;
+        int file;
+        const char* note;
+    } cases[] = {
+        {1, 0, "下位机中32位数据的字序为高16位在前,而本机设备PN07的地址表文件为低16位在前;读出的工程按本机的字序写入下位机!"},
+        {0, 1, "下位机中32位数据的字序为低16位在前,而本机设备PN07的地址表文件为高16位在前;读出的工程按本机的字序写入下位机!"},
+        {1, 1, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.image) + " in the image, " + std::to_string(c.file) + " in the file");
+        original = CVX50TextDoc();
+        FillGappedFixture(original, true);
+        original.HighFront = c.image;
+        LoadPanel(original);
+        ASSERT_TRUE(InstallDeviceTable(FixtureAddressTable(), c.file));
+        ui.messages.clear();
+        ASSERT_TRUE(Read()) << ::testing::PrintToString(ui.MessageIds());
+        EXPECT_EQ(fresh.HighFront, c.file);
+        if (c.note) {
+            ASSERT_THAT(ui.MessageIds(), ElementsAre(0, IdsPanelRead));
+            EXPECT_EQ(ui.messages[0].gbkText, GbkFromUtf8(c.note));
+        } else {
+            EXPECT_THAT(ui.MessageIds(), ElementsAre(IdsPanelRead));
+        }
+    }
     ReadProgramFolder();
 }
 

@@ -1,5 +1,6 @@
 #include "devices/ui/CDeviceInfoDlg.h"
 
+#include "StringIds.h"
 #include "base/GbkText.h"
 #include "devices/DeviceFolders.h"
 #include "devices/ProtocolLibraryName.h"
@@ -8,6 +9,7 @@
 #include "widgets/CGbkLimitValidator.h"
 #include "widgets/OkCancelButtons.h"
 #include "widgets/TabOrder.h"
+#include "widgets/UiText.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -53,7 +55,7 @@ CDeviceInfoDlg::CDeviceInfoDlg(CVX50TextDoc& document, QWidget* parent)
 
     auto* order = new QGroupBox(QStringLiteral("32位寄存器显示格式"), this);
     auto* orderRow = new QHBoxLayout(order);
-    const std::pair<int, QString> orders[] = {{0, QStringLiteral("低16位在前")}, {1, QStringLiteral("高16位在前")}};
+    const std::pair<int, QString> orders[] = {{0, UiText(IdsLowWordFirst)}, {1, UiText(IdsHighWordFirst)}};
     for (const auto& [value, text] : orders) {
         auto* radio = new QRadioButton(text, order);
         radio->setObjectName(QStringLiteral("wordOrder_%1").arg(value));

@@ -101,7 +101,9 @@ private:
         panel.ReportScreen = (flags & ReportScreenFlag) ? 1 : 0;
         panel.ClearAfterSwitch = (flags & ClearAfterSwitchFlag) ? 1 : 0;
         panel.ControlPort = At(ControlPortAt);
-        m_doc.HighFront = At(HighFrontAt);
+        // The device's file, once read, may order 32-bit words otherwise.
+        m_facts.highFront = At(HighFrontAt);
+        m_doc.HighFront = m_facts.highFront;
         // A panel may hold 0 here, which no dialog allows.
         panel.CommTime = std::clamp(At(CommTimeAt), kShortestCommTime, kLongestCommTime);
         panel.Timeout = panel.CommTime * At(RetriesAt);

@@ -51,6 +51,7 @@ struct ImageHeaderFacts {
     std::optional<std::string> reportWrite; // the write of the screen shown, from its own slot
     std::size_t buttonsAt = 0;
     int buttonCount = 0;
+    int highFront = 0;            // the image's word order of 32-bit values
     int mainScreenReference = 0;  // as stored: corrected once the screens are known
     int saverScreenReference = 0;
     // The image was built without the protocol library: no device command in
