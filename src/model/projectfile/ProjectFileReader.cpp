@@ -39,7 +39,6 @@ constexpr char FallbackProtocol[] = "ModBus Slave.dll";
 // readers read nothing past the copy-register groups (the settings record
 // before version 4); what such a file holds after them is at most a trailer.
 constexpr int TrailerVersion = 5;
-constexpr std::size_t TrailerBytes = 13;
 
 // A failure that ends reading with a message of its own.
 struct ReadAbort {
@@ -54,7 +53,7 @@ struct ReadAbort {
 class ProjectReader {
 public:
     ProjectReader(CVX50TextDoc& doc, std::string_view bytes, bool& displaySetting)
-        : m_doc(doc), m_in(bytes), m_displaySetting(displaySetting)
+        : m_doc(doc), m_bytes(bytes), m_in(bytes), m_displaySetting(displaySetting)
     {
     }
 
@@ -63,6 +62,7 @@ public:
     {
         m_doc.TableExtended = 0;
         ReadVersion();
+        CheckTrailer();
         m_screenCount = ReadHead();
         ReadDevice();
         m_ui.DeviceLoaded();
@@ -110,6 +110,16 @@ private:
         if (m_doc.ReadingVersion > ProjectFileVersion)
             throw ReadAbort{IdsSoftwareTooOld, "version " + std::to_string(m_doc.ReadingVersion) + " is newer than "
                                        + std::to_string(ProjectFileVersion)};
+    }
+
+    // A zeroed tail shows in the trailer, which ends every file that has
+    // one. Checked before anything else is read: a tail that starts in an
+    // earlier section (the embedded table) would otherwise be refused there
+    // as what that section holds, not as a damaged file.
+    void CheckTrailer() const
+    {
+        if (m_doc.ReadingVersion >= TrailerVersion)
+            CheckTrailerSection(m_bytes.substr(m_bytes.size() - std::min(m_bytes.size(), kTrailerBytes)));
     }
 
     int ReadHead()
@@ -267,7 +277,7 @@ private:
             ReadTrailerSection(m_in, m_doc);
         // The file ends with its last section: bytes past it are not the
         // project's (a zeroed tail that a shorter reading stopped short of).
-        const std::size_t tail = m_doc.ReadingVersion >= TrailerVersion ? 0 : TrailerBytes;
+        const std::size_t tail = m_doc.ReadingVersion >= TrailerVersion ? 0 : kTrailerBytes;
         if (m_in.Remaining() > tail)
             throw FormatError(std::to_string(m_in.Remaining()) + " bytes after the last section");
     }
@@ -285,6 +295,7 @@ private:
     }
 
     CVX50TextDoc& m_doc;
+    std::string_view m_bytes;
     ByteReader m_in;
     bool& m_displaySetting;
     UserInterface& m_ui = CurrentUi();

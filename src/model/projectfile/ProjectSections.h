@@ -3,6 +3,9 @@
 #include "base/ByteReader.h"
 #include "base/ByteWriter.h"
 
+#include <cstddef>
+#include <string_view>
+
 class CVX50TextDoc;
 
 // The six project-wide sections that follow the screens in the project file,
@@ -35,9 +38,14 @@ void WriteCopyRegisterSection(ByteWriter& out, const CVX50TextDoc& doc);
 void ReadCopyRegisterSection(ByteReader& in, CVX50TextDoc& doc, int groupCount);
 
 // Communication time and time-out (version 5 on), 13 bytes: the three bytes
-// twice, then seven zeros. The reader refuses a trailer whose copy differs
-// from its first three bytes or whose time-out is 0.
+// twice, then seven zeros. A file of such a version ends with it.
+constexpr std::size_t kTrailerBytes = 13;
 void WriteTrailerSection(ByteWriter& out, const CVX50TextDoc& doc);
+// Throws FormatError for `trailer` (the file's last kTrailerBytes) when it
+// is not as written: its copy differs from its first three bytes, or its
+// time-out is 0. Either is what a zeroed tail of the file leaves.
+void CheckTrailerSection(std::string_view trailer);
+// Checks the trailer as CheckTrailerSection does, then takes it.
 void ReadTrailerSection(ByteReader& in, CVX50TextDoc& doc);
 
 // All six sections in file order.

@@ -13,16 +13,21 @@ void WriteTrailerSection(ByteWriter& out, const CVX50TextDoc& doc)
     out.Fill(7);
 }
 
-void ReadTrailerSection(ByteReader& in, CVX50TextDoc& doc)
+void CheckTrailerSection(std::string_view trailer)
 {
-    const std::string trailer = in.Bytes(13);
-    ByteReader fields(trailer);
-    const int commTime = fields.U8();
-    const int timeout = fields.U16Be();
+    if (trailer.size() != kTrailerBytes)
+        throw FormatError("a file shorter than its trailer");
     // The copy is not used, but a trailer whose copy differs, or whose
     // time-out (100 to 1000 ms) is 0, is not as written: a zeroed tail.
-    if (trailer.compare(3, 3, trailer, 0, 3) != 0 || timeout == 0)
+    if (trailer.substr(3, 3) != trailer.substr(0, 3) || trailer.substr(1, 2) == std::string_view("\0\0", 2))
         throw FormatError("a damaged trailer");
-    doc.Panel.CommTime = commTime;
-    doc.Panel.Timeout = timeout;
+}
+
+void ReadTrailerSection(ByteReader& in, CVX50TextDoc& doc)
+{
+    const std::string trailer = in.Bytes(kTrailerBytes);
+    CheckTrailerSection(trailer);
+    ByteReader fields(trailer);
+    doc.Panel.CommTime = fields.U8();
+    doc.Panel.Timeout = fields.U16Be();
 }

@@ -28,6 +28,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 namespace {
@@ -186,6 +188,26 @@ protected:
         const std::string path = PathOf("first.opf");
         EXPECT_TRUE(SaveProjectFile(doc, path, true));
         return ReadTestFile(path).value_or("");
+    }
+
+    // Saves a project of one screen with two elements, of a user-defined
+    // device with a table of one group, and returns the file's bytes.
+    std::string SavedSmallProject()
+    {
+        CVX50TextDoc small;
+        small.DeviceName = "SMALL";
+        small.ProtocolLibraryName = "ModBus Slave.dll";
+        small.AddressTable = {MakeGroup("M", BitElementType, WordBitMode, {{"M0", 1, 2}})};
+        WriteTable(small);
+        auto lamp = Placed(new CLampElement, 1, 1, 1);
+        lamp->GroupName = "M";
+        lamp->ElementName = "M0";
+        auto text = Placed(new CTextElement(1), 1, 20, 1);
+        text->AddState("a", "0");
+        small.Screens[0].Elements = {{KindLamp, lamp}, {KindText, text}};
+        small.WorkingElements = small.Screens[0].Elements;
+        EXPECT_TRUE(SaveProjectFile(small, PathOf("small.opf"), true));
+        return ReadTestFile(PathOf("small.opf")).value_or("");
     }
 
     RecordingUserInterface ui;
@@ -731,20 +753,7 @@ TEST_F(ProjectFile, FilesOfEveryVersionEndWithTheirLastSection)
 
 TEST_F(ProjectFile, TruncatedFileIsRefusedAtEveryOffset)
 {
-    CVX50TextDoc small;
-    small.DeviceName = "SMALL";
-    small.ProtocolLibraryName = "ModBus Slave.dll";
-    small.AddressTable = {MakeGroup("M", BitElementType, WordBitMode, {{"M0", 1, 2}})};
-    WriteTable(small);
-    auto lamp = Placed(new CLampElement, 1, 1, 1);
-    lamp->GroupName = "M";
-    lamp->ElementName = "M0";
-    auto text = Placed(new CTextElement(1), 1, 20, 1);
-    text->AddState("a", "0");
-    small.Screens[0].Elements = {{KindLamp, lamp}, {KindText, text}};
-    small.WorkingElements = small.Screens[0].Elements;
-    ASSERT_TRUE(SaveProjectFile(small, PathOf("small.opf"), true));
-    const std::string bytes = ReadTestFile(PathOf("small.opf")).value_or("");
+    const std::string bytes = SavedSmallProject();
     ASSERT_FALSE(bytes.empty());
 
     for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
@@ -799,6 +808,41 @@ TEST_F(ProjectFile, ZeroedTailIsRefusedWhereverItStarts)
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].gbkText, ProjectOpenFailureText(PathOf("zeroed.opf"), ProjectOpenFailure::Damaged));
     EXPECT_EQ(opened.Screens.size(), 1u);
+}
+
+// Zeros from any byte after the version field to the end of the file are
+// one refusal that names the file as damaged, wherever they start: in the
+// header, in the embedded table (whose text, cut short, names no protocol
+// or breaks off inside an entry) or in a later section. The refusal never
+// blames the device's table, which is intact.
+TEST_F(ProjectFile, ZeroedFileIsRefusedOnceWithItsPathWhereverTheZerosStart)
+{
+    const std::string bytes = SavedSmallProject();
+    const std::string table = ReadTestFile(DeviceTablePath("SMALL")).value_or("");
+    const std::size_t tableAt = bytes.find(table);
+    ASSERT_NE(tableAt, std::string::npos);
+    const std::size_t versionEnd = 1 + static_cast<std::size_t>(bytes[0]);
+    const std::size_t padding = 7;
+    const std::string path = PathOf("zeroed.opf");
+    const std::vector<std::string> damageTexts{ProjectOpenFailureText(path, ProjectOpenFailure::Damaged),
+        ProjectOpenFailureText(path, ProjectOpenFailure::LongerThanItsHeaderAllows)};
+
+    for (std::size_t zeroed = versionEnd; zeroed < bytes.size() - padding; ++zeroed) {
+        std::string damaged = bytes;
+        std::fill(damaged.begin() + static_cast<std::ptrdiff_t>(zeroed), damaged.end(), '\0');
+        ASSERT_TRUE(WriteFileAtomically(path, damaged));
+        ui.messages.clear();
+        CVX50TextDoc opened;
+        bool display = true;
+        WarningsLoggedBy([&] { EXPECT_FALSE(OpenProjectFile(opened, path, display)) << "zeros from " << zeroed; });
+        const bool inTable = zeroed >= tableAt && zeroed < tableAt + table.size();
+        ASSERT_EQ(ui.messages.size(), 1u) << "zeros from " << zeroed << (inTable ? " in the table" : "");
+        EXPECT_EQ(ui.messages[0].stringId, 0) << "zeros from " << zeroed << (inTable ? " in the table" : "");
+        EXPECT_NE(std::find(damageTexts.begin(), damageTexts.end(), ui.messages[0].gbkText), damageTexts.end())
+            << "zeros from " << zeroed << (inTable ? " in the table" : "");
+        EXPECT_TRUE(opened.DeviceName.empty()) << "zeros from " << zeroed;
+    }
+    EXPECT_EQ(ReadTestFile(DeviceTablePath("SMALL")), table);
 }
 
 TEST_F(ProjectFile, LayoutBreakersAreRefusedAsDamagedFiles)
