@@ -62,7 +62,9 @@
 //
 //   At the end of a project load whose table was extended, the project
 //   reader first sets the document's CANEDIT to IsBuiltInDeviceName(name) ? 0 : 1,
-//   then writes the table back.
+//   then writes the table back as FormatAddressTable formats it, without a
+//   message: a file that cannot be written is logged, and the project keeps
+//   the extended table in memory.
 
 // The largest address-table file that is read. A table holds at most 256
 // groups (its index is one byte) of at most 65,535 elements (the editor's

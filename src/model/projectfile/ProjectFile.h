@@ -63,15 +63,18 @@ bool SaveProjectFile(CVX50TextDoc& doc, const std::string& path, bool displaySet
 
 // Reads a whole project file into a copy of `doc` (which holds the fresh
 // project of File New) and makes `doc` that copy only once the file was read
-// to its end; the embedded table of a user-defined device is then written to
-// the device's file when the file does not hold those bytes already (a
-// write that fails is logged, and the project opens with the table it
-// embeds). Returns false after one of its messages: IdsSoftwareTooOld (a
-// newer version), IdsNoDeviceOrBadTable (the device's address-table file has
-// no protocol or a damaged table) or IdsProjectDataError (the file breaks the
-// layout: it ends early or goes on past its last section, or holds a record
-// no project has, such as a screen numbered 0, which is what a zeroed tail
-// reads as; or it names an edited screen that it does not hold) or
+// to its end; the embedded table of a user-defined device, or the table
+// that reading extended with names for addresses it lacked, is then written
+// to the device's file when the file does not hold those bytes already (a
+// write that fails is logged, without a message, and the project opens with
+// the table it read). Returns false after one of its messages:
+// IdsSoftwareTooOld (a newer version), IdsNoDeviceOrBadTable (the device's
+// address-table file has no protocol or a damaged table) or
+// IdsProjectDataError (the file breaks the layout: it ends early or goes on
+// past its last section, or holds a record no project has, such as a screen
+// numbered 0 or a zeroed trailer, which is what a zeroed tail reads as, the
+// trailer being checked first; or it names an edited screen that it does
+// not hold) or
 // IdsSaveOrOpenFailed (the memory to read it could not be had); the reason
 // is logged (qWarning), and `doc`, the device's file and `displaySetting`
 // stay as they were. A cleared display setting in the flags byte clears

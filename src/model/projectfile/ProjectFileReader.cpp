@@ -81,12 +81,6 @@ public:
     // reading held back and refreshes the windows.
     void Complete(CVX50TextDoc& doc)
     {
-        // The device's file is written only when its bytes are not the
-        // embedded ones, so that opening a project in a program folder the
-        // user may not write changes nothing. A file that cannot be written
-        // does not stop the open: the project keeps the table it embeds.
-        if (m_embeddedTable && !WriteDeviceDataFileIfChanged(DeviceTablePath(doc.DeviceName), *m_embeddedTable))
-            qWarning("The address table of device %s could not be written", doc.DeviceName.c_str());
         m_ui.RebuildProjectTree();
         m_ui.ShowScreenPage();
         m_ui.RedrawCanvas();
@@ -94,8 +88,11 @@ public:
         m_ui.ProgressEnd();
         if (doc.TableExtended) {
             doc.TableEditable = IsBuiltInDeviceName(doc.DeviceName) ? 0 : 1;
+            // The extended table takes the place of the embedded one.
             if (!doc.DeviceName.empty())
-                doc.WriteAddressTable(DeviceTablePath(doc.DeviceName));
+                WriteDeviceTable(doc, TableFileOf(doc));
+        } else if (m_embeddedTable) {
+            WriteDeviceTable(doc, m_embeddedTable);
         }
         if (m_unnumberedRead)
             NumberUnnumberedElements(doc);
@@ -104,6 +101,25 @@ public:
     }
 
 private:
+    // The device's file for the table in `doc`; nothing when a file cannot
+    // hold its names.
+    static std::optional<std::string> TableFileOf(const CVX50TextDoc& doc)
+    {
+        if (!IsWritableAddressTable(doc.AddressTable))
+            return std::nullopt;
+        return FormatAddressTable(doc.GetDeviceKeys(), doc.DeviceName, doc.AddressTable);
+    }
+
+    // Writes `table` as the device's file when its bytes differ, so that
+    // opening a project in a program folder the user may not write changes
+    // nothing. A table that cannot be written does not stop the open and
+    // shows no message: the project keeps the table it read in memory.
+    static void WriteDeviceTable(const CVX50TextDoc& doc, const std::optional<std::string>& table)
+    {
+        if (!table || !WriteDeviceDataFileIfChanged(DeviceTablePath(doc.DeviceName), *table))
+            qWarning("The address table of device %s could not be written", doc.DeviceName.c_str());
+    }
+
     void ReadVersion()
     {
         m_doc.ReadingVersion = ProjectVersionOf(ReadShortText(m_in));

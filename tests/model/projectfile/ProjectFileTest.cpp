@@ -22,6 +22,7 @@
 #include "support/TestFiles.h"
 #include "support/TestPaths.h"
 #include "support/TableGroups.h"
+#include "support/UnprivilegedUser.h"
 
 #include <QDir>
 #include <QFile>
@@ -1131,6 +1132,53 @@ TEST_F(ProjectFile, EmbeddedTableThatCannotBeWrittenOpensTheProjectWithoutAMessa
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(doc.DeviceName, "MYDEV");
     EXPECT_EQ(doc.AddressTable.size(), 4u);
+}
+
+// A project whose embedded table lacks a word it names (here the table's
+// D10 moved from word 0x10 to 0x11), opened by a user who may not write the
+// program's folder: reading names the word anew, the project opens whole
+// with the extended table in memory, and the device's file, which cannot be
+// written, stays as it was, without a word to the user.
+TEST_F(ProjectFile, ExtendedTableThatCannotBeWrittenOpensTheProjectWithoutAMessage)
+{
+    std::string saved = SavedProject("MYDEV");
+    const std::size_t entry = saved.find("D10=10;");
+    ASSERT_NE(entry, std::string::npos);
+    saved.replace(entry, 7, "D10=11;");
+    const std::string path = PathOf("extended.opf");
+    ASSERT_TRUE(WriteFileAtomically(path, saved));
+    const std::string tablePath = DeviceTablePath("MYDEV");
+    const std::optional<std::string> table = ReadTestFile(tablePath);
+    const std::string folders[] = {m_folder.path().toStdString(), DeviceFolder()};
+    for (const std::string& folder : folders)
+        ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+    ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+    ASSERT_EQ(chmod(tablePath.c_str(), 0644), 0);
+    ui.messages.clear();
+
+    CVX50TextDoc doc;
+    bool display = true;
+    bool opened = false;
+    QStringList warnings;
+    const bool ran = AsUnprivilegedUser([&] {
+        warnings = WarningsLoggedBy([&] { opened = OpenProjectFile(doc, path, display); });
+    });
+    for (const std::string& folder : folders)
+        ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
+    ASSERT_TRUE(ran);
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(warnings, QStringList{"The address table of device MYDEV could not be written"});
+    ASSERT_EQ(doc.Screens.size(), 3u);
+    EXPECT_EQ(doc.Screens[0].Elements.size(), 3u);
+    EXPECT_EQ(doc.Screens[1].Elements.size(), 5u);
+    const auto& key = static_cast<const CFuncKeyElement&>(*doc.Screens[0].Elements[0].element);
+    ASSERT_EQ(key.GroupName, "D");
+    const std::vector<DeviceElement>& words = doc.AddressTable[2].elements;
+    EXPECT_TRUE(std::any_of(words.begin(), words.end(), [&](const DeviceElement& e) {
+        return e.name == key.ElementName && e.wordAddress == 0x10;
+    }));
+    EXPECT_EQ(ReadTestFile(tablePath), table);
 }
 
 // A program folder without a Device folder gets one when a project's
