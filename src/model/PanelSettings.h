@@ -2,6 +2,12 @@
 
 #include <string>
 
+// The ranges, in ms, that the panel-settings dialog allows.
+inline constexpr int kShortestCommTime = 10;
+inline constexpr int kLongestCommTime = 50;
+inline constexpr int kShortestTimeout = 100;
+inline constexpr int kLongestTimeout = 1000;
+
 // The panel-series settings of a project, with the values of a new project.
 struct PanelSettings {
     int MainScreen = 1;          // the screen the panel shows first

@@ -24,9 +24,9 @@ const ElementGroup* FindWordGroup(const AddressTable& table, const std::string& 
 
 PanelSettingsField RefusedPanelSetting(const PanelSettings& edited)
 {
-    if (!Within(edited.CommTime, 10, 50))
+    if (!Within(edited.CommTime, kShortestCommTime, kLongestCommTime))
         return PanelSettingsField::CommTime;
-    if (!Within(edited.Timeout, 100, 1000))
+    if (!Within(edited.Timeout, kShortestTimeout, kLongestTimeout))
         return PanelSettingsField::Timeout;
     if (!Within(edited.SaverScreen, 1, 65535))
         return PanelSettingsField::SaverScreen;

@@ -33,6 +33,7 @@
 #include "support/PanelImageWalker.h"
 
 #include <QString>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <filesystem>
@@ -1566,22 +1567,43 @@ TEST_F(ImageRebuildTest, BitBoundTextsTakeBothEntries)
     EXPECT_EQ(rebuilt.GetStateText(1), "on");
 }
 
-// The communication time read back stays in the settings' range; the
-// control commands are found by their own address slot, not by the switch
-// flags (which an image may have set without them).
-TEST_F(ImageRebuildTest, HeaderSettingsStayInTheirRanges)
+// The communication time and the time-out read back stay in the settings'
+// ranges (a panel's retries byte may be 0), so the project read saves as a
+// file that opens again with the same content. The control commands are
+// found by their own address slot, not by the switch flags (which an image
+// may have set without them).
+TEST_F(ImageRebuildTest, HeaderSettingsStayInTheirRangesAndOpenAgainOnceSaved)
 {
     FillGappedFixture(original, true);
     original.Panel.AutoScreenSwitch = 0;
     original.Panel.ReportScreen = 0;
     Image image = BuildImageOf(original);
-    for (const auto& [stored, kept] : {std::pair{0, 10}, std::pair{255, 50}, std::pair{20, 20}}) {
-        image.header[CommTimeAt] = static_cast<std::uint8_t>(stored);
+    QTemporaryDir folder;
+    const std::string path = folder.filePath("read.opf").toStdString();
+    const struct {
+        int commTime, retries;
+        int keptCommTime, keptTimeout;
+    } cases[] = {{0, 15, 10, 150}, {255, 10, 50, 500}, {20, 15, 20, 300}, {20, 0, 20, 100}, {10, 1, 10, 100},
+        {30, 34, 30, 1000}, {50, 255, 50, 1000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "communication time " << c.commTime << ", retries " << c.retries);
+        image.header[CommTimeAt] = static_cast<std::uint8_t>(c.commTime);
+        image.header[RetriesAt] = static_cast<std::uint8_t>(c.retries);
         image.header[SwitchFlagsAt] = AutoScreenSwitchFlag | ReportScreenFlag;
         ASSERT_TRUE(Rebuild(image));
-        EXPECT_EQ(fresh.Panel.CommTime, kept);
+        EXPECT_EQ(fresh.Panel.CommTime, c.keptCommTime);
+        EXPECT_EQ(fresh.Panel.Timeout, c.keptTimeout);
         EXPECT_EQ(fresh.Panel.AutoScreenSwitch, 1);
         EXPECT_TRUE(fresh.Panel.ControlElementName.empty());
         EXPECT_EQ(fresh.GlobalButtons.size(), original.GlobalButtons.size());
+
+        ASSERT_TRUE(SaveProjectFile(fresh, path, true));
+        const std::optional<std::string> saved = ReadTestFile(path);
+        CVX50TextDoc opened;
+        bool displaySetting = true;
+        ASSERT_TRUE(OpenProjectFile(opened, path, displaySetting)) << ::testing::PrintToString(ui.MessageIds());
+        EXPECT_EQ(opened.Panel, fresh.Panel);
+        ASSERT_TRUE(SaveProjectFile(opened, path, true));
+        EXPECT_EQ(ReadTestFile(path), saved);
     }
 }

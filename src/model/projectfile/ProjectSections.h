@@ -42,8 +42,8 @@ void ReadCopyRegisterSection(ByteReader& in, CVX50TextDoc& doc, int groupCount);
 constexpr std::size_t kTrailerBytes = 13;
 void WriteTrailerSection(ByteWriter& out, const CVX50TextDoc& doc);
 // Throws FormatError for `trailer` (the file's last kTrailerBytes) when it
-// is not as written: its copy differs from its first three bytes, or its
-// time-out is 0. Either is what a zeroed tail of the file leaves.
+// is not as written: its copy differs from its first three bytes, or all
+// three are 0. Either is what a zeroed tail of the file leaves.
 void CheckTrailerSection(std::string_view trailer);
 // Checks the trailer as CheckTrailerSection does, then takes it.
 void ReadTrailerSection(ByteReader& in, CVX50TextDoc& doc);

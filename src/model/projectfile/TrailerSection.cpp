@@ -17,9 +17,12 @@ void CheckTrailerSection(std::string_view trailer)
 {
     if (trailer.size() != kTrailerBytes)
         throw FormatError("a file shorter than its trailer");
-    // The copy is not used, but a trailer whose copy differs, or whose
-    // time-out (100 to 1000 ms) is 0, is not as written: a zeroed tail.
-    if (trailer.substr(3, 3) != trailer.substr(0, 3) || trailer.substr(1, 2) == std::string_view("\0\0", 2))
+    // The copy is not used, but a zeroed tail that starts inside the three
+    // bytes leaves them unlike their copy, and one that starts before them
+    // zeroes all three. A time-out of 0 alone is as written: a panel read
+    // with no retries gave it to projects that earlier builds saved.
+    const std::string_view head = trailer.substr(0, 3);
+    if (trailer.substr(3, 3) != head || head == std::string_view("\0\0\0", 3))
         throw FormatError("a damaged trailer");
 }
 

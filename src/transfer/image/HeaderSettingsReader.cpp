@@ -104,9 +104,11 @@ private:
         // The device's file, once read, may order 32-bit words otherwise.
         m_facts.highFront = At(HighFrontAt);
         m_doc.HighFront = m_facts.highFront;
-        // A panel may hold 0 here, which no dialog allows.
+        // A panel may hold values here that no dialog allows (0 retries
+        // make a time-out of 0): the project keeps them in the dialog's
+        // ranges, which its file holds and which its dialog takes back.
         panel.CommTime = std::clamp(At(CommTimeAt), kShortestCommTime, kLongestCommTime);
-        panel.Timeout = panel.CommTime * At(RetriesAt);
+        panel.Timeout = std::clamp(panel.CommTime * At(RetriesAt), kShortestTimeout, kLongestTimeout);
         m_doc.UseProtocolLibrary = 1;
     }
 

@@ -57,10 +57,6 @@ enum SwitchFlag : std::uint8_t {
     ClearAfterSwitchFlag = 0x04,
 };
 
-// The panel-settings dialog's range of the communication time (byte 49), in ms.
-inline constexpr int kShortestCommTime = 10;
-inline constexpr int kLongestCommTime = 50;
-
 // Entry sizes of the header's sections.
 inline constexpr std::size_t kCopyEntryLength = 6;
 inline constexpr std::size_t kAlarmEntryLength = 5;

@@ -14,6 +14,7 @@
 #include "devices/PresetTextFile.h"
 #include "model/CVX50TextDoc.h"
 #include "model/DeviceChoice.h"
+#include "model/UnnumberedElements.h"
 #include "transfer/ProtocolLibrary.h"
 #include "transfer/image/AlarmRebuild.h"
 #include "transfer/image/ImageLayout.h"
@@ -118,6 +119,9 @@ public:
         SettleStations();
         SelectEditedScreen();
         ReadAlarmList();
+        // The image keeps no element numbers: the elements take the numbers
+        // that opening the project's saved file would give them.
+        NumberUnnumberedElements(m_doc);
         return {};
     }
 

@@ -1,5 +1,6 @@
 #include "devices/AddressTableFile.h"
 #include "model/CVX50TextDoc.h"
+#include "base/FormatError.h"
 #include "base/GbkText.h"
 #include "model/projectfile/ProjectSections.h"
 #include "support/RecordingUserInterface.h"
@@ -475,4 +476,41 @@ TEST_F(ProjectSections, TrailerHoldsItsThreeBytesTwice)
     ReadTrailerSection(in, back);
     EXPECT_EQ(back.Panel.CommTime, 20);
     EXPECT_EQ(back.Panel.Timeout, 300);
+}
+
+// A trailer is taken as written, a time-out of 0 included (a panel read with
+// no retries, saved by an earlier build); a zeroed tail of the file, which
+// leaves the copy unlike the three bytes or zeroes all three, is refused
+// wherever it starts.
+TEST_F(ProjectSections, TrailerReadsAsWrittenAndRefusesZeroedTails)
+{
+    const struct {
+        const char* what;
+        std::string trailer;
+        bool taken;
+        int commTime;
+        int timeout;
+    } cases[] = {
+        {"as written", Bytes({20, 0x01, 0x2C, 20, 0x01, 0x2C, 0, 0, 0, 0, 0, 0, 0}), true, 20, 300},
+        {"time-out 0", Bytes({20, 0, 0, 20, 0, 0, 0, 0, 0, 0, 0, 0, 0}), true, 20, 0},
+        {"communication time 0", Bytes({0, 0x01, 0x2C, 0, 0x01, 0x2C, 0, 0, 0, 0, 0, 0, 0}), true, 0, 300},
+        {"zeros from byte 0", std::string(13, '\0'), false, 0, 0},
+        {"zeros from byte 1", Bytes({20, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}), false, 0, 0},
+        {"zeros from byte 3", Bytes({20, 0x01, 0x2C, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}), false, 0, 0},
+        {"zeros from byte 5", Bytes({0, 0x01, 0x2C, 0, 0x01, 0, 0, 0, 0, 0, 0, 0, 0}), false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        CVX50TextDoc back;
+        ByteReader in(c.trailer);
+        if (!c.taken) {
+            EXPECT_THROW(ReadTrailerSection(in, back), FormatError) << c.what;
+            continue;
+        }
+        ReadTrailerSection(in, back);
+        EXPECT_EQ(back.Panel.CommTime, c.commTime) << c.what;
+        EXPECT_EQ(back.Panel.Timeout, c.timeout) << c.what;
+        ByteWriter out;
+        WriteTrailerSection(out, back);
+        EXPECT_EQ(out.Data(), c.trailer) << c.what;
+    }
 }
