@@ -13,6 +13,7 @@
 #include "transfer/image/ImageFixture.h"
 
 #include <QString>
+#include <QTemporaryDir>
 
 #include <chrono>
 #include <filesystem>
@@ -294,6 +295,9 @@ TEST_F(WritePanelTest, EveryWayOutCleansUpInItsOrder)
 {
     const int mainBlocks = static_cast<int>(BuildExpected(true).main.size() / kBlockSize);
     const std::string previousFolder = ProgramFolder();
+    // The program folder of the user-defined device below, gone with the test.
+    QTemporaryDir userDeviceProgram;
+    ASSERT_TRUE(userDeviceProgram.isValid());
     constexpr int E = kFunctionEnd, B = kFunctionBegin, W = kFunctionBlockWrite, V = kFunctionVersion;
     struct Row {
         const char* where;
@@ -330,12 +334,12 @@ TEST_F(WritePanelTest, EveryWayOutCleansUpInItsOrder)
         {"begin refused", [](WritePanelTest& t) { t.panel->InjectFault(kFunctionBegin, Fault::WrongCode); },
             {"message 61209", "close", "progress removed"}, {E, B}},
         {"No to 61414",
-            [](WritePanelTest& t) {
+            [&userDeviceProgram](WritePanelTest& t) {
                 // A user-defined device whose table text does not fit (its
                 // program folder has no protocol library for copy registers).
                 FillFixtureProject(t.doc, false);
                 t.doc.CopyRegGroups.clear();
-                const std::string folder = ::testing::TempDir() + "write-program/";
+                const std::string folder = userDeviceProgram.path().toStdString() + "/";
                 std::filesystem::create_directories(folder + "Device");
                 SetProgramFolder(folder);
                 t.doc.DeviceName = "MyDevice";

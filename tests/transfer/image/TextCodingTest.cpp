@@ -6,6 +6,8 @@
 #include "transfer/image/PanelGlyph.h"
 #include "transfer/image/TextCoding.h"
 
+#include <QTemporaryDir>
+
 #include <map>
 
 using namespace image_test;
@@ -127,7 +129,8 @@ TEST(PanelGlyphs, NarrowGlyphsStandInTheMiddle)
     ASSERT_TRUE(rows);
     EXPECT_EQ((*rows)[7], 0x0420); // 0x42 shifted into columns 4 to 11
     EXPECT_FALSE(font->Rows(U'B'));
-    EXPECT_FALSE(UnifontFont::Load(::testing::TempDir() + "no-such-font.hex"));
+    const QTemporaryDir empty;
+    EXPECT_FALSE(UnifontFont::Load(empty.filePath("no-such-font.hex").toStdString()));
 }
 
 TEST(PanelGlyphs, TheSharedFontFollowsItsPath)
@@ -140,7 +143,8 @@ TEST(PanelGlyphs, TheSharedFontFollowsItsPath)
     ASSERT_TRUE(first);
     EXPECT_EQ(SharedUnifont(), first); // read once
     EXPECT_TRUE(first->Rows(0x554A));
-    SetUnifontPath(::testing::TempDir() + "missing.hex");
+    const QTemporaryDir empty;
+    SetUnifontPath(empty.filePath("missing.hex").toStdString());
     EXPECT_FALSE(SharedUnifont());
     SetUnifontPath(previous);
 }
