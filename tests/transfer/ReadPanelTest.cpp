@@ -1567,6 +1567,28 @@ TEST_F(ImageRebuildTest, BitBoundTextsTakeBothEntries)
     EXPECT_EQ(rebuilt.GetStateText(1), "on");
 }
 
+// A screen description that a panel holds with a zero byte in it reads as
+// the text before that byte, as the project file keeps it, so that the
+// project read saves as a file that opens again the same.
+TEST_F(ImageRebuildTest, DescriptionsEndAtAZeroByte)
+{
+    FillGappedFixture(original, true);
+    original.Screens[0].Description = std::string("Key\0\0", 5) + kA;
+    ASSERT_TRUE(Rebuild(BuildImageOf(original)));
+    EXPECT_EQ(fresh.Screens[0].Description, "Key");
+
+    QTemporaryDir folder;
+    const std::string path = folder.filePath("read.opf").toStdString();
+    ASSERT_TRUE(SaveProjectFile(fresh, path, true));
+    const std::optional<std::string> saved = ReadTestFile(path);
+    CVX50TextDoc opened;
+    bool displaySetting = true;
+    ASSERT_TRUE(OpenProjectFile(opened, path, displaySetting));
+    EXPECT_EQ(opened.Screens[0].Description, "Key");
+    ASSERT_TRUE(SaveProjectFile(opened, path, true));
+    EXPECT_EQ(ReadTestFile(path), saved);
+}
+
 // The communication time and the time-out read back stay in the settings'
 // ranges (a panel's retries byte may be 0), so the project read saves as a
 // file that opens again with the same content. The control commands are

@@ -146,7 +146,13 @@ private:
             entry.number = m_in.U16Le();
             if (entry.number == 0 || !numbers.insert(entry.number).second)
                 throw FormatError("screen number " + std::to_string(entry.number) + " twice or 0");
-            entry.description = described ? m_in.Bytes(m_in.U8()) : m_doc.DefaultScreenDescription(entry.number);
+            if (described) {
+                // A text, as the project file holds it: up to a zero byte.
+                const std::string text = m_in.Bytes(m_in.U8());
+                entry.description = text.substr(0, text.find('\0'));
+            } else {
+                entry.description = m_doc.DefaultScreenDescription(entry.number);
+            }
             m_screens.push_back(std::move(entry));
         }
         if (m_facts.version >= kEmbeddedTableVersion) {
