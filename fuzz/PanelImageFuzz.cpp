@@ -1,8 +1,11 @@
 // Feeds arbitrary bytes to the rebuild of a project from a panel image: the
 // first 2048 bytes are the header area, the rest the main area (as the read
 // command takes them from the panel). Every input must end in a rebuilt
-// project or a refusal, never in a crash or a sanitizer report.
+// project or a refusal, never in a crash or a sanitizer report. A rebuilt
+// project saves as a file that opens again as the same project, byte for
+// byte when saved again.
 #include "BuildProgramFolder.h"
+#include "SavedProjectCheck.h"
 #include "base/FileIo.h"
 #include "base/FormatError.h"
 #include "base/ProgramPaths.h"
@@ -49,8 +52,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ProtocolFunctionTable protocol;
     try {
         const ImageHeaderFacts facts = ApplyHeaderSettings(doc, header);
-        RebuildFromImage(doc, protocol, facts, header, main, CurrentUi(), [] {});
+        if (!RebuildFromImage(doc, protocol, facts, header, main, CurrentUi(), [] {}).Completed())
+            return 0;
     } catch (const FormatError&) {
+        return 0;
     }
+    const SavedTwice saves = SaveAndOpenAgain(doc, true);
+    if (saves.savedAgain != saves.saved)
+        __builtin_trap();
     return 0;
 }
