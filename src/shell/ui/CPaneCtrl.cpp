@@ -2,6 +2,7 @@
 
 #include "StringIds.h"
 #include "shell/ui/CanvasPageHost.h"
+#include "shell/ui/SimulatedDisplayFont.h"
 #include "model/CVX50TextDoc.h"
 #include "shell/CommandIds.h"
 #include "shell/ElementPlacement.h"
@@ -13,7 +14,6 @@
 #include "simulator/SimulatedDisplayLayout.h"
 #include "simulator/SimulatedDisplayState.h"
 
-#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -48,26 +48,20 @@ QRect ToQRect(const PixelRect& r)
     return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
 }
 
-// The heavy "Courier New" of the simulated display's texts, `height` pixels
-// tall and stretched to an average character width of `averageWidth`.
-QFont DisplayTextFont(int height, int averageWidth)
+// One line of black text in `band` in `font`, vertically centred, from the
+// band's left edge.
+void DrawBandText(QPainter& painter, const QRect& band, const QString& text, const QFont& font)
 {
-    QFont font(QStringLiteral("Courier New"));
-    font.setStyleHint(QFont::TypeWriter);
-    font.setPixelSize(std::max(height, 1));
-    font.setWeight(QFont::Black);
-    const int natural = QFontMetrics(font).averageCharWidth();
-    if (averageWidth > 0 && natural > 0)
-        font.setStretch(std::clamp(100 * averageWidth / natural, 1, 4000));
-    return font;
-}
-
-// One line of black text in `band`, vertically centred, from its left edge.
-void DrawBandText(QPainter& painter, const QRect& band, const QString& text, int averageWidth)
-{
-    painter.setFont(DisplayTextFont(band.height(), averageWidth));
+    painter.setFont(font);
     painter.setPen(Qt::black);
     painter.drawText(band, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+}
+
+// The same in the display font as tall as the band, characters
+// `averageWidth` wide.
+void DrawBandText(QPainter& painter, const QRect& band, const QString& text, int averageWidth)
+{
+    DrawBandText(painter, band, text, DisplayTextFont(band.height(), averageWidth));
 }
 
 // The dotted frame of a selected element and of the tool preview: white
@@ -269,7 +263,10 @@ void CPaneCtrl::RenderSimulated(QPainter& painter, const SimulatedDisplayFlags& 
         painter.setBrush(kDisplayColour);
         painter.drawRect(box);
         painter.setBackgroundMode(Qt::TransparentMode);
-        DrawBandText(painter, box, QStringFromGbk(LinkErrorText(m_document.DeviceName, flags.linkTimedOut)), w / 24);
+        // Sixteen characters of W / 24 would be wider than the box's three
+        // fifths: the text is narrowed to end inside the frame.
+        const QString text = QStringFromGbk(LinkErrorText(m_document.DeviceName, flags.linkTimedOut));
+        DrawBandText(painter, box, text, DisplayTextFontWithin(box.height(), w / 24, text, box.width() - 2));
         painter.setBackgroundMode(Qt::OpaqueMode);
     }
 }

@@ -4,6 +4,7 @@
 #include "model/elements/CLampElement.h"
 #include "model/elements/CPictureElement.h"
 #include "model/CVX50TextDoc.h"
+#include "simulator/SimulatedDisplayLayout.h"
 #include "simulator/SimulatedDisplayState.h"
 #include "support/RecordingUserInterface.h"
 #include "StringIds.h"
@@ -301,6 +302,47 @@ private slots:
         QVERIFY(HasBlack(image, QRect(0, 3 * H / 4, W, H / 4)));
         QVERIFY(!HasBlack(image, QRect(0, H / 4, W, H / 2)));
         m_canvas->SetSimulationState(nullptr);
+    }
+
+    // The link box's sixteen characters show whole inside its frame, at any
+    // canvas size: "R", the last letter of the data-error text, ends before
+    // the frame's right line and is not cut off by it.
+    void linkBoxTextEndsInsideTheFrame_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("small") << QSize(200, 67);
+        QTest::newRow("default") << QSize(W, H);
+        QTest::newRow("window of 1024 x 768") << QSize(373, 130);
+        QTest::newRow("large") << QSize(1600, 533);
+    }
+
+    void linkBoxTextEndsInsideTheFrame()
+    {
+        QFETCH(QSize, size);
+        m_canvas->resize(size);
+        m_doc->DeviceName = "PN07";
+        Simulation simulation;
+        simulation.flags.simulating = true;
+        simulation.flags.dataError = true;
+        m_canvas->SetSimulationState(&simulation);
+        const QImage image = Rendered(*m_canvas);
+        m_canvas->SetSimulationState(nullptr);
+
+        const QColor display(170, 212, 71);
+        const PixelRect box = LinkErrorBox(size.width(), size.height());
+        const QRect inside(QPoint(box.left + 1, box.top + 1), QPoint(box.right - 2, box.bottom - 2));
+        const auto inkInColumn = [&](int x) {
+            for (int y = inside.top(); y <= inside.bottom(); ++y)
+                if (image.pixelColor(x, y) != display)
+                    return true;
+            return false;
+        };
+        int lastInk = inside.right();
+        while (lastInk > inside.left() && !inkInColumn(lastInk))
+            --lastInk;
+        QVERIFY2(lastInk < inside.right(), "the text runs into the frame");
+        // The whole text is there: it reaches across most of the box.
+        QVERIFY(lastInk > inside.left() + 9 * inside.width() / 10);
     }
 
     void thePictureToolFindsItsFileByFullPath()
