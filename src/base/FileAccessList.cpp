@@ -53,11 +53,11 @@ std::vector<AccessEntry> EntriesOfMode(mode_t mode)
         {GroupTag, static_cast<std::uint16_t>((mode >> 3) & 7)}, {OtherTag, static_cast<std::uint16_t>(mode & 7)}};
 }
 
-// The file's ACL; the entries its permission bits stand for when it has
-// none, or one that cannot be read.
-std::vector<AccessEntry> AccessListOf(const std::string& path, const struct stat& info)
+// The open file's ACL; the entries its permission bits stand for when it
+// has none, or one that cannot be read.
+std::vector<AccessEntry> AccessListOf(int fd, const struct stat& info)
 {
-    const std::optional<std::string> value = ExtendedAttribute(path, kAccessListAttribute);
+    const std::optional<std::string> value = ExtendedAttribute(fd, kAccessListAttribute);
     if (!value || value->size() < 4 || (value->size() - 4) % kEntryBytes != 0
         || LittleEndianAt(*value, 0, 4) != kAccessListVersion)
         return EntriesOfMode(info.st_mode);
@@ -155,14 +155,14 @@ bool EffectiveUserMayWrite(const std::string& path, const struct stat& info)
     return false;
 }
 
-bool UserMayWrite(uid_t user, const std::string& path, const struct stat& info)
+bool UserMayWrite(uid_t user, int fd, const struct stat& info)
 {
-    return user == 0 || user == info.st_uid || Grants(AccessListOf(path, info), info, user, GroupsOf(user), kWrite);
+    return user == 0 || user == info.st_uid || Grants(AccessListOf(fd, info), info, user, GroupsOf(user), kWrite);
 }
 
-void GiveReadAccessOf(const std::string& path, const struct stat& info, int copy)
+void GiveReadAccessOf(int fd, const struct stat& info, int copy)
 {
-    const std::vector<AccessEntry> file = AccessListOf(path, info);
+    const std::vector<AccessEntry> file = AccessListOf(fd, info);
     const std::uint16_t mask = MaskOf(file);
     const uid_t maker = ::geteuid();
     const bool fileGroup = ::fchown(copy, static_cast<uid_t>(-1), info.st_gid) == 0;

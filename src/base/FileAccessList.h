@@ -15,18 +15,18 @@
 // root's own tools do. errno tells why not.
 bool EffectiveUserMayWrite(const std::string& path, const struct stat& info);
 
-// Whether `user` may write the file at `path` (status `info`) by its
+// Whether `user` may write the open file `fd` (status `info`) by its
 // permissions: root, its owner (who may change them), or a user whom its
 // permission bits or ACL grant write. A user's groups are those that the
 // user database gives it (its own and its supplementary groups), as a login
 // gets them.
-bool UserMayWrite(uid_t user, const std::string& path, const struct stat& info);
+bool UserMayWrite(uid_t user, int fd, const struct stat& info);
 
-// Gives `copy`, a file the effective user made to hold the bytes of the file
-// at `path` (status `info`), the file's group and read access for those
+// Gives `copy`, a file the effective user made to hold the bytes of the open
+// file `fd` (status `info`), the file's group and read access for those
 // whom the file grants read: the file's owner (by a named entry of an ACL
 // when she is not the copy's maker), the users and groups its ACL names,
 // its group and others, as far as they may read it. Nobody but the maker
 // may write the copy. Best effort: where the user may not give the file's
 // group, or the file system keeps no ACLs, fewer may read the copy.
-void GiveReadAccessOf(const std::string& path, const struct stat& info, int copy);
+void GiveReadAccessOf(int fd, const struct stat& info, int copy);

@@ -57,16 +57,17 @@ bool GiveExtendedAttributesOf(const std::string& from, int to)
     return true;
 }
 
-} // namespace
-
-std::optional<std::string> ExtendedAttribute(const std::string& path, const std::string& name)
+// The value that `get` (a getxattr of one attribute) gives; nothing when
+// there is none or it cannot be read.
+template <class Get>
+std::optional<std::string> AttributeValue(Get get)
 {
     for (;;) {
-        const ssize_t size = ::lgetxattr(path.c_str(), name.c_str(), nullptr, 0);
+        const ssize_t size = get(nullptr, 0);
         if (size < 0)
             return std::nullopt;
         std::string value(static_cast<std::size_t>(size), '\0');
-        const ssize_t got = ::lgetxattr(path.c_str(), name.c_str(), value.data(), value.size());
+        const ssize_t got = get(value.data(), value.size());
         if (got < 0 && errno == ERANGE)
             continue; // it grew meanwhile
         if (got < 0)
@@ -74,6 +75,21 @@ std::optional<std::string> ExtendedAttribute(const std::string& path, const std:
         value.resize(static_cast<std::size_t>(got));
         return value;
     }
+}
+
+} // namespace
+
+std::optional<std::string> ExtendedAttribute(const std::string& path, const std::string& name)
+{
+    return AttributeValue([&](void* value, std::size_t size) {
+        return ::lgetxattr(path.c_str(), name.c_str(), value, size);
+    });
+}
+
+std::optional<std::string> ExtendedAttribute(int fd, const std::string& name)
+{
+    return AttributeValue(
+        [&](void* value, std::size_t size) { return ::fgetxattr(fd, name.c_str(), value, size); });
 }
 
 bool GiveAttributesOf(const std::string& from, const struct stat& info, int to)

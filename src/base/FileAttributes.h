@@ -17,3 +17,5 @@ bool GiveAttributesOf(const std::string& from, const struct stat& info, int to);
 // The value of the extended attribute `name` of the file at `path` (no
 // symbolic link followed); nothing when it has none or it cannot be read.
 std::optional<std::string> ExtendedAttribute(const std::string& path, const std::string& name);
+// The same of the open file `fd`.
+std::optional<std::string> ExtendedAttribute(int fd, const std::string& name);

@@ -6,7 +6,10 @@
 #include "base/OldBytesCopy.h"
 #include "base/PathParts.h"
 
+#include <algorithm>
+#include <map>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 #include <fcntl.h>
@@ -16,63 +19,133 @@ namespace {
 
 using Concern = FileWriteResult::Concern;
 
-bool WriteBytes(int fd, std::string_view data)
+// Makes sure, as far as the system lets, that the copy of old bytes at
+// `path` (open as `fd`) is gone: it is removed, or else cut through the
+// descriptor so that it fails its proof. Once the file holds the old or the
+// new bytes whole the copy no longer applies to it, so this may fail.
+void RetireCopy(const std::string& path, int fd)
 {
-    return ::lseek(fd, 0, SEEK_SET) == 0 && WriteAllBytes(fd, data)
-        && ::ftruncate(fd, static_cast<off_t>(data.size())) == 0 && ::fsync(fd) == 0;
+    if (::unlink(path.c_str()) != 0)
+        InvalidateCopy(fd);
 }
 
-// Makes sure that the copy of old bytes at `path` (open as `fd`) never goes
-// back: it is removed, or else cut through the descriptor so that it fails
-// its proof. Fails, naming the copy, when neither can be done.
-FileWriteResult RetireCopy(const std::string& path, int fd)
+// The target, opened once and never by its name again: what is checked is
+// what is written.
+struct OpenTarget {
+    FileDescriptor fd{-1};
+    struct stat info {};
+    bool writable = false; // open for writing, and not write-protected
+
+    bool Exists() const { return fd.Get() >= 0; }
+    // Its status now.
+    const struct stat& Status()
+    {
+        ::fstat(fd.Get(), &info);
+        return info;
+    }
+};
+
+// Opens the regular file `target` without following a link: for writing too
+// when the user may write it (as root too, a file that grants nobody write
+// is write-protected), else for reading. Not open when it is missing or the
+// user may not read it.
+OpenTarget OpenTargetFile(const std::string& target)
 {
-    if (::unlink(path.c_str()) == 0)
-        return {};
-    const FileWriteResult failure = FileWriteResult::Failed(path, Concern::OldBytesCopy);
-    return InvalidateCopy(fd) ? FileWriteResult{} : failure;
+    OpenTarget file;
+    file.fd = FileDescriptor(OpenRegularFile(target, O_RDWR | O_NOFOLLOW, file.info));
+    if (file.Exists())
+        file.writable = ::geteuid() != 0 || (file.info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+    else if (errno == EACCES || errno == EPERM || errno == EROFS || errno == ETXTBSY)
+        file.fd = FileDescriptor(OpenRegularFile(target, O_RDONLY | O_NOFOLLOW, file.info));
+    return file;
 }
 
-// Whether the user may remove the file `file` from the folder at `folder`:
-// the folder takes changes from the user and, when it is sticky (as /tmp
-// is), the user owns the file or the folder, or is root.
-bool MayRemove(const std::string& folder, const struct stat& file)
+// Whether the name `target` still leads to the open file.
+bool NameLeadsTo(const std::string& target, const struct stat& file)
 {
     struct stat info {};
-    if (::stat(folder.c_str(), &info) != 0 || !EffectiveUserMayWrite(folder, info))
-        return false;
+    return ::lstat(target.c_str(), &info) == 0 && info.st_dev == file.st_dev && info.st_ino == file.st_ino;
+}
+
+// Whether a file of status `info` may be a complete copy that a write left:
+// a regular file of one name that nobody but its owner may write, at least
+// as long as a closing mark. Anything else is no copy, whatever its name.
+bool MayBeACopy(const struct stat& info)
+{
+    return S_ISREG(info.st_mode) && info.st_nlink == 1 && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0
+        && static_cast<std::uint64_t>(info.st_size) >= ShortestCopy();
+}
+
+// Whose copies of the open target may go back into it: the user's own, and
+// those of a user who may write the target anyway (its owner, root, or one
+// its permissions let write), so that writing it back gives nobody more
+// than they had. Each maker is looked up once.
+class CopyMakers {
+public:
+    explicit CopyMakers(const OpenTarget& file) : m_file(file) {}
+    bool Trusted(uid_t maker)
+    {
+        if (maker == ::geteuid())
+            return true;
+        const auto known = m_trusted.find(maker);
+        if (known != m_trusted.end())
+            return known->second;
+        return m_trusted[maker] = UserMayWrite(maker, m_file.fd.Get(), m_file.info);
+    }
+
+private:
+    const OpenTarget& m_file;
+    std::map<uid_t, bool> m_trusted;
+};
+
+// The user's own files first, then the latest: when copies of two killed
+// writes both fit, the newer goes back.
+void SortForPuttingBack(std::vector<FileLeftBeside>& leftovers)
+{
     const uid_t user = ::geteuid();
-    if ((info.st_mode & S_ISVTX) == 0 || user == 0 || user == file.st_uid || user == info.st_uid)
-        return true;
-    errno = EPERM;
+    std::sort(leftovers.begin(), leftovers.end(), [user](const FileLeftBeside& a, const FileLeftBeside& b) {
+        return std::make_tuple(a.info.st_uid != user, -a.info.st_mtim.tv_sec, -a.info.st_mtim.tv_nsec)
+            < std::make_tuple(b.info.st_uid != user, -b.info.st_mtim.tv_sec, -b.info.st_mtim.tv_nsec);
+    });
+}
+
+// Writes the `length` old bytes of the copy back into the open target and
+// retires the copy. A write back that fails part way (a full disk) keeps
+// the copy, which still applies, and names it.
+FileWriteResult PutBack(const std::string& target, OpenTarget& file, const FileLeftBeside& left, int copy,
+                        std::uint64_t length)
+{
+    if (!file.writable)
+        return FileWriteResult::Failed(left.path, Concern::OldBytesCopy, EACCES);
+    if (!WriteBackOldBytes(copy, length, file.fd.Get()))
+        return FileWriteResult::Failed(left.path, Concern::OldBytesCopy);
+    RetireCopy(left.path, copy);
+    SyncFolderOf(target);
+    return {};
+}
+
+// Whether a copy of old bytes beside the target, which fits it as `fit`
+// says, can be of use no more: it does not apply to the file, or (under the
+// target's own name) its file is no longer in the folder, or it fails its
+// proof. Another file's copy stays for that file, and one of an earlier
+// version's write for the user to look at.
+bool NoLongerNeeded(const FileLeftBeside& left, CopyFit fit, int copy, const std::optional<CopyMark>& mark)
+{
+    switch (fit) {
+    case CopyFit::Applies: return false;
+    case CopyFit::DoesNotApply: return true;
+    case CopyFit::OtherFile: return left.ownName && !FolderHoldsFile(left.path, mark->file.device, mark->file.inode);
+    case CopyFit::NotComplete: return left.ownName && !IsEarlierCompleteCopy(copy);
+    }
     return false;
 }
 
-// Whether the copy may go back into the target (status `target`).
-bool Trusted(const FileLeftBeside& copy, const std::string& path, const struct stat& target)
+// Removes the user's own file left beside the target, once it is sure that
+// no live write holds it.
+void RemoveEnded(FileLeftBeside& left)
 {
-    if (copy.info.st_nlink != 1 || (copy.info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-        return false;
-    return copy.info.st_uid == ::geteuid() || UserMayWrite(copy.info.st_uid, path, target);
-}
-
-// Writes the `length` old bytes of the complete, trusted copy back into the
-// target (status `info`) and retires the copy; nothing is written when the
-// copy could not be removed afterwards.
-FileWriteResult PutBack(const std::string& target, const struct stat& info, const FileLeftBeside& copy,
-                        std::uint64_t length)
-{
-    if (!MayRemove(FolderOf(target), copy.info) || !EffectiveUserMayWrite(target, info))
-        return FileWriteResult::Failed(copy.path, Concern::OldBytesCopy);
-    struct stat opened {};
-    const FileDescriptor to(OpenRegularFile(target, O_RDWR | O_NOFOLLOW, opened));
-    if (to.Get() < 0)
-        return FileWriteResult::Failed(copy.path, Concern::OldBytesCopy);
-    if (!WriteBackOldBytes(copy.fd.Get(), length, to.Get()))
-        return FileWriteResult::Failed(target);
-    const FileWriteResult retired = RetireCopy(copy.path, copy.fd.Get());
-    SyncFolderOf(target);
-    return retired;
+    if (left.info.st_uid == ::geteuid() && OpenLeftover(left).Get() >= 0)
+        ::unlink(left.path.c_str());
 }
 
 } // namespace
@@ -87,8 +160,9 @@ FileWriteResult WriteInPlace(const std::string& target, std::string_view data)
     FileDescriptor copy(CreateFileBeside(target, BesideFile::OldContent, 0600, copyPath));
     if (copy.Get() < 0)
         return FileWriteResult::Failed(FolderOf(target), Concern::Folder);
-    GiveReadAccessOf(target, info, copy.Get());
-    const std::optional<std::uint64_t> length = MakeOldBytesCopy(file.Get(), copy.Get());
+    GiveReadAccessOf(file.Get(), info, copy.Get());
+    const std::optional<std::uint64_t> length
+        = MakeOldBytesCopy(file.Get(), FileIdentity::Of(info), data, copy.Get());
     if (!length) {
         const FileWriteResult failure = FileWriteResult::Failed(target);
         ::unlink(copyPath.c_str());
@@ -97,47 +171,71 @@ FileWriteResult WriteInPlace(const std::string& target, std::string_view data)
     // The copy's name must outlast a crash as well.
     SyncFolderOf(target);
     FileWriteResult result;
-    if (!WriteBytes(file.Get(), data)) {
+    if (!WriteInBlocks(file.Get(), data)) {
         result = FileWriteResult::Failed(target);
         if (!WriteBackOldBytes(copy.Get(), *length, file.Get()))
-            return result;
-        RetireCopy(copyPath, copy.Get());
-    } else {
-        result = RetireCopy(copyPath, copy.Get());
+            return FileWriteResult::Failed(copyPath, Concern::OldBytesCopy);
     }
+    RetireCopy(copyPath, copy.Get());
     SyncFolderOf(target);
     return result;
 }
 
 FileWriteResult PutBackLeftovers(const std::string& target)
 {
-    struct stat info {};
-    const bool targetExists = ::lstat(target.c_str(), &info) == 0;
-    const uid_t user = ::geteuid();
+    OpenTarget file = OpenTargetFile(target);
+    const bool missing = !file.Exists() && errno == ENOENT;
     std::vector<FileLeftBeside> leftovers = LeftoversBeside(target);
-    const FileLeftBeside* toPutBack = nullptr;
-    std::uint64_t length = 0;
-    for (const FileLeftBeside& file : leftovers) {
-        const bool own = file.info.st_uid == user;
-        if (file.role == BesideFile::NewContent || !targetExists) {
-            if (own)
-                ::unlink(file.path.c_str()); // an unfinished new file, or the file the copy kept is gone
+    SortForPuttingBack(leftovers);
+    CopyMakers makers(file);
+    bool putBack = false;
+    for (FileLeftBeside& left : leftovers) {
+        const bool own = left.info.st_uid == ::geteuid();
+        if (left.role == BesideFile::NewContent || !MayBeACopy(left.info)) {
+            if (left.ownName)
+                RemoveEnded(left); // unfinished, cut short before its mark, or not the program's
             continue;
         }
-        if (!Trusted(file, target, info))
+        // Another user's copy is only looked at when it may be trusted.
+        if (missing ? !own : !file.Exists() || !makers.Trusted(left.info.st_uid))
             continue;
-        if (file.fd.Get() < 0)
-            return FileWriteResult::Failed(file.path, Concern::OldBytesCopy, EACCES);
-        const std::optional<std::uint64_t> complete = CompleteCopyLength(file.fd.Get());
-        if (!complete) {
-            if (own)
-                ::unlink(file.path.c_str()); // cut short before the file was touched, or retired
+        const FileDescriptor copy = OpenLeftover(left);
+        if (copy.Get() < 0 || !MayBeACopy(left.info))
             continue;
+        const std::optional<CopyMark> mark = ReadCopyMark(copy.Get());
+        const CopyFit fit = !mark ? CopyFit::NotComplete
+            : missing             ? CopyFit::OtherFile
+                                  : FitOfCopy(copy.Get(), *mark, file.fd.Get(), file.Status());
+        if (fit == CopyFit::Applies && !putBack) {
+            const FileWriteResult result = PutBack(target, file, left, copy.Get(), mark->oldLength);
+            if (!result.Succeeded())
+                return result;
+            putBack = true;
         }
-        if (toPutBack)
-            return FileWriteResult::Failed(file.path, Concern::OldBytesCopy, EEXIST);
-        toPutBack = &file;
-        length = *complete;
+        if (own && NoLongerNeeded(left, fit, copy.Get(), mark))
+            ::unlink(left.path.c_str());
     }
-    return toPutBack ? PutBack(target, info, *toPutBack, length) : FileWriteResult{};
+    if (file.Exists() && !NameLeadsTo(target, file.Status()))
+        return FileWriteResult::Failed(target, Concern::Target, ENOENT);
+    return {};
+}
+
+std::vector<std::string> KeptCopiesOf(const std::string& target)
+{
+    std::vector<std::string> kept;
+    OpenTarget file = OpenTargetFile(target);
+    if (!file.Exists())
+        return kept;
+    for (FileLeftBeside& left : LeftoversBeside(target)) {
+        if (left.role != BesideFile::OldContent || !MayBeACopy(left.info))
+            continue;
+        const FileDescriptor copy = OpenLeftover(left);
+        if (copy.Get() < 0)
+            continue;
+        const std::optional<CopyMark> mark = ReadCopyMark(copy.Get());
+        if (mark ? FitOfCopy(copy.Get(), *mark, file.fd.Get(), file.Status()) == CopyFit::Applies
+                 : left.ownName && IsEarlierCompleteCopy(copy.Get()))
+            kept.push_back(left.path);
+    }
+    return kept;
 }

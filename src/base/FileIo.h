@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 // Whole-file access for the editor's own files. Paths are UTF-8 with "/"
 // separators. Only regular files are read: a device, a FIFO or a folder
@@ -91,7 +92,8 @@ struct FileWriteResult {
 // target. A file of several names, or one whose owner, group or attributes
 // the user may not give a new file, is written in place instead, with a
 // synced, complete copy of its old bytes kept beside it until the new ones
-// are synced (FileInPlace.h). Nobody gains access to the file's bytes by a
+// are synced (FileInPlace.h); the copy records what the write leaves, so
+// that it never goes back onto anything else. Nobody gains access to the file's bytes by a
 // write. The files made beside the target have random names that fit
 // wherever its own does (FilesBeside.h).
 //
@@ -102,14 +104,29 @@ FileWriteResult WriteFileWithReason(const std::string& path, std::string_view da
 // WriteFileWithReason's success alone.
 bool WriteFileAtomically(const std::string& path, std::string_view data);
 
-// Makes the file at `path` whole again after a write of it ended part way:
-// the old bytes that such a write kept beside the file are put back into it
-// and their copy removed, and its other leftovers are removed. Only a copy
-// that proves itself complete, that a write of this user or of one who may
-// write the file anyway made, and that nobody else may write, ever goes
-// back (FileInPlace.h); other users' files stay as they are and stop
-// nothing. A failure (Concern::OldBytesCopy) names a copy that should go
-// back and cannot: the user may not write the file, or may not remove the
-// copy afterwards; the file is then left as it is. Nothing is done, and
-// nothing reported, for a path that is not a regular file.
+// Makes the file at `path` whole again after a write of it ended part way
+// (a save killed): the old bytes that such a write kept beside the file are
+// put back into it and their copy removed, and its other leftovers are
+// removed. A copy goes back only onto what the write that made it left
+// there: the file's old bytes partly overwritten by that write's new ones;
+// onto anything else (another file put at the name, other bytes copied into
+// it, that write's new bytes whole) it never goes, and it then stops
+// nothing. Only a copy that proves itself complete, that a write of this
+// user or of one who may write the file anyway made, and that nobody else
+// may write, ever goes back (FileInPlace.h); other users' files stay as they
+// are and stop nothing, at about the cost of their status. The file is
+// opened once and written through that descriptor. A failure
+// (Concern::OldBytesCopy) names a copy that should go back and cannot: the
+// user may not write the file, or the write back fails part way (the copy
+// then stays); the name led to another file at the end (Concern::Target).
+// Nothing is done, and nothing reported, for a path that is not a regular
+// file. Copies beside the file under another of its names (a hard link) are
+// found as well, so that opening any name of a file does the same.
 FileWriteResult PutBackKilledWrite(const std::string& path);
+
+// The complete copies of old bytes beside the file at `path` that apply to
+// it but did not go back (another user's whom the user may not trust, one
+// that could not go back), and the user's own complete copies of an
+// earlier version's write: where the file's old bytes may still be, for a
+// file that reads as damaged. Empty for a path that is not a regular file.
+std::vector<std::string> CopiesKeptBeside(const std::string& path);

@@ -151,13 +151,31 @@ bool WriteFileAtomically(const std::string& path, std::string_view data)
     return WriteFileWithReason(path, data).Succeeded();
 }
 
-FileWriteResult PutBackKilledWrite(const std::string& path)
+namespace {
+
+// The regular file that `path` leads to, by the walk that writes take;
+// nothing for anything else.
+std::optional<std::string> RegularTarget(const std::string& path)
 {
     std::string target;
     struct stat info {};
+    if (!WriteTarget(path, target).Succeeded() || ::lstat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return target;
+}
+
+} // namespace
+
+FileWriteResult PutBackKilledWrite(const std::string& path)
+{
     // A path that is no regular file, or that the walk refuses, has nothing
     // to put back; its read meets the same and says so.
-    if (!WriteTarget(path, target).Succeeded() || ::lstat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-        return {};
-    return PutBackLeftovers(target);
+    const std::optional<std::string> target = RegularTarget(path);
+    return target ? PutBackLeftovers(*target) : FileWriteResult{};
+}
+
+std::vector<std::string> CopiesKeptBeside(const std::string& path)
+{
+    const std::optional<std::string> target = RegularTarget(path);
+    return target ? KeptCopiesOf(*target) : std::vector<std::string>{};
 }

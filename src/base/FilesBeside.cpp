@@ -96,26 +96,6 @@ bool LockNewFile(int fd)
     return ::fstat(fd, &info) == 0 && info.st_nlink > 0;
 }
 
-// The file `name` of the open folder as a leftover of `role`, when it is a
-// regular file that no live write holds.
-std::optional<FileLeftBeside> LeftoverIn(DIR* folder, const std::string& folderPath, const char* name,
-                                         BesideFile role)
-{
-    FileLeftBeside file{folderPath + "/" + name, role};
-    if (::fstatat(::dirfd(folder), name, &file.info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(file.info.st_mode))
-        return std::nullopt;
-    const int access = file.info.st_uid == ::geteuid() ? O_RDWR : O_RDONLY;
-    file.fd = FileDescriptor(::openat(::dirfd(folder), name, access | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (file.fd.Get() < 0)
-        return errno == EACCES || errno == EPERM ? std::optional(std::move(file)) : std::nullopt;
-    struct stat opened {};
-    if (::fstat(file.fd.Get(), &opened) != 0 || opened.st_dev != file.info.st_dev || opened.st_ino != file.info.st_ino
-        || ::flock(file.fd.Get(), LOCK_EX | LOCK_NB) != 0)
-        return std::nullopt;
-    file.info = opened;
-    return file;
-}
-
 } // namespace
 
 FileDescriptor CreateFileBeside(const std::string& target, BesideFile role, mode_t mode, std::string& path)
@@ -138,22 +118,62 @@ FileDescriptor CreateFileBeside(const std::string& target, BesideFile role, mode
 
 std::vector<FileLeftBeside> LeftoversBeside(const std::string& target)
 {
-    std::vector<FileLeftBeside> found;
     const std::string folderPath = FolderOf(target);
     const std::string start = StemOf(target) + std::string(kTemporaryMark);
+    // The names alone while the folder is open; their status after.
+    std::vector<FileLeftBeside> found;
     DIR* folder = ::opendir(folderPath.c_str());
     if (!folder)
         return found;
     while (const dirent* entry = ::readdir(folder)) {
         const std::string_view name = entry->d_name;
-        if (!name.starts_with(start))
-            continue;
-        if (const std::optional<BesideFile> role = RoleOf(name.substr(start.size())))
-            if (std::optional<FileLeftBeside> file = LeftoverIn(folder, folderPath, entry->d_name, *role))
-                found.push_back(std::move(*file));
+        if (name.starts_with(start)) {
+            if (const std::optional<BesideFile> role = RoleOf(name.substr(start.size())))
+                found.push_back({folderPath + "/" + entry->d_name, *role});
+        } else {
+            const std::size_t mark = name.rfind(kTemporaryMark);
+            if (mark != std::string_view::npos && RoleOf(name.substr(mark + kTemporaryMark.size())) == BesideFile::OldContent)
+                found.push_back({folderPath + "/" + entry->d_name, BesideFile::OldContent, false});
+        }
     }
     ::closedir(folder);
+    std::erase_if(found, [](FileLeftBeside& file) {
+        return ::lstat(file.path.c_str(), &file.info) != 0 || !S_ISREG(file.info.st_mode);
+    });
     return found;
+}
+
+bool FolderHoldsFile(const std::string& target, dev_t device, ino_t inode)
+{
+    const std::string folderPath = FolderOf(target);
+    std::vector<std::string> names;
+    DIR* folder = ::opendir(folderPath.c_str());
+    if (!folder)
+        return false;
+    while (const dirent* entry = ::readdir(folder))
+        if (entry->d_ino == inode)
+            names.push_back(folderPath + "/" + entry->d_name);
+    ::closedir(folder);
+    struct stat info {};
+    return std::any_of(names.begin(), names.end(), [&](const std::string& name) {
+        return ::lstat(name.c_str(), &info) == 0 && info.st_dev == device && info.st_ino == inode;
+    });
+}
+
+FileDescriptor OpenLeftover(FileLeftBeside& file)
+{
+    const int access = file.info.st_uid == ::geteuid() ? O_RDWR : O_RDONLY;
+    FileDescriptor fd(::open(file.path.c_str(), access | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat opened {};
+    if (fd.Get() < 0)
+        return fd;
+    if (::fstat(fd.Get(), &opened) != 0 || opened.st_dev != file.info.st_dev || opened.st_ino != file.info.st_ino
+        || ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
+        errno = EBUSY;
+        return FileDescriptor(-1);
+    }
+    file.info = opened;
+    return fd;
 }
 
 void SyncFolderOf(const std::string& target)

@@ -32,20 +32,30 @@ enum class BesideFile { NewContent, OldContent };
 // errno set, when the folder takes no new file. `path` gets the file's path.
 FileDescriptor CreateFileBeside(const std::string& target, BesideFile role, mode_t mode, std::string& path);
 
-// A file under one of these names beside a target that no live write holds.
+// A file under one of these names beside a target, as the folder lists it.
 struct FileLeftBeside {
     std::string path;
     BesideFile role;
-    struct stat info {};
-    // Open (for writing too when the user owns the file) and locked, so that
-    // no other write takes the file meanwhile; invalid when the user may
-    // not open it, and then whether its write has ended is not known.
-    FileDescriptor fd{-1};
+    bool ownName = true; // under the target's own name, not another name's
+    struct stat info {}; // its status, the file not followed nor opened
 };
 
-// The regular files beside `target` under these names that no live write
-// holds. Anything else under such a name is not listed.
+// The files beside `target` under these names, and the copies of old
+// content under any other name of its folder (those of another name of the
+// same file, a hard link, among them). Only the folder is read: the names
+// first, then each one's status; no file is opened, so that any number of
+// files beside the target costs no more than their status.
 std::vector<FileLeftBeside> LeftoversBeside(const std::string& target);
+
+// Whether a name in the folder of `target` leads to the file `inode` of
+// `device` (no link followed).
+bool FolderHoldsFile(const std::string& target, dev_t device, ino_t inode);
+
+// The listed file opened (for writing too when the user owns it) and locked,
+// so that no other write takes it meanwhile, its status that of the file
+// opened; invalid when a live write holds it, another file took its name
+// since it was listed, or the user may not open it (errno EACCES or EPERM).
+FileDescriptor OpenLeftover(FileLeftBeside& file);
 
 // Makes the folder's latest changes of names reach the disk. Best effort: a
 // folder that cannot be synced still holds them.

@@ -6,22 +6,28 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <limits>
 #include <string>
-#include <string_view>
+#include <vector>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr std::string_view kMarkMagic = "VX50old\n";
-// The magic text, then the length of the old bytes and their checksum, 8
-// bytes each, little-endian.
-constexpr std::size_t kMarkBytes = kMarkMagic.size() + 8 + 8;
+constexpr std::uint64_t kBlockBytes = 4096;
+constexpr std::string_view kMarkMagic = "VX50cpy\n";
+// The magic text, then the old and the new length, the file's device and
+// inode and the checksum, 8 bytes each, little-endian.
+constexpr std::size_t kMarkBytes = kMarkMagic.size() + 5 * 8;
+constexpr std::size_t kChecksumAt = kMarkBytes - 8;
+constexpr std::size_t kHashBytes = 8;
+// The mark of earlier versions: the magic text, the length of the old bytes
+// and their checksum.
+constexpr std::string_view kEarlierMarkMagic = "VX50old\n";
+constexpr std::size_t kEarlierMarkBytes = kEarlierMarkMagic.size() + 2 * 8;
 
-// A 64-bit FNV-1a hash: it tells a copy from one cut short, emptied or
-// with a zeroed tail (what some file systems leave after a crash).
+// A 64-bit FNV-1a hash: it tells a copy from one cut short, emptied or with
+// a zeroed tail (what some file systems leave after a crash), and a piece of
+// the file from the new bytes' piece it should be.
 class Checksum {
 public:
     void Add(std::string_view bytes)
@@ -35,86 +41,264 @@ private:
     std::uint64_t m_value = 14695981039346656037u;
 };
 
+std::uint64_t HashOf(std::string_view bytes)
+{
+    Checksum hash;
+    hash.Add(bytes);
+    return hash.Value();
+}
+
 void AddU64Le(ByteWriter& out, std::uint64_t value)
 {
     out.U32Le(static_cast<std::uint32_t>(value));
     out.U32Le(static_cast<std::uint32_t>(value >> 32));
 }
 
-// Reads the file from its start, up to `length` bytes, in pieces that it
-// hands to `take`; the count of bytes read (fewer when the file ends
-// sooner), or nothing when a read fails or `take` refuses a piece. Goes
-// through a small buffer: the file may be large.
-template <class Take>
-std::optional<std::uint64_t> ForEachPiece(int fd, std::uint64_t length, Take take)
-{
-    if (::lseek(fd, 0, SEEK_SET) != 0)
-        return std::nullopt;
-    std::string buffer;
-    std::uint64_t at = 0;
-    while (at < length) {
-        buffer.resize(static_cast<std::size_t>(std::min<std::uint64_t>(1 << 16, length - at)));
-        const std::optional<std::size_t> got = FillBuffer(fd, buffer, 0);
-        if (!got || (*got > 0 && !take(std::string_view(buffer.data(), *got))))
-            return std::nullopt;
-        at += *got;
-        if (*got < buffer.size())
-            break; // the file ends here
+// The pieces of the file between the old and the new bytes: blocks from its
+// start, up to the longer of the two, the one that holds the shorter end
+// split there.
+class Pieces {
+public:
+    Pieces(std::uint64_t oldLength, std::uint64_t newLength)
+        : m_shorter(std::min(oldLength, newLength)), m_longer(std::max(oldLength, newLength))
+    {
     }
-    return at;
+    std::uint64_t Longer() const { return m_longer; }
+    // The end of the piece that starts at `at`.
+    std::uint64_t EndOf(std::uint64_t at) const
+    {
+        const std::uint64_t end = std::min((at / kBlockBytes + 1) * kBlockBytes, m_longer);
+        return at < m_shorter && end > m_shorter ? m_shorter : end;
+    }
+    // How many pieces lie below `length` (the old or the new length).
+    std::uint64_t CountBelow(std::uint64_t length) const
+    {
+        const std::uint64_t blocks = (length + kBlockBytes - 1) / kBlockBytes;
+        return blocks + (m_shorter < length && m_shorter % kBlockBytes != 0 ? 1 : 0);
+    }
+
+private:
+    std::uint64_t m_shorter;
+    std::uint64_t m_longer;
+};
+
+// Reads `size` bytes at `at` into `buffer`; false when the file ends sooner
+// or a read fails.
+bool ReadAt(int fd, std::string& buffer, std::uint64_t at, std::uint64_t size)
+{
+    buffer.resize(static_cast<std::size_t>(size));
+    std::size_t got = 0;
+    while (got < buffer.size()) {
+        const ssize_t n = ::pread(fd, buffer.data() + got, buffer.size() - got, static_cast<off_t>(at + got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n == 0)
+            errno = EIO; // the file is shorter than it was
+        if (n <= 0)
+            return false;
+        got += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Writes all of `data` at `at`, in one system call unless the system takes
+// less.
+bool WriteAt(int fd, std::string_view data, std::uint64_t at)
+{
+    while (!data.empty()) {
+        const ssize_t n = ::pwrite(fd, data.data(), data.size(), static_cast<off_t>(at));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n == 0)
+            errno = EIO;
+        if (n <= 0)
+            return false;
+        data.remove_prefix(static_cast<std::size_t>(n));
+        at += static_cast<std::uint64_t>(n);
+    }
+    return true;
+}
+
+// Cuts the file at `length` and syncs it.
+bool EndAt(int fd, std::uint64_t length)
+{
+    return ::ftruncate(fd, static_cast<off_t>(length)) == 0 && ::fsync(fd) == 0;
+}
+
+// The old bytes of the copy against the file (size `size`), piece by piece:
+// whether the file holds a mixture of old and new pieces (`hashes`) that
+// is neither the whole old nor the whole new bytes. Adds the old bytes to
+// `checksum` as it goes, and stops at the first piece that fits neither;
+// nothing when a read of the copy fails.
+std::optional<bool> HoldsAMixture(int copy, const CopyMark& mark, const std::vector<std::uint64_t>& hashes, int file,
+                                  std::uint64_t size, Checksum& checksum)
+{
+    const Pieces pieces(mark.oldLength, mark.newLength);
+    if (size < std::min(mark.oldLength, mark.newLength) || size > pieces.Longer())
+        return false;
+    bool allOld = size == mark.oldLength;
+    bool allNew = size == mark.newLength;
+    std::string old;
+    std::string held;
+    std::uint64_t index = 0;
+    for (std::uint64_t at = 0; at < pieces.Longer(); at = pieces.EndOf(at), ++index) {
+        const std::uint64_t end = pieces.EndOf(at);
+        const bool inOld = at < mark.oldLength;
+        if (inOld) {
+            if (!ReadAt(copy, old, at, end - at))
+                return std::nullopt;
+            checksum.Add(old);
+        }
+        if (at >= size)
+            continue;
+        // A write of whole pieces never ends the file inside one.
+        if (end > size || !ReadAt(file, held, at, end - at))
+            return false;
+        const bool isOld = inOld && held == old;
+        const bool isNew = at < mark.newLength && HashOf(held) == hashes[index];
+        if (!isOld && !isNew)
+            return false;
+        allOld = allOld && isOld;
+        allNew = allNew && isNew;
+    }
+    return !allOld && !allNew;
 }
 
 } // namespace
 
-std::optional<std::uint64_t> MakeOldBytesCopy(int from, int copy)
+std::uint64_t ShortestCopy()
+{
+    return std::min(kMarkBytes, kEarlierMarkBytes);
+}
+
+std::optional<std::uint64_t> MakeOldBytesCopy(int from, const FileIdentity& file, std::string_view newBytes,
+                                              int copy)
 {
     Checksum checksum;
-    const std::optional<std::uint64_t> length
-        = ForEachPiece(from, std::numeric_limits<std::uint64_t>::max(), [&](std::string_view piece) {
-              checksum.Add(piece);
-              return WriteAllBytes(copy, piece);
-          });
+    std::string buffer;
+    std::uint64_t length = 0;
+    for (;;) {
+        buffer.resize(1 << 16);
+        const ssize_t n = ::pread(from, buffer.data(), buffer.size(), static_cast<off_t>(length));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            break;
+        buffer.resize(static_cast<std::size_t>(n));
+        checksum.Add(buffer);
+        if (!WriteAllBytes(copy, buffer))
+            return std::nullopt;
+        length += static_cast<std::uint64_t>(n);
+    }
+    const Pieces pieces(length, newBytes.size());
+    ByteWriter record;
+    for (std::uint64_t at = 0; at < newBytes.size(); at = pieces.EndOf(at))
+        AddU64Le(record, HashOf(newBytes.substr(at, pieces.EndOf(at) - at)));
+    checksum.Add(record.Data());
     // The bytes reach the disk before the mark that says they are complete.
-    if (!length || ::fsync(copy) != 0)
+    if (!WriteAllBytes(copy, record.Data()) || ::fsync(copy) != 0)
         return std::nullopt;
     ByteWriter mark;
     mark.Bytes(kMarkMagic);
-    AddU64Le(mark, *length);
+    AddU64Le(mark, length);
+    AddU64Le(mark, newBytes.size());
+    AddU64Le(mark, static_cast<std::uint64_t>(file.device));
+    AddU64Le(mark, static_cast<std::uint64_t>(file.inode));
+    checksum.Add(mark.Data());
     AddU64Le(mark, checksum.Value());
     if (!WriteAllBytes(copy, mark.Data()) || ::fsync(copy) != 0)
         return std::nullopt;
     return length;
 }
 
-std::optional<std::uint64_t> CompleteCopyLength(int copy)
+std::optional<CopyMark> ReadCopyMark(int copy)
 {
     struct stat info {};
-    if (::fstat(copy, &info) != 0 || static_cast<std::uint64_t>(info.st_size) < kMarkBytes)
+    std::string mark;
+    if (::fstat(copy, &info) != 0 || static_cast<std::uint64_t>(info.st_size) < kMarkBytes
+        || !ReadAt(copy, mark, static_cast<std::uint64_t>(info.st_size) - kMarkBytes, kMarkBytes)
+        || !mark.starts_with(kMarkMagic))
         return std::nullopt;
-    const std::uint64_t length = static_cast<std::uint64_t>(info.st_size) - kMarkBytes;
-    std::string mark(kMarkBytes, '\0');
-    if (::pread(copy, mark.data(), mark.size(), static_cast<off_t>(length)) != static_cast<ssize_t>(kMarkBytes)
-        || !mark.starts_with(kMarkMagic) || LittleEndianAt(mark, kMarkMagic.size(), 8) != length)
+    CopyMark read;
+    read.oldLength = LittleEndianAt(mark, kMarkMagic.size(), 8);
+    read.newLength = LittleEndianAt(mark, kMarkMagic.size() + 8, 8);
+    read.file.device = static_cast<dev_t>(LittleEndianAt(mark, kMarkMagic.size() + 16, 8));
+    read.file.inode = static_cast<ino_t>(LittleEndianAt(mark, kMarkMagic.size() + 24, 8));
+    // The copy's size must be what the mark says it holds.
+    const std::uint64_t size = static_cast<std::uint64_t>(info.st_size) - kMarkBytes;
+    if (read.oldLength > size || read.newLength / kBlockBytes > size)
         return std::nullopt;
+    const Pieces pieces(read.oldLength, read.newLength);
+    if (size - read.oldLength != pieces.CountBelow(read.newLength) * kHashBytes)
+        return std::nullopt;
+    return read;
+}
+
+CopyFit FitOfCopy(int copy, const CopyMark& mark, int file, const struct stat& info)
+{
+    if (!(mark.file == FileIdentity::Of(info)))
+        return CopyFit::OtherFile;
+    const Pieces pieces(mark.oldLength, mark.newLength);
+    std::string record;
+    if (!ReadAt(copy, record, mark.oldLength, pieces.CountBelow(mark.newLength) * kHashBytes))
+        return CopyFit::NotComplete;
+    std::vector<std::uint64_t> hashes;
+    for (std::size_t at = 0; at < record.size(); at += kHashBytes)
+        hashes.push_back(LittleEndianAt(record, at, 8));
     Checksum checksum;
-    const std::optional<std::uint64_t> read = ForEachPiece(copy, length, [&](std::string_view piece) {
+    const std::optional<bool> mixture
+        = HoldsAMixture(copy, mark, hashes, file, static_cast<std::uint64_t>(info.st_size), checksum);
+    if (!mixture)
+        return CopyFit::NotComplete;
+    if (!*mixture)
+        return CopyFit::DoesNotApply; // unproved: it goes nowhere either way
+    std::string closing;
+    if (!ReadAt(copy, closing, mark.oldLength + record.size(), kMarkBytes))
+        return CopyFit::NotComplete;
+    checksum.Add(record);
+    checksum.Add(std::string_view(closing).substr(0, kChecksumAt));
+    if (checksum.Value() != LittleEndianAt(closing, kChecksumAt, 8))
+        return CopyFit::NotComplete;
+    return CopyFit::Applies;
+}
+
+bool IsEarlierCompleteCopy(int copy)
+{
+    struct stat info {};
+    std::string mark;
+    if (::fstat(copy, &info) != 0 || static_cast<std::uint64_t>(info.st_size) < kEarlierMarkBytes)
+        return false;
+    const std::uint64_t length = static_cast<std::uint64_t>(info.st_size) - kEarlierMarkBytes;
+    if (!ReadAt(copy, mark, length, kEarlierMarkBytes) || !mark.starts_with(kEarlierMarkMagic)
+        || LittleEndianAt(mark, kEarlierMarkMagic.size(), 8) != length)
+        return false;
+    Checksum checksum;
+    std::string piece;
+    for (std::uint64_t at = 0; at < length; at += piece.size()) {
+        if (!ReadAt(copy, piece, at, std::min<std::uint64_t>(1 << 16, length - at)))
+            return false;
         checksum.Add(piece);
-        return true;
-    });
-    if (read != length || checksum.Value() != LittleEndianAt(mark, kMarkMagic.size() + 8, 8))
-        return std::nullopt;
-    return length;
+    }
+    return checksum.Value() == LittleEndianAt(mark, kEarlierMarkMagic.size() + 8, 8);
+}
+
+bool WriteInBlocks(int to, std::string_view data)
+{
+    for (std::uint64_t at = 0; at < data.size(); at += kBlockBytes)
+        if (!WriteAt(to, data.substr(at, kBlockBytes), at))
+            return false;
+    return EndAt(to, data.size());
 }
 
 bool WriteBackOldBytes(int copy, std::uint64_t length, int to)
 {
-    if (::lseek(to, 0, SEEK_SET) != 0)
-        return false;
-    const std::optional<std::uint64_t> written
-        = ForEachPiece(copy, length, [&](std::string_view piece) { return WriteAllBytes(to, piece); });
-    if (written && *written != length)
-        errno = EIO; // the copy was cut meanwhile
-    return written == length && ::ftruncate(to, static_cast<off_t>(length)) == 0 && ::fsync(to) == 0;
+    std::string block;
+    for (std::uint64_t at = 0; at < length; at += kBlockBytes)
+        if (!ReadAt(copy, block, at, std::min(kBlockBytes, length - at)) || !WriteAt(to, block, at))
+            return false;
+    return EndAt(to, length);
 }
 
 bool InvalidateCopy(int copy)

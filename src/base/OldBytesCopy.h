@@ -2,25 +2,80 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
+
+#include <sys/stat.h>
+#include <sys/types.h>
 
 // The copy of a file's old bytes that a write in place keeps beside the file
-// (FileInPlace.h). The copy proves itself complete: after the old bytes, and
-// only once they are synced, it gets a closing mark of its own (a magic
-// text, the bytes' length and a checksum of them), which is synced in turn.
-// A copy cut short (a save killed while it copied), emptied or changed
-// afterwards fails the proof and is never written back.
+// (FileInPlace.h). After the old bytes it records what the write is about to
+// leave in the file: which file it is (device and inode), the new bytes'
+// length and a hash of each of their pieces. Only once all that is synced
+// does the copy get its closing mark (a magic text, both lengths, the file's
+// identity and a checksum of everything before it), synced in turn. A copy
+// cut short, emptied or changed afterwards fails the proof.
+//
+// The write and the put-back both write the file a block of 4096 bytes at a
+// time from its start, one system call a block, so that one killed part way
+// leaves whole blocks, each the old or the new bytes'. What the file may
+// then hold is known from the copy alone: its pieces (the blocks, the one
+// that holds the shorter end split there) each the old or the new bytes'.
 
-// Copies all bytes of the open file `from` into the open, empty file `copy`
-// and closes the copy with its mark; the length of the bytes copied, or
-// nothing when a read, write or sync fails (errno tells why).
-std::optional<std::uint64_t> MakeOldBytesCopy(int from, int copy);
+// Which file a copy was made of.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
 
-// The length of the old bytes that the open file `copy` holds when it is a
-// complete copy; nothing when it fails the proof or cannot be read.
-std::optional<std::uint64_t> CompleteCopyLength(int copy);
+    static FileIdentity Of(const struct stat& info) { return {info.st_dev, info.st_ino}; }
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// What the closing mark of a copy says, before the copy is proved.
+struct CopyMark {
+    std::uint64_t oldLength = 0;
+    std::uint64_t newLength = 0;
+    FileIdentity file;
+};
+
+// No copy is shorter than its closing mark.
+std::uint64_t ShortestCopy();
+
+// Copies all bytes of the open file `from` (the file `file`) into the open,
+// empty file `copy`, with the record of `newBytes`, and closes it with its
+// mark; the length of the old bytes, or nothing when a read, write or sync
+// fails (errno tells why).
+std::optional<std::uint64_t> MakeOldBytesCopy(int from, const FileIdentity& file, std::string_view newBytes,
+                                              int copy);
+
+// The closing mark at the end of the open file `copy`, unproved; nothing
+// when it has none. Reads the mark alone.
+std::optional<CopyMark> ReadCopyMark(int copy);
+
+// What a copy with the mark `mark` is to the open file `file` (status
+// `info`), once it is proved.
+enum class CopyFit {
+    NotComplete,  // it fails the proof: cut short, emptied, changed or retired
+    OtherFile,    // a copy of another file
+    DoesNotApply, // the file holds neither a mixture that the write (or a
+                  // put-back killed in turn) can have left, nor less than
+                  // the whole old or new bytes: something else was put there
+    Applies,      // the file holds such a mixture: the old bytes go back
+};
+CopyFit FitOfCopy(int copy, const CopyMark& mark, int file, const struct stat& info);
+
+// Whether the open file `copy` is a complete copy as earlier versions made
+// them (the old bytes and a mark without the record of the new ones); what
+// such a write left cannot be told, so it never goes back.
+bool IsEarlierCompleteCopy(int copy);
+
+// Writes `data` over the open file `to`, a block at a time from its start,
+// then cuts it at the end of `data` and syncs it. False when that fails
+// (errno tells why).
+bool WriteInBlocks(int to, std::string_view data);
 
 // Makes the bytes of the open file `to` the `length` old bytes that the
-// complete copy holds, synced. False when that fails (errno tells why).
+// complete copy holds, the same way, synced. False when that fails (errno
+// tells why).
 bool WriteBackOldBytes(int copy, std::uint64_t length, int to);
 
 // Makes the open copy fail the proof from now on: its bytes are cut away and

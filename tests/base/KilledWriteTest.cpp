@@ -3,6 +3,8 @@
 // users put beside a target, or links they put in its place, can do.
 
 #include "base/FileIo.h"
+#include "support/KilledWrites.h"
+#include "support/MachineSetting.h"
 #include "support/TestFiles.h"
 #include "support/TracedChild.h"
 #include "support/UnprivilegedUser.h"
@@ -27,159 +29,6 @@
 #include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-namespace {
-
-using Concern = FileWriteResult::Concern;
-
-// Users besides root and the unprivileged one (nobody, whose group nogroup
-// stands for a group that shares files): one who owns a project, and one
-// who only puts files beside those of others.
-constexpr uid_t kOwner = 65533;
-constexpr uid_t kStranger = 65532;
-
-// Starts `action` in a child process as `user` of group `group`, without
-// supplementary groups (as the user the tests run as, when that is `user`);
-// it runs to its end there.
-template <class Action>
-pid_t StartAs(uid_t user, gid_t group, Action action)
-{
-    const pid_t child = fork();
-    if (child == 0) {
-        if (user != geteuid() && (setgroups(0, nullptr) != 0 || setgid(group) != 0 || setuid(user) != 0))
-            _exit(125);
-        _exit(action());
-    }
-    return child;
-}
-
-// The child's exit code, or minus the signal that ended it.
-int EndOf(pid_t child)
-{
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child)
-        return 125;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-}
-
-template <class Action>
-int InChildAs(uid_t user, gid_t group, Action action)
-{
-    return EndOf(StartAs(user, group, action));
-}
-
-// A write of `data` to `path` by `user` whose files may not grow past
-// `limit` bytes. With `killed`, the system ends the process where a write
-// passes the limit, as a save killed part way (the result is kKilled);
-// otherwise that write fails, as on a full disk.
-constexpr int kKilled = -SIGXFSZ;
-int LimitedSave(uid_t user, gid_t group, const std::string& path, const std::string& data, rlim_t limit,
-                bool killed)
-{
-    return InChildAs(user, group, [&] {
-        const rlimit noCore{0, 0};
-        const rlimit size{limit, limit};
-        std::signal(SIGXFSZ, killed ? SIG_DFL : SIG_IGN);
-        if (setrlimit(RLIMIT_CORE, &noCore) != 0 || setrlimit(RLIMIT_FSIZE, &size) != 0)
-            return 125;
-        return WriteFileAtomically(path, data) ? 0 : 1;
-    });
-}
-
-// The result of a write or of putting back, as a child's exit code: 0 done,
-// 2 refused for the copy of old bytes at `copy`, 1 anything else.
-int ResultCode(const FileWriteResult& result, const std::string& copy)
-{
-    if (result.Succeeded())
-        return 0;
-    return result.concern == Concern::OldBytesCopy && result.file == copy ? 2 : 1;
-}
-
-// A folder `name` in `dir` with `mode`, owned by `user` and `group`; `dir`
-// is opened to every user.
-std::string Folder(const QTemporaryDir& dir, const std::string& name, mode_t mode, uid_t user = 0, gid_t group = 0)
-{
-    const std::string path = dir.path().toStdString() + "/" + name;
-    const bool made = chmod(dir.path().toStdString().c_str(), 0755) == 0 && mkdir(path.c_str(), 0700) == 0
-        && chown(path.c_str(), user, group) == 0 && chmod(path.c_str(), mode) == 0;
-    return made ? path : "";
-}
-
-std::vector<std::string> CopiesIn(const std::string& folder)
-{
-    std::vector<std::string> copies = TemporariesIn(folder);
-    std::erase_if(copies, [](const std::string& path) { return !path.ends_with(".old"); });
-    return copies;
-}
-
-// A tmpfs of `size` mounted at `at` for the object's life.
-class SmallFileSystem {
-public:
-    SmallFileSystem(const std::string& at, const std::string& size)
-        : m_at(at),
-          m_mounted(mkdir(at.c_str(), 0755) == 0
-                    && mount("tmpfs", at.c_str(), "tmpfs", 0, ("size=" + size).c_str()) == 0)
-    {
-    }
-    ~SmallFileSystem()
-    {
-        if (m_mounted)
-            umount2(m_at.c_str(), MNT_DETACH);
-    }
-    bool Mounted() const { return m_mounted; }
-
-    // Takes all the room left but `bytes` with the file at `path`.
-    bool FillLeaving(const std::string& path, std::uint64_t bytes) const
-    {
-        struct statvfs info {};
-        if (statvfs(m_at.c_str(), &info) != 0)
-            return false;
-        const std::uint64_t free = static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
-        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        const bool filled = fd >= 0 && free > bytes && posix_fallocate(fd, 0, static_cast<off_t>(free - bytes)) == 0;
-        close(fd);
-        return filled;
-    }
-
-private:
-    std::string m_at;
-    bool m_mounted;
-};
-
-// Sets fs.protected_symlinks to 1 for the object's life, as Debian has it,
-// and puts the value it had back.
-class LinkProtection {
-public:
-    LinkProtection()
-    {
-        std::ifstream in(kSetting);
-        std::getline(in, m_old);
-        m_on = !m_old.empty() && Set("1");
-    }
-    ~LinkProtection()
-    {
-        if (!m_old.empty())
-            Set(m_old);
-    }
-    bool On() const { return m_on; }
-
-private:
-    static constexpr const char* kSetting = "/proc/sys/fs/protected_symlinks";
-    static bool Set(const std::string& value)
-    {
-        std::ofstream out(kSetting);
-        out << value << "\n";
-        out.close();
-        std::ifstream in(kSetting);
-        std::string now;
-        std::getline(in, now);
-        return now == value;
-    }
-    std::string m_old;
-    bool m_on = false;
-};
-
-} // namespace
 
 // A save killed while it copies the old bytes of a file it writes in place
 // leaves a copy cut short. That copy never goes back into the file: the
@@ -318,7 +167,7 @@ TEST(KilledWrite, LinkTheSystemWouldNotFollowIsNotWrittenThrough)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "needs root to act as several users";
-    const LinkProtection protection;
+    const MachineSetting protection("fs/protected_symlinks", "1");
     if (!protection.On())
         GTEST_SKIP() << "fs.protected_symlinks cannot be set here";
     QTemporaryDir dir;
@@ -364,10 +213,10 @@ TEST(KilledWrite, LinkTheSystemWouldNotFollowIsNotWrittenThrough)
 // not give a new file her as its owner) and is killed while he writes.
 // The copy of the old bytes that his save left may be read by the owner
 // and the group, as the file may, and written by nobody but him. The owner
-// may trust it, as he may write the file anyway: in her own folder her open
-// puts her old bytes back and her save then saves. In root's sticky folder
-// she may not remove his copy: her open and her save leave the file alone
-// and name the copy, until his next open puts the old bytes back.
+// may trust it, as he may write the file anyway: her open puts her old
+// bytes back and her save then saves. In her own folder she removes his
+// copy; in root's sticky folder she may not, and it stays, stopping nothing
+// (it no longer applies to her file), until his next open removes it.
 TEST(KilledWrite, GroupMembersKilledSaveLeavesTheOwnerHerOldBytes)
 {
     if (geteuid() != 0)
@@ -403,18 +252,15 @@ TEST(KilledWrite, GroupMembersKilledSaveLeavesTheOwnerHerOldBytes)
         const auto asOwner = [&](auto action) { return InChildAs(kOwner, kOwner, action); };
         const auto putBack = [&] { return ResultCode(PutBackKilledWrite(path), copy); };
         const auto save = [&] { return ResultCode(WriteFileWithReason(path, "her new project"), copy); };
-        if (sticky) {
-            EXPECT_EQ(asOwner(putBack), 2);
-            EXPECT_EQ(asOwner(save), 2);
-            EXPECT_EQ(ReadTestFile(path), broken);
-            EXPECT_EQ(InChildAs(kUnprivilegedUser, kUnprivilegedGroup, putBack), 0);
-        } else {
-            EXPECT_EQ(asOwner(putBack), 0);
-        }
+        EXPECT_EQ(asOwner(putBack), 0);
         EXPECT_EQ(ReadTestFile(path), old);
-        EXPECT_EQ(TemporariesIn(folder), std::vector<std::string>{});
+        EXPECT_EQ(TemporariesIn(folder), sticky ? copies : std::vector<std::string>{});
         EXPECT_EQ(asOwner(save), 0);
+        EXPECT_EQ(asOwner(putBack), 0);
         EXPECT_EQ(ReadTestFile(path), std::optional<std::string>("her new project"));
+        EXPECT_EQ(InChildAs(kUnprivilegedUser, kUnprivilegedGroup, putBack), 0);
+        EXPECT_EQ(ReadTestFile(path), std::optional<std::string>("her new project"));
+        EXPECT_EQ(TemporariesIn(folder), std::vector<std::string>{});
     }
 }
 
@@ -423,18 +269,17 @@ TEST(KilledWrite, GroupMembersKilledSaveLeavesTheOwnerHerOldBytes)
 // write cuts the copy through the descriptor it still has, so that it no
 // longer proves itself complete, and succeeds: a later save that fails (a
 // full disk) and a later open leave the new bytes. When the copy cannot be
-// cut either, the write fails and names it; the old bytes may then come
-// back.
+// cut either, the write still succeeds: the copy no longer applies to the
+// file, which holds the new bytes whole, and the next open removes it.
 TEST(KilledWrite, CopyWhoseRemovalFailsNeverGoesBack)
 {
     const struct {
         const char* name;
         std::vector<std::string> faults;
-        bool written;
     } cases[] = {
-        {"removal refused", {"-e", "inject=unlink,unlinkat:error=EPERM"}, true},
+        {"removal refused", {"-e", "inject=unlink,unlinkat:error=EPERM"}},
         {"removal and cut refused",
-            {"-e", "inject=unlink,unlinkat:error=EPERM", "-e", "inject=ftruncate:error=EIO:when=2"}, false},
+            {"-e", "inject=unlink,unlinkat:error=EPERM", "-e", "inject=ftruncate:error=EIO:when=2"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -455,10 +300,10 @@ TEST(KilledWrite, CopyWhoseRemovalFailsNeverGoesBack)
             GTEST_SKIP() << "strace cannot trace a child here";
         const std::vector<std::string> copies = CopiesIn(folder);
         ASSERT_EQ(copies.size(), 1u);
-        EXPECT_EQ(run.exitCode, c.written ? 0 : 2);
+        EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(ReadTestFile(path), std::optional<std::string>("new bytes"));
 
-        const std::string kept = c.written ? "new bytes" : "old bytes";
+        const std::string kept = "new bytes";
         EXPECT_EQ(LimitedSave(geteuid(), getegid(), path, std::string(64 << 10, 'x'), 4096, false), 1);
         EXPECT_EQ(ReadTestFile(path), kept);
         EXPECT_TRUE(PutBackKilledWrite(path).Succeeded());

@@ -119,15 +119,25 @@ TracedRun RunTraced(Action action, const std::vector<std::string>& options = {})
     return run;
 }
 
+// The strace options that send `signal` to a run of the same calls at each
+// of them in turn: one list of options for each call. A KILL ends the run
+// before the call; another signal's handler runs once the call returns (or
+// breaks it off, when it waits).
+inline std::vector<std::vector<std::string>> SignalAtEachCall(const std::vector<std::string>& calls,
+                                                              const std::string& signal)
+{
+    std::vector<std::vector<std::string>> injections;
+    std::map<std::string, int> seen;
+    for (const std::string& call : calls) {
+        const std::string name = CallName(call);
+        injections.push_back({"-e", "inject=" + name + ":signal=" + signal + ":when=" + std::to_string(++seen[name])});
+    }
+    return injections;
+}
+
 // The strace options that kill a run of the same calls before each of them
 // in turn: one list of options for each call.
 inline std::vector<std::vector<std::string>> KillBeforeEachCall(const std::vector<std::string>& calls)
 {
-    std::vector<std::vector<std::string>> kills;
-    std::map<std::string, int> seen;
-    for (const std::string& call : calls) {
-        const std::string name = CallName(call);
-        kills.push_back({"-e", "inject=" + name + ":signal=KILL:when=" + std::to_string(++seen[name])});
-    }
-    return kills;
+    return SignalAtEachCall(calls, "KILL");
 }

@@ -1,0 +1,397 @@
+// Where the copy of old bytes that a killed write in place left goes back,
+// and where it never does: onto another project put at the name, onto the
+// new bytes whole, into a file that the name leads to only later; and what
+// other users' files beside a project cost the owner's open and save.
+
+#include "base/FileIo.h"
+#include "support/KilledWrites.h"
+#include "support/MachineSetting.h"
+#include "support/TestFiles.h"
+#include "support/TracedChild.h"
+#include "support/UnprivilegedUser.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// `size` bytes that differ from block to block of 4096, so that no block of
+// one project stands for a block of another.
+std::string Pattern(std::size_t size, char seed)
+{
+    std::string bytes(size, '\0');
+    for (std::size_t k = 0; k < size; ++k)
+        bytes[k] = static_cast<char>(seed + static_cast<char>(k / 4096 * 7 + k % 251));
+    return bytes;
+}
+
+// Writes `bytes` into the file at `path` the way a copy does (open with
+// `flags`, write, close), not through the program.
+bool PutBytes(const std::string& path, const std::string& bytes, int flags = O_CREAT | O_EXCL)
+{
+    const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC | flags, 0644);
+    const bool written = fd >= 0 && write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    return close(fd) == 0 && written;
+}
+
+// A project with a second name (so saved in place) in `folder`.
+bool LinkedProject(const std::string& folder, const std::string& bytes)
+{
+    return WriteFileAtomically(folder + "/p.opf", bytes)
+        && link((folder + "/p.opf").c_str(), (folder + "/link").c_str()) == 0;
+}
+
+// The strace options that kill a save (`plain`: the calls of one that ran
+// to its end) at the cut that ends its new bytes, and just before it, at
+// the last write of them.
+std::vector<std::vector<std::string>> KillsAroundTheCut(const std::vector<std::string>& plain)
+{
+    const auto cut = std::find_if(plain.begin(), plain.end(),
+                                  [](const std::string& call) { return CallName(call) == "ftruncate"; });
+    const std::vector<std::vector<std::string>> kills = KillBeforeEachCall(plain);
+    const std::size_t at = static_cast<std::size_t>(cut - plain.begin());
+    if (cut == plain.end() || at == 0)
+        return {};
+    return {kills[at - 1], kills[at]};
+}
+
+// Of the strace options that kill a run before each call, those before a
+// call that changes files: a kill anywhere else leaves what one of these
+// leaves.
+std::vector<std::vector<std::string>> KillsBeforeChanges(const std::vector<std::string>& calls)
+{
+    const std::vector<std::string> changes = {"openat", "write", "pwrite64", "ftruncate", "fsync", "unlink",
+        "unlinkat", "rename", "fchown", "fchmod", "fsetxattr", "fremovexattr"};
+    std::vector<std::vector<std::string>> kills = KillBeforeEachCall(calls);
+    std::erase_if(kills, [&](const std::vector<std::string>& kill) {
+        return std::none_of(changes.begin(), changes.end(),
+                            [&](const std::string& name) { return kill[1].starts_with("inject=" + name + ":"); });
+    });
+    return kills;
+}
+
+} // namespace
+
+// A save of a hard-linked project is killed at the cut that ends its new
+// bytes, or just before it, so that the file is broken and a complete copy
+// of its old bytes stands beside it. Then the user puts another project at
+// the name: renamed over it, copied into it, or after removing it. The open
+// of the name leaves the other project as it is, byte for byte; the broken
+// file's other name, where it still leads there, gets its old bytes back.
+TEST(KilledWriteCopy, GoesBackOnlyOntoWhatTheKilledSaveLeft)
+{
+    const std::string old = Pattern(5 * 4096 + 300, 'o');
+    const std::string newer = Pattern(3 * 4096 + 100, 'n');
+    const std::string other = Pattern(4 * 4096 + 7, 'x');
+    const struct {
+        const char* name;
+        std::function<bool(const std::string& folder)> put;
+        bool sameFile; // the other project went into the broken file itself
+    } ways[] = {
+        {"renamed over it",
+            [&](const std::string& folder) {
+                return PutBytes(folder + "/other", other)
+                    && rename((folder + "/other").c_str(), (folder + "/p.opf").c_str()) == 0;
+            },
+            false},
+        {"copied into it", [&](const std::string& folder) { return PutBytes(folder + "/p.opf", other, O_TRUNC); },
+            true},
+        {"removed, then another moved there",
+            [&](const std::string& folder) {
+                return unlink((folder + "/p.opf").c_str()) == 0 && PutBytes(folder + "/other", other)
+                    && rename((folder + "/other").c_str(), (folder + "/p.opf").c_str()) == 0;
+            },
+            false},
+    };
+    QTemporaryDir planDir;
+    const std::string planFolder = planDir.path().toStdString();
+    ASSERT_TRUE(LinkedProject(planFolder, old));
+    const TracedRun plain = RunTraced([&] { return WriteFileAtomically(planFolder + "/p.opf", newer) ? 0 : 1; });
+    if (!plain.traced)
+        GTEST_SKIP() << "strace cannot trace a child here";
+    const std::vector<std::vector<std::string>> kills = KillsAroundTheCut(plain.calls);
+    ASSERT_EQ(kills.size(), 2u);
+
+    for (const std::vector<std::string>& kill : kills) {
+        for (const auto& way : ways) {
+            SCOPED_TRACE(kill[1] + ", another project " + way.name);
+            QTemporaryDir dir;
+            const std::string folder = dir.path().toStdString();
+            const std::string path = folder + "/p.opf";
+            ASSERT_TRUE(LinkedProject(folder, old));
+            const TracedRun run = RunTraced([&] { return WriteFileAtomically(path, newer) ? 0 : 1; }, kill);
+            ASSERT_TRUE(run.killed);
+            ASSERT_EQ(CopiesIn(folder).size(), 1u);
+            const std::optional<std::string> broken = ReadTestFile(path);
+            ASSERT_TRUE(broken != old && broken != newer);
+            ASSERT_TRUE(way.put(folder));
+
+            EXPECT_TRUE(PutBackKilledWrite(path).Succeeded());
+            EXPECT_EQ(ReadTestFile(path), other);
+            EXPECT_EQ(ReadTestFile(folder + "/link"), way.sameFile ? other : broken);
+            EXPECT_TRUE(PutBackKilledWrite(folder + "/link").Succeeded());
+            EXPECT_EQ(ReadTestFile(folder + "/link"), way.sameFile ? other : old);
+            EXPECT_EQ(ReadTestFile(path), other);
+            EXPECT_EQ(TemporariesIn(folder), std::vector<std::string>{});
+        }
+    }
+}
+
+// Saves of files of several blocks, longer and shorter than before, are
+// killed before each of their system calls that change files in turn, and
+// so is, in one of those states, the putting back of the old bytes. Every state opens as the
+// old or the new bytes, under both names, and nothing is left beside them.
+TEST(KilledWriteCopy, EveryKillLeavesTheOldOrTheNewBytes)
+{
+    const struct {
+        std::size_t oldSize;
+        std::size_t newSize;
+    } sizes[] = {{4096 + 10, 3 * 4096 + 3000}, {3 * 4096 + 3000, 4096 + 10}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.oldSize) + " bytes, then " + std::to_string(size.newSize));
+        const std::string old = Pattern(size.oldSize, 'o');
+        const std::string newer = Pattern(size.newSize, 'n');
+        QTemporaryDir dir;
+        const std::string folder = dir.path().toStdString() + "/f";
+        const std::string path = folder + "/p.opf";
+        const auto fresh = [&] {
+            std::filesystem::remove_all(folder);
+            return mkdir(folder.c_str(), 0755) == 0 && LinkedProject(folder, old);
+        };
+        const auto save = [&] { return WriteFileAtomically(path, newer) ? 0 : 1; };
+        const auto reopen = [&] { return PutBackKilledWrite(path).Succeeded() ? 0 : 1; };
+        const auto wholeAfterOpen = [&] {
+            EXPECT_TRUE(PutBackKilledWrite(path).Succeeded());
+            const std::optional<std::string> bytes = ReadTestFile(path);
+            EXPECT_TRUE(bytes == old || bytes == newer);
+            EXPECT_EQ(ReadTestFile(folder + "/link"), bytes);
+            EXPECT_EQ(TemporariesIn(folder), std::vector<std::string>{});
+            return bytes;
+        };
+        ASSERT_TRUE(fresh());
+        const TracedRun plainSave = RunTraced(save);
+        if (!plainSave.traced)
+            GTEST_SKIP() << "strace cannot trace a child here";
+        int putBack = 0;
+        std::vector<std::string> brokenKill;
+        for (const std::vector<std::string>& kill : KillsBeforeChanges(plainSave.calls)) {
+            SCOPED_TRACE(kill[1]);
+            ASSERT_TRUE(fresh());
+            ASSERT_TRUE(RunTraced(save, kill).traced);
+            const bool broken = ReadTestFile(path) != old && ReadTestFile(path) != newer;
+            if (broken && brokenKill.empty())
+                brokenKill = kill;
+            putBack += broken && wholeAfterOpen() == old;
+        }
+        EXPECT_GT(putBack, 0);
+
+        const auto brokenState = [&] { return fresh() && RunTraced(save, brokenKill).killed; };
+        ASSERT_TRUE(brokenState());
+        const TracedRun plainOpen = RunTraced(reopen);
+        ASSERT_EQ(plainOpen.exitCode, 0);
+        for (const std::vector<std::string>& kill : KillsBeforeChanges(plainOpen.calls)) {
+            SCOPED_TRACE("open killed at " + kill[1]);
+            ASSERT_TRUE(brokenState());
+            ASSERT_TRUE(RunTraced(reopen, kill).traced);
+            wholeAfterOpen();
+        }
+    }
+}
+
+// A save of a hard-linked project is killed once its new bytes are on the
+// disk, before it removed the copy of the old ones. The next save, onto a
+// file system too full for it, fails and leaves the new project whole: the
+// copy never goes back over it.
+TEST(KilledWriteCopy, NeverGoesBackOverTheNewBytesWhole)
+{
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString() + "/small";
+    const SmallFileSystem disk(folder, "16m");
+    if (!disk.Mounted())
+        GTEST_SKIP() << "a tmpfs cannot be mounted here";
+    const std::string path = folder + "/p.opf";
+    const std::string old = Pattern(3 << 20, 'o');
+    const std::string newer = Pattern(1 << 20, 'n');
+    ASSERT_TRUE(LinkedProject(folder, old));
+    const std::vector<std::string> removal = {"-e", "inject=unlink,unlinkat:signal=KILL:when=1"};
+    const TracedRun run = RunTraced([&] { return WriteFileAtomically(path, newer) ? 0 : 1; }, removal);
+    if (!run.traced)
+        GTEST_SKIP() << "strace cannot trace a child here";
+    ASSERT_TRUE(run.killed);
+    ASSERT_TRUE(ReadTestFile(path) == newer);
+    ASSERT_EQ(CopiesIn(folder).size(), 1u);
+    ASSERT_TRUE(disk.FillLeaving(folder + "/filler", 512 << 10));
+
+    // Larger than the room left even once the copy is removed.
+    EXPECT_FALSE(WriteFileAtomically(path, Pattern(6 << 20, 'x')));
+    EXPECT_TRUE(ReadTestFile(path) == newer);
+    EXPECT_TRUE(ReadTestFile(folder + "/link") == newer);
+    EXPECT_TRUE(PutBackKilledWrite(path).Succeeded());
+    EXPECT_TRUE(ReadTestFile(path) == newer);
+    EXPECT_EQ(TemporariesIn(folder), std::vector<std::string>{});
+}
+
+namespace {
+
+// The owner's name swap of the test below, made once from a signal handler
+// of root's open (a child process): as the owner, a hard link to root's file
+// takes the project's name. Only calls that a handler may make.
+struct Swap {
+    const char* secret;
+    const char* link;
+    const char* name;
+};
+Swap g_swap;
+
+void SwapNameForLink(int)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        const bool swapped = setgid(kOwner) == 0 && setuid(kOwner) == 0 && link(g_swap.secret, g_swap.link) == 0
+            && rename(g_swap.link, g_swap.name) == 0;
+        _exit(swapped ? 0 : 1);
+    }
+    waitpid(child, nullptr, 0);
+}
+
+} // namespace
+
+// In a sticky folder, a user's hard-linked project broke when her save was
+// killed. Root opens it, and the owner swaps its name for a hard link to a
+// file of root's while root's open runs (the system's protection of hard
+// links off): at each of the open's system calls in turn. Root's open never
+// writes root's file; it writes, if anything, the file it checked.
+TEST(KilledWriteCopy, RootsOpenWritesTheFileItChecked)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as several users";
+    const MachineSetting unprotected("fs/protected_hardlinks", "0");
+    if (!unprotected.On())
+        GTEST_SKIP() << "fs.protected_hardlinks cannot be set here";
+    const std::string old = Pattern(3 * 4096 + 5, 'o');
+    const std::string secret = "root's own bytes";
+    QTemporaryDir dir;
+    const std::string shared = Folder(dir, "shared", 01777);
+    const std::string rootsFolder = Folder(dir, "root", 0755);
+    const std::string rootsFile = rootsFolder + "/secret";
+    const std::string path = shared + "/p.opf";
+    const std::string swapLink = shared + "/swap";
+    g_swap = {rootsFile.c_str(), swapLink.c_str(), path.c_str()};
+    const auto broken = [&] {
+        std::filesystem::remove_all(shared);
+        return mkdir(shared.c_str(), 0700) == 0 && chmod(shared.c_str(), 01777) == 0
+            && InChildAs(kOwner, kOwner, [&] { return LinkedProject(shared, old) ? 0 : 1; }) == 0
+            && LimitedSave(kOwner, kOwner, path, Pattern(6 * 4096, 'n'), 4 * 4096, true) == kKilled
+            && CopiesIn(shared).size() == 1;
+    };
+    const auto rootsOpen = [&] {
+        std::signal(SIGUSR1, SwapNameForLink);
+        return PutBackKilledWrite(path).Succeeded() ? 0 : 1;
+    };
+    ASSERT_TRUE(PutBytes(rootsFile, secret));
+    ASSERT_EQ(chmod(rootsFile.c_str(), 0600), 0);
+    ASSERT_TRUE(broken());
+    const TracedRun plain = RunTraced(rootsOpen);
+    if (!plain.traced)
+        GTEST_SKIP() << "strace cannot trace a child here";
+    ASSERT_EQ(ReadTestFile(path), old);
+
+    for (const std::vector<std::string>& swap : SignalAtEachCall(plain.calls, "USR1")) {
+        SCOPED_TRACE(swap[1]);
+        ASSERT_TRUE(broken());
+        ASSERT_TRUE(RunTraced(rootsOpen, swap).traced);
+        EXPECT_EQ(ReadTestFile(rootsFile), secret);
+        const std::optional<std::string> linked = ReadTestFile(shared + "/link");
+        EXPECT_TRUE(linked == old || CopiesIn(shared).size() == 1);
+    }
+}
+
+// Files of other users beside a project never stop its owner's open and
+// save, and cost them next to nothing: an empty file under a copy's name
+// (what a group member's save killed in its first calls leaves), in her own
+// folder and in a sticky one, and 2,000 files under copies' names while she
+// may keep no more than 1,024 files open, with the copy of her own killed
+// save listed last. Each time her open gives her project back and her save
+// saves.
+TEST(KilledWriteCopy, OtherUsersFilesDoNotStopTheOwner)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as several users";
+    const std::string old = "her old project";
+    const std::string newer = "her new project";
+    const struct {
+        const char* name;
+        mode_t folderMode;
+        int planted; // files of others under copies' names
+        bool killed; // her own save was killed first
+    } cases[] = {
+        {"empty file in her folder", 0770, 1, false},
+        {"empty file in a sticky folder", 01777, 1, false},
+        {"2,000 files, her own copy last", 01777, 2000, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        // A tmpfs lists the newest file first: her copy, made before the
+        // others' files, comes last.
+        ASSERT_EQ(chmod(dir.path().toStdString().c_str(), 0755), 0);
+        const std::string mount = dir.path().toStdString() + "/fs";
+        const SmallFileSystem disk(mount, "64m");
+        if (!disk.Mounted())
+            GTEST_SKIP() << "a tmpfs cannot be mounted here";
+        const std::string folder = mount + "/f";
+        ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+        ASSERT_EQ(chown(folder.c_str(), c.folderMode & S_ISVTX ? 0 : kOwner, kUnprivilegedGroup), 0);
+        ASSERT_EQ(chmod(folder.c_str(), c.folderMode), 0);
+        const std::string path = folder + "/p.opf";
+        const auto asOwner = [&](auto action) { return InChildAs(kOwner, kUnprivilegedGroup, action); };
+        ASSERT_EQ(asOwner([&] { return LinkedProject(folder, old) && chmod(path.c_str(), 0660) == 0 ? 0 : 1; }), 0);
+        if (c.killed) {
+            ASSERT_EQ(LimitedSave(kOwner, kUnprivilegedGroup, path, std::string(64 << 10, 'm'), 4096, true), kKilled);
+            ASSERT_NE(ReadTestFile(path), old);
+        }
+        ASSERT_EQ(InChildAs(kUnprivilegedUser, kUnprivilegedGroup,
+                            [&] {
+                                for (int k = 0; k < c.planted; ++k) {
+                                    char name[64];
+                                    std::snprintf(name, sizeof name, "/p.opf.tmp%016x.old", k + 1);
+                                    // What a save killed in its first calls
+                                    // leaves is private to its maker.
+                                    const mode_t mode = c.planted == 1 ? 0600 : 0644;
+                                    const int fd = open((folder + name).c_str(), O_WRONLY | O_CREAT | O_EXCL, mode);
+                                    const bool made = fd >= 0 && (c.planted == 1 || write(fd, name, 60) == 60);
+                                    if (close(fd) != 0 || !made)
+                                        return 1;
+                                }
+                                return 0;
+                            }),
+                  0);
+
+        const auto limited = [&](auto action) {
+            return asOwner([&] {
+                const rlimit files{1024, 1024};
+                return setrlimit(RLIMIT_NOFILE, &files) == 0 ? action() : 125;
+            });
+        };
+        EXPECT_EQ(limited([&] { return PutBackKilledWrite(path).Succeeded() ? 0 : 1; }), 0);
+        EXPECT_EQ(ReadTestFile(path), old);
+        EXPECT_EQ(limited([&] { return WriteFileAtomically(path, newer) ? 0 : 1; }), 0);
+        EXPECT_EQ(ReadTestFile(path), newer);
+        EXPECT_EQ(ReadTestFile(folder + "/link"), newer);
+        EXPECT_EQ(TemporariesIn(folder).size(), static_cast<std::size_t>(c.planted));
+    }
+}

@@ -1,0 +1,141 @@
+#pragma once
+
+// For tests of what a write leaves when it is killed part way or cannot
+// finish, and of what other users can do beside it: actions run in child
+// processes as other users, under a file-size limit, on a small file
+// system. Several need root. Header-only.
+
+#include "base/FileIo.h"
+#include "support/TestFiles.h"
+
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+
+// Users besides root and the unprivileged one (nobody, whose group nogroup
+// stands for a group that shares files): one who owns a project, and one
+// who only puts files beside those of others.
+constexpr uid_t kOwner = 65533;
+constexpr uid_t kStranger = 65532;
+
+// Starts `action` in a child process as `user` of group `group`, without
+// supplementary groups (as the user the tests run as, when that is `user`);
+// it runs to its end there.
+template <class Action>
+inline pid_t StartAs(uid_t user, gid_t group, Action action)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        if (user != geteuid() && (setgroups(0, nullptr) != 0 || setgid(group) != 0 || setuid(user) != 0))
+            _exit(125);
+        _exit(action());
+    }
+    return child;
+}
+
+// The child's exit code, or minus the signal that ended it.
+inline int EndOf(pid_t child)
+{
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child)
+        return 125;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+template <class Action>
+inline int InChildAs(uid_t user, gid_t group, Action action)
+{
+    return EndOf(StartAs(user, group, action));
+}
+
+// A write of `data` to `path` by `user` whose files may not grow past
+// `limit` bytes. With `killed`, the system ends the process where a write
+// passes the limit, as a save killed part way (the result is kKilled);
+// otherwise that write fails, as on a full disk.
+constexpr int kKilled = -SIGXFSZ;
+inline int LimitedSave(uid_t user, gid_t group, const std::string& path, const std::string& data, rlim_t limit,
+                bool killed)
+{
+    return InChildAs(user, group, [&] {
+        const rlimit noCore{0, 0};
+        const rlimit size{limit, limit};
+        std::signal(SIGXFSZ, killed ? SIG_DFL : SIG_IGN);
+        if (setrlimit(RLIMIT_CORE, &noCore) != 0 || setrlimit(RLIMIT_FSIZE, &size) != 0)
+            return 125;
+        return WriteFileAtomically(path, data) ? 0 : 1;
+    });
+}
+
+// The result of a write or of putting back, as a child's exit code: 0 done,
+// 2 refused for the copy of old bytes at `copy`, 1 anything else.
+inline int ResultCode(const FileWriteResult& result, const std::string& copy)
+{
+    if (result.Succeeded())
+        return 0;
+    return result.concern == FileWriteResult::Concern::OldBytesCopy && result.file == copy ? 2 : 1;
+}
+
+// A folder `name` in `dir` with `mode`, owned by `user` and `group`; `dir`
+// is opened to every user.
+inline std::string Folder(const QTemporaryDir& dir, const std::string& name, mode_t mode, uid_t user = 0, gid_t group = 0)
+{
+    const std::string path = dir.path().toStdString() + "/" + name;
+    const bool made = chmod(dir.path().toStdString().c_str(), 0755) == 0 && mkdir(path.c_str(), 0700) == 0
+        && chown(path.c_str(), user, group) == 0 && chmod(path.c_str(), mode) == 0;
+    return made ? path : "";
+}
+
+inline std::vector<std::string> CopiesIn(const std::string& folder)
+{
+    std::vector<std::string> copies = TemporariesIn(folder);
+    std::erase_if(copies, [](const std::string& path) { return !path.ends_with(".old"); });
+    return copies;
+}
+
+// A tmpfs of `size` mounted at `at` for the object's life.
+class SmallFileSystem {
+public:
+    SmallFileSystem(const std::string& at, const std::string& size)
+        : m_at(at),
+          m_mounted(mkdir(at.c_str(), 0755) == 0
+                    && mount("tmpfs", at.c_str(), "tmpfs", 0, ("size=" + size).c_str()) == 0)
+    {
+    }
+    ~SmallFileSystem()
+    {
+        if (m_mounted)
+            umount2(m_at.c_str(), MNT_DETACH);
+    }
+    bool Mounted() const { return m_mounted; }
+
+    // Takes all the room left but `bytes` with the file at `path`.
+    bool FillLeaving(const std::string& path, std::uint64_t bytes) const
+    {
+        struct statvfs info {};
+        if (statvfs(m_at.c_str(), &info) != 0)
+            return false;
+        const std::uint64_t free = static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
+        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const bool filled = fd >= 0 && free > bytes && posix_fallocate(fd, 0, static_cast<off_t>(free - bytes)) == 0;
+        close(fd);
+        return filled;
+    }
+
+private:
+    std::string m_at;
+    bool m_mounted;
+};
+
