@@ -90,7 +90,9 @@ bool ReadProject(CVX50TextDoc& doc, std::string_view bytes, bool& displaySetting
 // refused with IdsSaveOrOpenFailed, the path and the reason
 // (ProjectOpenFailure.h; logged too), without being read beyond its start
 // where that tells; so is one that breaks the layout, in place of
-// IdsProjectDataError. A file of a newer version is refused from its start
+// IdsProjectDataError. The refusal of a damaged file also names the copies
+// of its old bytes that killed saves left beside it and that did not go
+// back (CopiesKeptBeside). A file of a newer version is refused from its start
 // with IdsSoftwareTooOld; one larger than any project file can be with the
 // path and IdsFileTooLarge.
 bool OpenProjectFile(CVX50TextDoc& doc, const std::string& path, bool& displaySetting);

@@ -326,6 +326,13 @@ void LogRefusal(const std::string& reason)
     qWarning("Project file refused: %s", reason.c_str());
 }
 
+// The refusal of the damaged file at `path`, naming the copies of its old
+// bytes that stand beside it.
+std::string DamagedFileText(const std::string& path, ProjectOpenFailure failure)
+{
+    return ProjectOpenFailureText(path, failure, CopiesKeptBeside(path));
+}
+
 // Reads `bytes` into `doc` as ReadProject does. A file that breaks the
 // layout is reported with the open's failure message when its `path` is
 // known, else with IdsProjectDataError.
@@ -350,7 +357,7 @@ bool ReadProjectBytes(CVX50TextDoc& doc, std::string_view bytes, bool& displaySe
         LogRefusal(error.what());
         ui.ProgressEnd();
         if (path)
-            ui.ShowMessageText(ProjectOpenFailureText(*path, ProjectOpenFailure::Damaged));
+            ui.ShowMessageText(DamagedFileText(*path, ProjectOpenFailure::Damaged));
         else
             ui.ShowMessage(IdsProjectDataError);
         return false;
@@ -388,11 +395,11 @@ void ShowRefusedStart(const std::string& path)
         return;
     case ProjectFileStart::TooLong:
         LogRefusal(path + " is longer than its header allows");
-        CurrentUi().ShowMessageText(ProjectOpenFailureText(path, ProjectOpenFailure::LongerThanItsHeaderAllows));
+        CurrentUi().ShowMessageText(DamagedFileText(path, ProjectOpenFailure::LongerThanItsHeaderAllows));
         return;
     case ProjectFileStart::Damaged:
         LogRefusal(path + " has a header that no project has");
-        CurrentUi().ShowMessageText(ProjectOpenFailureText(path, ProjectOpenFailure::Damaged));
+        CurrentUi().ShowMessageText(DamagedFileText(path, ProjectOpenFailure::Damaged));
         return;
     case ProjectFileStart::NotAProjectFile:
         qWarning("Project file %s cannot be read", path.c_str());

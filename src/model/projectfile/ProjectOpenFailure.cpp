@@ -14,6 +14,10 @@
 
 namespace {
 
+// Before the path of a copy of old bytes that a killed save left and that
+// does not go back (UTF-8).
+constexpr char kKeptCopyLead[] = "一次中断的保存留下的旧内容副本无法放回: ";
+
 // The reason's line (UTF-8).
 const char* ReasonText(ProjectOpenFailure failure)
 {
@@ -63,7 +67,7 @@ std::string ConcernLine(const std::string& path, const FileWriteResult& failure)
     switch (failure.concern) {
     case Concern::Target: return failure.file == path ? "" : "链接指向的文件: " + failure.file;
     case Concern::Folder: return "文件夹: " + failure.file;
-    case Concern::OldBytesCopy: return "一次中断的保存留下的旧内容副本无法放回: " + failure.file;
+    case Concern::OldBytesCopy: return kKeptCopyLead + failure.file;
     }
     return "";
 }
@@ -97,9 +101,13 @@ bool StartsAsProjectFile(std::string_view bytes)
     return std::all_of(version.begin(), version.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-std::string ProjectOpenFailureText(const std::string& path, ProjectOpenFailure failure)
+std::string ProjectOpenFailureText(const std::string& path, ProjectOpenFailure failure,
+                                   const std::vector<std::string>& keptCopies)
 {
-    return FailureText(path, ReasonText(failure));
+    std::string lines = ReasonText(failure);
+    for (const std::string& copy : keptCopies)
+        lines += '\n' + (kKeptCopyLead + copy);
+    return FailureText(path, lines);
 }
 
 std::string FileWriteFailureText(const std::string& path, const FileWriteResult& failure)

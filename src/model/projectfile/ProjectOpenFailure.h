@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Why a project file did not open, told to the user with the file's path
 // after IdsSaveOrOpenFailed "保存或打开文件出错!".
@@ -26,8 +27,11 @@ ProjectOpenFailure UnreadableFileFailure(const std::string& path);
 bool StartsAsProjectFile(std::string_view bytes);
 
 // The message (GBK): IdsSaveOrOpenFailed, then the path and the reason on
-// lines of their own.
-std::string ProjectOpenFailureText(const std::string& path, ProjectOpenFailure failure);
+// lines of their own; for a damaged file, a line for each copy of its old
+// bytes that a killed save left beside it and that did not go back
+// (CopiesKeptBeside), so that the user knows where they are.
+std::string ProjectOpenFailureText(const std::string& path, ProjectOpenFailure failure,
+                                   const std::vector<std::string>& keptCopies = {});
 
 // The message (GBK) for a project file that could not be written, or made
 // whole before it was read: IdsSaveOrOpenFailed, then the path, the file or

@@ -23,6 +23,8 @@
 #include <filesystem>
 #include <string>
 
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -130,4 +132,78 @@ TEST_F(ProjectWriteFailure, RefusedSaveNamesTheFileAndTheReason)
     EXPECT_TRUE(text.starts_with(StringGbk(IdsSaveOrOpenFailed) + "\n" + GbkFromUtf8(path) + "\n")) << text;
     EXPECT_NE(text.find(GbkFromUtf8(folder) + "\n"), std::string::npos) << text;
     EXPECT_NE(text.find(std::strerror(EACCES)), std::string::npos) << text;
+}
+
+// A save of a hard-linked project is killed at the cut that ends its new
+// bytes: the file reads as damaged, and a complete copy of its old bytes
+// stands beside it under the name that was saved. Opening the file's other
+// name gives what opening that name gives: the old project when the copy is
+// the user's own; when it is a group member's whom the user database does
+// not list (so not to be trusted), the refusal with the path and "文件已损坏"
+// also names the copy, by either name.
+TEST_F(ProjectWriteFailure, EveryNameOfAKilledSaveOpensAlike)
+{
+    constexpr uid_t kUnlistedMember = 54321;
+    const std::string description(600, 'o');
+    const std::string old = ProjectBytes(description);
+    const std::string newer = ProjectBytes("new");
+    ASSERT_EQ(chmod(m_folder.path().toStdString().c_str(), 0755), 0);
+    const struct {
+        const char* name;
+        bool unlistedMember; // saved by him, opened by the file's owner
+    } cases[] = {{"her own save", false}, {"an unlisted group member's save", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.unlistedMember && (geteuid() != 0 || getpwuid(kUnlistedMember)))
+            GTEST_SKIP() << "needs root and a user id that the user database does not list";
+        const std::string folder = PathOf(c.unlistedMember ? "member" : "own");
+        const std::string path = folder + "/p.opf";
+        ASSERT_EQ(mkdir(folder.c_str(), 0777), 0);
+        ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+        ASSERT_TRUE(WriteFileAtomically(path, old));
+        ASSERT_EQ(link(path.c_str(), (folder + "/link").c_str()), 0);
+        if (c.unlistedMember) {
+            ASSERT_EQ(chown(path.c_str(), kUnprivilegedUser, kUnprivilegedGroup), 0);
+            ASSERT_EQ(chmod(path.c_str(), 0660), 0);
+        }
+        const TracedRun run = RunTraced(
+            [&] {
+                if (c.unlistedMember
+                    && (setgroups(0, nullptr) != 0 || setgid(kUnprivilegedGroup) != 0 || setuid(kUnlistedMember) != 0))
+                    return 125;
+                return WriteFileAtomically(path, newer) ? 0 : 1;
+            },
+            {"-e", "inject=ftruncate:signal=KILL:when=1"});
+        if (!run.traced)
+            GTEST_SKIP() << "strace cannot trace a child here";
+        ASSERT_TRUE(run.killed);
+        const std::vector<std::string> copies = TemporariesIn(folder);
+        ASSERT_EQ(copies.size(), 1u);
+
+        for (const std::string name : {folder + "/link", path}) {
+            CVX50TextDoc doc;
+            bool displaySetting = true;
+            bool opened = false;
+            const auto open = [&] { opened = OpenProjectFile(doc, name, displaySetting); };
+            if (c.unlistedMember)
+                ASSERT_TRUE(AsUnprivilegedUser(open));
+            else
+                open();
+            if (!c.unlistedMember) {
+                EXPECT_TRUE(opened) << name;
+                EXPECT_EQ(doc.Screens[0].Description, description) << name;
+                EXPECT_EQ(ReadTestFile(name), old) << name;
+                EXPECT_EQ(TemporariesIn(folder), std::vector<std::string>{}) << name;
+                continue;
+            }
+            EXPECT_FALSE(opened) << name;
+            ASSERT_EQ(ui.messages.size(), 1u) << name;
+            const std::string& text = ui.messages[0].gbkText;
+            EXPECT_TRUE(text.starts_with(StringGbk(IdsSaveOrOpenFailed) + "\n" + GbkFromUtf8(name) + "\n")) << text;
+            EXPECT_NE(text.find(GbkFromUtf8("文件已损坏")), std::string::npos) << text;
+            EXPECT_NE(text.find(GbkFromUtf8("\n一次中断的保存留下的旧内容副本无法放回: " + copies[0])), std::string::npos)
+                << text;
+            ui.messages.clear();
+        }
+    }
 }
