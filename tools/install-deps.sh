@@ -11,7 +11,7 @@ PACKAGES=(
     qt6-translations-l10n
     libgtest-dev libgmock-dev libbenchmark-dev
     libmodbus-dev socat
-    acl
+    acl strace
     unifont fonts-wqy-zenhei
 )
 
