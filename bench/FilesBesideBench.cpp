@@ -1,0 +1,95 @@
+// Opening and saving a project beside 10,000 files of other users under the
+// names the program gives its copies of old bytes (anyone may put such files
+// in a shared folder, as /tmp is), against the same in an empty folder.
+// Goal: about the cost of the empty folder. Run as root, which gives the
+// files to 100 other users.
+#include "SideBySide.h"
+
+#include "base/ProgramPaths.h"
+#include "devices/AddressTableFile.h"
+#include "model/CVX50TextDoc.h"
+#include "model/projectfile/ProjectFile.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kOtherFiles = 10000;
+constexpr int kOtherUsers = 100;
+
+// A folder with a saved project, and `others` files of other users beside
+// it; empty when they cannot be made.
+struct ProjectFolder {
+    QTemporaryDir folder;
+    CVX50TextDoc doc;
+    std::string path = folder.path().toStdString() + "/p.opf";
+    bool made = false;
+
+    explicit ProjectFolder(int others)
+    {
+        SetProgramFolder(folder.path().toStdString());
+        QDir().mkpath(QString::fromStdString(DeviceFolder()));
+        doc.DeviceName = "MYDEV";
+        doc.ProtocolLibraryName = "ModBus Slave.dll";
+        made = WriteAddressTableFile(DeviceTablePath("MYDEV"), {"ModBus Slave.dll", 0, 30, 0}, "MYDEV", {})
+            && SaveProjectFile(doc, path, true);
+        for (int k = 0; made && k < others; ++k) {
+            char name[64];
+            std::snprintf(name, sizeof name, "/p.opf.tmp%016x.old", k + 1);
+            const std::string file = folder.path().toStdString() + name;
+            const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            made = fd >= 0 && ::write(fd, name, 60) == 60 && ::fchown(fd, 60000 + k % kOtherUsers, 60000) == 0;
+            ::close(fd);
+        }
+    }
+};
+
+ProjectFolder& Folder(int others)
+{
+    static ProjectFolder empty(0);
+    static ProjectFolder crowded(kOtherFiles);
+    return others ? crowded : empty;
+}
+
+void OpenProject(benchmark::State& state)
+{
+    ProjectFolder& folder = Folder(static_cast<int>(state.range(0)));
+    if (!folder.made) {
+        state.SkipWithError("the files of other users cannot be made (run as root)");
+        return;
+    }
+    for (auto _ : state) {
+        CVX50TextDoc doc;
+        bool display = true;
+        benchmark::DoNotOptimize(OpenProjectFile(doc, folder.path, display));
+    }
+    state.SetLabel("goal: about the empty folder's");
+}
+BENCHMARK(OpenProject)->ArgName("others")->Arg(0)->Arg(kOtherFiles)->Iterations(20)->Apply(SideBySide);
+
+void SaveProject(benchmark::State& state)
+{
+    ProjectFolder& folder = Folder(static_cast<int>(state.range(0)));
+    if (!folder.made) {
+        state.SkipWithError("the files of other users cannot be made (run as root)");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SaveProjectFile(folder.doc, folder.path, true));
+    state.SetLabel("goal: about the empty folder's");
+}
+BENCHMARK(SaveProject)->ArgName("others")->Arg(0)->Arg(kOtherFiles)->Iterations(20)->Apply(SideBySide);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return RunSideBySide(argc, argv);
+}
