@@ -141,11 +141,11 @@ TEST(KilledWriteCopy, GoesBackOnlyOntoWhatTheKilledSaveLeft)
             ASSERT_TRUE(way.put(folder));
 
             EXPECT_TRUE(PutBackKilledWrite(path).Succeeded());
-            EXPECT_EQ(ReadTestFile(path), other);
-            EXPECT_EQ(ReadTestFile(folder + "/link"), way.sameFile ? other : broken);
+            EXPECT_TRUE(ReadTestFile(path) == other);
+            EXPECT_TRUE(ReadTestFile(folder + "/link") == (way.sameFile ? other : broken));
             EXPECT_TRUE(PutBackKilledWrite(folder + "/link").Succeeded());
-            EXPECT_EQ(ReadTestFile(folder + "/link"), way.sameFile ? other : old);
-            EXPECT_EQ(ReadTestFile(path), other);
+            EXPECT_TRUE(ReadTestFile(folder + "/link") == (way.sameFile ? std::optional(other) : std::optional(old)));
+            EXPECT_TRUE(ReadTestFile(path) == other);
             EXPECT_EQ(TemporariesIn(folder), std::vector<std::string>{});
         }
     }
@@ -178,7 +178,7 @@ TEST(KilledWriteCopy, EveryKillLeavesTheOldOrTheNewBytes)
             EXPECT_TRUE(PutBackKilledWrite(path).Succeeded());
             const std::optional<std::string> bytes = ReadTestFile(path);
             EXPECT_TRUE(bytes == old || bytes == newer);
-            EXPECT_EQ(ReadTestFile(folder + "/link"), bytes);
+            EXPECT_TRUE(ReadTestFile(folder + "/link") == bytes);
             EXPECT_EQ(TemporariesIn(folder), std::vector<std::string>{});
             return bytes;
         };
@@ -289,7 +289,9 @@ TEST(KilledWriteCopy, RootsOpenWritesTheFileItChecked)
     const std::string rootsFolder = Folder(dir, "root", 0755);
     const std::string rootsFile = rootsFolder + "/secret";
     const std::string path = shared + "/p.opf";
-    const std::string swapLink = shared + "/swap";
+    // The link is made in the owner's folder: in the sticky one she could
+    // not move a name of root's file.
+    const std::string swapLink = Folder(dir, "hers", 0755, kOwner, kOwner) + "/swap";
     g_swap = {rootsFile.c_str(), swapLink.c_str(), path.c_str()};
     const auto broken = [&] {
         std::filesystem::remove_all(shared);
@@ -308,16 +310,22 @@ TEST(KilledWriteCopy, RootsOpenWritesTheFileItChecked)
     const TracedRun plain = RunTraced(rootsOpen);
     if (!plain.traced)
         GTEST_SKIP() << "strace cannot trace a child here";
-    ASSERT_EQ(ReadTestFile(path), old);
+    ASSERT_TRUE(ReadTestFile(path) == old);
 
+    int swapped = 0;
     for (const std::vector<std::string>& swap : SignalAtEachCall(plain.calls, "USR1")) {
         SCOPED_TRACE(swap[1]);
         ASSERT_TRUE(broken());
         ASSERT_TRUE(RunTraced(rootsOpen, swap).traced);
-        EXPECT_EQ(ReadTestFile(rootsFile), secret);
+        EXPECT_TRUE(ReadTestFile(rootsFile) == secret);
         const std::optional<std::string> linked = ReadTestFile(shared + "/link");
         EXPECT_TRUE(linked == old || CopiesIn(shared).size() == 1);
+        struct stat named {};
+        struct stat root {};
+        swapped += lstat(path.c_str(), &named) == 0 && stat(rootsFile.c_str(), &root) == 0 && named.st_ino == root.st_ino;
     }
+    // Every swap but those after the open's last calls took place.
+    EXPECT_GT(swapped, static_cast<int>(plain.calls.size()) / 2);
 }
 
 // Files of other users beside a project never stop its owner's open and
@@ -362,7 +370,7 @@ TEST(KilledWriteCopy, OtherUsersFilesDoNotStopTheOwner)
         ASSERT_EQ(asOwner([&] { return LinkedProject(folder, old) && chmod(path.c_str(), 0660) == 0 ? 0 : 1; }), 0);
         if (c.killed) {
             ASSERT_EQ(LimitedSave(kOwner, kUnprivilegedGroup, path, std::string(64 << 10, 'm'), 4096, true), kKilled);
-            ASSERT_NE(ReadTestFile(path), old);
+            ASSERT_TRUE(ReadTestFile(path) != old);
         }
         ASSERT_EQ(InChildAs(kUnprivilegedUser, kUnprivilegedGroup,
                             [&] {
@@ -388,10 +396,10 @@ TEST(KilledWriteCopy, OtherUsersFilesDoNotStopTheOwner)
             });
         };
         EXPECT_EQ(limited([&] { return PutBackKilledWrite(path).Succeeded() ? 0 : 1; }), 0);
-        EXPECT_EQ(ReadTestFile(path), old);
+        EXPECT_TRUE(ReadTestFile(path) == old);
         EXPECT_EQ(limited([&] { return WriteFileAtomically(path, newer) ? 0 : 1; }), 0);
-        EXPECT_EQ(ReadTestFile(path), newer);
-        EXPECT_EQ(ReadTestFile(folder + "/link"), newer);
+        EXPECT_TRUE(ReadTestFile(path) == newer);
+        EXPECT_TRUE(ReadTestFile(folder + "/link") == newer);
         EXPECT_EQ(TemporariesIn(folder).size(), static_cast<std::size_t>(c.planted));
     }
 }
