@@ -177,20 +177,19 @@ std::optional<std::uint64_t> MakeOldBytesCopy(int from, const FileIdentity& file
     Checksum checksum;
     std::string buffer;
     std::uint64_t length = 0;
-    for (;;) {
+    if (::lseek(from, 0, SEEK_SET) != 0)
+        return std::nullopt;
+    for (bool more = true; more;) {
         buffer.resize(1 << 16);
-        const ssize_t n = ::pread(from, buffer.data(), buffer.size(), static_cast<off_t>(length));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
+        const std::optional<std::size_t> got = FillBuffer(from, buffer, 0);
+        if (!got)
             return std::nullopt;
-        if (n == 0)
-            break;
-        buffer.resize(static_cast<std::size_t>(n));
+        more = *got == buffer.size(); // else the file ends here
+        buffer.resize(*got);
         checksum.Add(buffer);
         if (!WriteAllBytes(copy, buffer))
             return std::nullopt;
-        length += static_cast<std::uint64_t>(n);
+        length += *got;
     }
     const Pieces pieces(length, newBytes.size());
     ByteWriter record;

@@ -219,10 +219,10 @@ TEST(KilledWriteCopy, EveryKillLeavesTheOldOrTheNewBytes)
 TEST(KilledWriteCopy, NeverGoesBackOverTheNewBytesWhole)
 {
     QTemporaryDir dir;
-    const std::string folder = dir.path().toStdString() + "/small";
-    const SmallFileSystem disk(folder, "16m");
+    const SmallFileSystem disk(dir, "16m");
     if (!disk.Mounted())
         GTEST_SKIP() << "a tmpfs cannot be mounted here";
+    const std::string folder = disk.Folder();
     const std::string path = folder + "/p.opf";
     const std::string old = Pattern(3 << 20, 'o');
     const std::string newer = Pattern(1 << 20, 'n');
@@ -356,12 +356,10 @@ TEST(KilledWriteCopy, OtherUsersFilesDoNotStopTheOwner)
         QTemporaryDir dir;
         // A tmpfs lists the newest file first: her copy, made before the
         // others' files, comes last.
-        ASSERT_EQ(chmod(dir.path().toStdString().c_str(), 0755), 0);
-        const std::string mount = dir.path().toStdString() + "/fs";
-        const SmallFileSystem disk(mount, "64m");
+        const SmallFileSystem disk(dir, "64m");
         if (!disk.Mounted())
             GTEST_SKIP() << "a tmpfs cannot be mounted here";
-        const std::string folder = mount + "/f";
+        const std::string folder = disk.Folder() + "/f";
         ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
         ASSERT_EQ(chown(folder.c_str(), c.folderMode & S_ISVTX ? 0 : kOwner, kUnprivilegedGroup), 0);
         ASSERT_EQ(chmod(folder.c_str(), c.folderMode), 0);

@@ -38,10 +38,10 @@
 TEST(KilledWrite, CopyCutShortNeverGoesBackIntoTheFile)
 {
     QTemporaryDir dir;
-    const std::string folder = dir.path().toStdString() + "/small";
-    const SmallFileSystem disk(folder, "16m");
+    const SmallFileSystem disk(dir, "16m");
     if (!disk.Mounted())
         GTEST_SKIP() << "a tmpfs cannot be mounted here";
+    const std::string folder = disk.Folder();
     const std::string path = folder + "/p.opf";
     const std::string old(3 << 20, 'o');
     const std::string newer(6 << 20, 'n');

@@ -108,10 +108,11 @@ inline std::vector<std::string> CopiesIn(const std::string& folder)
 // A tmpfs of `size` mounted at `at` for the object's life.
 class SmallFileSystem {
 public:
-    SmallFileSystem(const std::string& at, const std::string& size)
-        : m_at(at),
-          m_mounted(mkdir(at.c_str(), 0755) == 0
-                    && mount("tmpfs", at.c_str(), "tmpfs", 0, ("size=" + size).c_str()) == 0)
+    // Mounted at the folder "small" in `dir`, which is opened to every user.
+    SmallFileSystem(const QTemporaryDir& dir, const std::string& size)
+        : m_at(dir.path().toStdString() + "/small"),
+          m_mounted(chmod(dir.path().toStdString().c_str(), 0755) == 0 && mkdir(m_at.c_str(), 0755) == 0
+                    && mount("tmpfs", m_at.c_str(), "tmpfs", 0, ("size=" + size).c_str()) == 0)
     {
     }
     ~SmallFileSystem()
@@ -120,6 +121,7 @@ public:
             umount2(m_at.c_str(), MNT_DETACH);
     }
     bool Mounted() const { return m_mounted; }
+    const std::string& Folder() const { return m_at; }
 
     // Takes all the room left but `bytes` with the file at `path`.
     bool FillLeaving(const std::string& path, std::uint64_t bytes) const
