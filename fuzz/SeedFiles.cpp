@@ -6,7 +6,10 @@
 // commit what changed.
 #include "BuildProgramFolder.h"
 #include "SimulatedSession.h"
+#include "base/ByteWriter.h"
+#include "base/FileDescriptor.h"
 #include "base/FileIo.h"
+#include "base/OldBytesCopy.h"
 #include "base/UserInterface.h"
 #include "devices/AddressLookup.h"
 #include "devices/AddressTableFile.h"
@@ -29,6 +32,9 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <sys/mman.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -235,6 +241,37 @@ void WriteImages(const std::string& sourceFolder)
 
 } // namespace
 
+// The input of the copy target: the copy that a write in place of `newBytes`
+// over `old` makes, and the file as a kill after its first block leaves it.
+std::string KilledWriteInput(const std::string& old, const std::string& newBytes)
+{
+    FileDescriptor file(::memfd_create("seed", MFD_CLOEXEC));
+    FileDescriptor copy(::memfd_create("seed-copy", MFD_CLOEXEC));
+    struct stat info {};
+    if (!WriteAllBytes(file.Get(), old) || ::fstat(file.Get(), &info) != 0
+        || !MakeOldBytesCopy(file.Get(), FileIdentity::Of(info), newBytes, copy.Get()) || ::fstat(copy.Get(), &info) != 0)
+        return {};
+    std::string copyBytes(static_cast<std::size_t>(info.st_size), '\0');
+    if (::pread(copy.Get(), copyBytes.data(), copyBytes.size(), 0) != static_cast<ssize_t>(copyBytes.size()))
+        return {};
+    std::string killed = newBytes.substr(0, 4096);
+    if (old.size() > killed.size())
+        killed += old.substr(killed.size());
+    ByteWriter input;
+    input.U32Le(static_cast<std::uint32_t>(copyBytes.size()));
+    input.Bytes(copyBytes);
+    input.Bytes(killed);
+    return input.Take();
+}
+
+void WriteCopies()
+{
+    const std::string small(5000, 'o');
+    const std::string large(9000, 'n');
+    Write("copy-corpus", "longer-new", KilledWriteInput(small, large));
+    Write("copy-corpus", "shorter-new", KilledWriteInput(large, small));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -249,5 +286,6 @@ int main(int argc, char** argv)
     WriteFont();
     WriteReplies();
     WriteImages(source);
+    WriteCopies();
     return g_failed ? 1 : 0;
 }
