@@ -68,7 +68,10 @@ void OpenProject(benchmark::State& state)
     for (auto _ : state) {
         CVX50TextDoc doc;
         bool display = true;
-        benchmark::DoNotOptimize(OpenProjectFile(doc, folder.path, display));
+        if (!OpenProjectFile(doc, folder.path, display)) {
+            state.SkipWithError("the project did not open");
+            return;
+        }
     }
     state.SetLabel("goal: about the empty folder's");
 }
@@ -81,8 +84,12 @@ void SaveProject(benchmark::State& state)
         state.SkipWithError("the files of other users cannot be made (run as root)");
         return;
     }
-    for (auto _ : state)
-        benchmark::DoNotOptimize(SaveProjectFile(folder.doc, folder.path, true));
+    for (auto _ : state) {
+        if (!SaveProjectFile(folder.doc, folder.path, true)) {
+            state.SkipWithError("the project was not saved");
+            return;
+        }
+    }
     state.SetLabel("goal: about the empty folder's");
 }
 BENCHMARK(SaveProject)->ArgName("others")->Arg(0)->Arg(kOtherFiles)->Iterations(20)->Apply(SideBySide);

@@ -82,10 +82,10 @@ bool MayBeACopy(const struct stat& info)
 // than they had. Each maker is looked up once.
 class CopyMakers {
 public:
-    explicit CopyMakers(const OpenTarget& file) : m_file(file) {}
+    CopyMakers(const OpenTarget& file, uid_t user) : m_file(file), m_user(user) {}
     bool Trusted(uid_t maker)
     {
-        if (maker == ::geteuid())
+        if (maker == m_user)
             return true;
         const auto known = m_trusted.find(maker);
         if (known != m_trusted.end())
@@ -95,14 +95,14 @@ public:
 
 private:
     const OpenTarget& m_file;
+    uid_t m_user;
     std::map<uid_t, bool> m_trusted;
 };
 
 // The user's own files first, then the latest: when copies of two killed
 // writes both fit, the newer goes back.
-void SortForPuttingBack(std::vector<FileLeftBeside>& leftovers)
+void SortForPuttingBack(std::vector<FileLeftBeside>& leftovers, uid_t user)
 {
-    const uid_t user = ::geteuid();
     std::sort(leftovers.begin(), leftovers.end(), [user](const FileLeftBeside& a, const FileLeftBeside& b) {
         return std::make_tuple(a.info.st_uid != user, -a.info.st_mtim.tv_sec, -a.info.st_mtim.tv_nsec)
             < std::make_tuple(b.info.st_uid != user, -b.info.st_mtim.tv_sec, -b.info.st_mtim.tv_nsec);
@@ -140,11 +140,11 @@ bool NoLongerNeeded(const FileLeftBeside& left, CopyFit fit, int copy, const std
     return false;
 }
 
-// Removes the user's own file left beside the target, once it is sure that
-// no live write holds it.
-void RemoveEnded(FileLeftBeside& left)
+// Removes the file left beside the target when it is the user's, once it
+// is sure that no live write holds it.
+void RemoveEnded(FileLeftBeside& left, uid_t user)
 {
-    if (left.info.st_uid == ::geteuid() && OpenLeftover(left).Get() >= 0)
+    if (left.info.st_uid == user && OpenLeftover(left).Get() >= 0)
         ::unlink(left.path.c_str());
 }
 
@@ -186,14 +186,16 @@ FileWriteResult PutBackLeftovers(const std::string& target)
     OpenTarget file = OpenTargetFile(target);
     const bool missing = !file.Exists() && errno == ENOENT;
     std::vector<FileLeftBeside> leftovers = LeftoversBeside(target);
-    SortForPuttingBack(leftovers);
-    CopyMakers makers(file);
+    // The user is looked up once: the folder may hold any number of files.
+    const uid_t user = ::geteuid();
+    SortForPuttingBack(leftovers, user);
+    CopyMakers makers(file, user);
     bool putBack = false;
     for (FileLeftBeside& left : leftovers) {
-        const bool own = left.info.st_uid == ::geteuid();
+        const bool own = left.info.st_uid == user;
         if (left.role == BesideFile::NewContent || !MayBeACopy(left.info)) {
             if (left.ownName)
-                RemoveEnded(left); // unfinished, cut short before its mark, or not the program's
+                RemoveEnded(left, user); // unfinished, cut short before its mark, or not the program's
             continue;
         }
         // Another user's copy is only looked at when it may be trusted.

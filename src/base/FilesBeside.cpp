@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -120,26 +121,33 @@ std::vector<FileLeftBeside> LeftoversBeside(const std::string& target)
 {
     const std::string folderPath = FolderOf(target);
     const std::string start = StemOf(target) + std::string(kTemporaryMark);
-    // The names alone while the folder is open; their status after.
     std::vector<FileLeftBeside> found;
-    DIR* folder = ::opendir(folderPath.c_str());
+    const FileDescriptor folderFd(::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    DIR* folder = folderFd.Get() >= 0 ? ::fdopendir(::dup(folderFd.Get())) : nullptr;
     if (!folder)
         return found;
+    // The names alone while the folder is open; their status after, each
+    // found from the folder without walking its path again.
+    std::vector<std::pair<std::string, BesideFile>> names;
+    std::vector<bool> ownNames;
     while (const dirent* entry = ::readdir(folder)) {
         const std::string_view name = entry->d_name;
-        if (name.starts_with(start)) {
-            if (const std::optional<BesideFile> role = RoleOf(name.substr(start.size())))
-                found.push_back({folderPath + "/" + entry->d_name, *role});
-        } else {
-            const std::size_t mark = name.rfind(kTemporaryMark);
-            if (mark != std::string_view::npos && RoleOf(name.substr(mark + kTemporaryMark.size())) == BesideFile::OldContent)
-                found.push_back({folderPath + "/" + entry->d_name, BesideFile::OldContent, false});
+        const std::size_t mark = name.rfind(kTemporaryMark);
+        const std::optional<BesideFile> role
+            = mark == std::string_view::npos ? std::nullopt : RoleOf(name.substr(mark + kTemporaryMark.size()));
+        const bool ownName = name.starts_with(start) && mark + kTemporaryMark.size() == start.size();
+        if (role && (ownName || *role == BesideFile::OldContent)) {
+            names.emplace_back(name, *role);
+            ownNames.push_back(ownName);
         }
     }
     ::closedir(folder);
-    std::erase_if(found, [](FileLeftBeside& file) {
-        return ::lstat(file.path.c_str(), &file.info) != 0 || !S_ISREG(file.info.st_mode);
-    });
+    found.reserve(names.size());
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        struct stat info {};
+        if (::fstatat(folderFd.Get(), names[k].first.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
+            found.push_back({folderPath + "/" + names[k].first, names[k].second, ownNames[k], info});
+    }
     return found;
 }
 
