@@ -19,22 +19,6 @@ constexpr int kFirstDeferredKey = 1;
 constexpr int kLastDeferredKey = 24;
 constexpr int kMomentaryOnHeld = 3;
 
-// The register after the control register in its group: the report
-// register. Nothing when the group, the control element or a next element
-// is missing.
-std::optional<DeviceElement> ReportRegister(const AddressTable& table, const PanelSettings& panel)
-{
-    const int groupIndex = FindElementGroupIndex(table, panel.ControlGroupName);
-    if (groupIndex < 0)
-        return std::nullopt;
-    const std::vector<DeviceElement>& elements = table[static_cast<std::size_t>(groupIndex)].elements;
-    const auto control = std::find_if(elements.begin(), elements.end(),
-        [&panel](const DeviceElement& e) { return e.name == panel.ControlElementName; });
-    if (control == elements.end() || control + 1 == elements.end())
-        return std::nullopt;
-    return *(control + 1);
-}
-
 } // namespace
 
 SimulationPass::SimulationPass(const CVX50TextDoc& doc, const ProtocolFunctionTable& protocol, SimulationPort& port,
@@ -155,12 +139,13 @@ bool SimulationPass::WriteReportRegister()
     const PanelSettings& panel = m_doc.Panel;
     if (panel.ReportScreen != 1)
         return true;
-    const std::optional<DeviceElement> target = ReportRegister(m_doc.AddressTable, panel);
-    if (!target)
+    // The report register: the element after the control register in its group.
+    const int target = FindFollowingElementAddress(m_doc.AddressTable, panel.ControlGroupName, panel.ControlElementName);
+    if (target < 0)
         return true;
     const int screen = m_shared.DisplayedScreen;
     const int mode = GetElementGroupMode(m_doc.AddressTable, panel.ControlGroupName);
-    const DeviceCommand write = BuildWriteRegister(m_protocol, panel.PanelStation, target->wordAddress,
+    const DeviceCommand write = BuildWriteRegister(m_protocol, panel.PanelStation, target,
         {static_cast<std::uint8_t>(screen / 256), static_cast<std::uint8_t>(screen % 256)}, mode);
     SimulationPort::Reply reply;
     return Exchange(ReportStep, write, reply) != Outcome::EndPass;
