@@ -21,9 +21,15 @@ void KeepLevel(Element& element, int levelCount)
 
 void ApplyPasswordLevelCount(CVX50TextDoc& doc)
 {
-    const int levels = doc.HighestPasswordLevel;
     doc.TidyAndCommitWorkingElements();
     doc.PrepareAllScreensForEdit();
+    KeepDefinedPasswordLevels(doc);
+    CurrentUi().PasswordLevelsChanged();
+}
+
+void KeepDefinedPasswordLevels(CVX50TextDoc& doc)
+{
+    const int levels = doc.HighestPasswordLevel;
     for (ScreenRecord& screen : doc.Screens)
         for (const ElementRef& ref : screen.Elements) {
             // The kind code names the class (element lists keep them paired).
@@ -37,5 +43,4 @@ void ApplyPasswordLevelCount(CVX50TextDoc& doc)
             button.UserLevel = 0;
             button.Flags &= static_cast<std::uint8_t>(~GlobalButton::ProtectedFlag);
         }
-    CurrentUi().PasswordLevelsChanged();
 }

@@ -10,3 +10,8 @@ class CVX50TextDoc;
 // the element they show (UserInterface::PasswordLevelsChanged); they stay
 // bound to that element.
 void ApplyPasswordLevelCount(CVX50TextDoc& doc);
+
+// The level check of ApplyPasswordLevelCount alone, over the screens as they
+// stand, with no commit and nothing shown: for a project being built, whose
+// screens hold every element and share none with the undo history.
+void KeepDefinedPasswordLevels(CVX50TextDoc& doc);

@@ -1423,6 +1423,22 @@ public:
         EXPECT_EQ(again.main, image.main);
         EXPECT_EQ(again.header, image.header);
     }
+
+    // `fresh` saved, its file opened and the project opened saved again: the
+    // two saves are the same. Returns the project opened.
+    CVX50TextDoc SavedAndOpenedAgain()
+    {
+        QTemporaryDir folder;
+        const std::string path = folder.filePath("read.opf").toStdString();
+        CVX50TextDoc opened;
+        bool displaySetting = true;
+        EXPECT_TRUE(SaveProjectFile(fresh, path, true));
+        const std::optional<std::string> saved = ReadTestFile(path);
+        EXPECT_TRUE(OpenProjectFile(opened, path, displaySetting));
+        EXPECT_TRUE(SaveProjectFile(opened, path, true));
+        EXPECT_EQ(ReadTestFile(path), saved);
+        return opened;
+    }
 };
 
 TEST_F(ImageRebuildTest, AllOf256ScreensComeBack)
@@ -1577,16 +1593,57 @@ TEST_F(ImageRebuildTest, DescriptionsEndAtAZeroByte)
     ASSERT_TRUE(Rebuild(BuildImageOf(original)));
     EXPECT_EQ(fresh.Screens[0].Description, "Key");
 
-    QTemporaryDir folder;
-    const std::string path = folder.filePath("read.opf").toStdString();
-    ASSERT_TRUE(SaveProjectFile(fresh, path, true));
-    const std::optional<std::string> saved = ReadTestFile(path);
-    CVX50TextDoc opened;
-    bool displaySetting = true;
-    ASSERT_TRUE(OpenProjectFile(opened, path, displaySetting));
+    const CVX50TextDoc opened = SavedAndOpenedAgain();
+    ASSERT_FALSE(opened.Screens.empty());
     EXPECT_EQ(opened.Screens[0].Description, "Key");
-    ASSERT_TRUE(SaveProjectFile(opened, path, true));
-    EXPECT_EQ(ReadTestFile(path), saved);
+}
+
+// Keys, registers and global buttons that a panel protects with a level its
+// password table lacks come back unprotected at the first level, as opening
+// the project's file leaves them, so that the project read saves as a file
+// that opens again the same. A level the table has stays.
+TEST_F(ImageRebuildTest, PasswordLevelsThePanelLacksComeBackUnprotected)
+{
+    FillGappedFixture(original, true);
+    original.PasswordTable = {{0, 1, "1234"}};
+    original.HighestPasswordLevel = 1;
+    // Keys at level 3, registers at level 1; the fixture's protected button is at level 2.
+    for (const ScreenRecord& screen : original.Screens)
+        for (const ElementRef& ref : screen.Elements)
+            if (ref.kind == KindFuncKey) {
+                auto& key = static_cast<CFuncKeyElement&>(*ref.element);
+                key.SetPasswordProtected(1);
+                key.PasswordLevel = 2;
+            } else if (ref.kind == KindRegister) {
+                auto& reg = static_cast<CRegisterElement&>(*ref.element);
+                reg.SetPasswordProtected(1);
+                reg.PasswordLevel = 0;
+            }
+    ASSERT_TRUE(Rebuild(BuildImageOf(original)));
+
+    int keys = 0;
+    int registers = 0;
+    for (const ScreenRecord& screen : fresh.Screens)
+        for (const ElementRef& ref : screen.Elements)
+            if (ref.kind == KindFuncKey) {
+                const auto& key = static_cast<const CFuncKeyElement&>(*ref.element);
+                EXPECT_EQ(key.IsPasswordProtected(), 0);
+                EXPECT_EQ(key.PasswordLevel, 0);
+                ++keys;
+            } else if (ref.kind == KindRegister) {
+                const auto& reg = static_cast<const CRegisterElement&>(*ref.element);
+                EXPECT_EQ(reg.IsPasswordProtected(), 1);
+                EXPECT_EQ(reg.PasswordLevel, 0);
+                ++registers;
+            }
+    EXPECT_GT(keys, 0);
+    EXPECT_GT(registers, 0);
+    for (const GlobalButton& button : fresh.GlobalButtons) {
+        EXPECT_EQ(button.Flags & GlobalButton::ProtectedFlag, 0) << button.KeyCode;
+        EXPECT_EQ(button.UserLevel, 0) << button.KeyCode;
+    }
+
+    SavedAndOpenedAgain();
 }
 
 // The communication time and the time-out read back stay in the settings'

@@ -14,6 +14,7 @@
 #include "devices/PresetTextFile.h"
 #include "model/CVX50TextDoc.h"
 #include "model/DeviceChoice.h"
+#include "model/PasswordLevels.h"
 #include "model/UnnumberedElements.h"
 #include "transfer/ProtocolLibrary.h"
 #include "transfer/image/AlarmRebuild.h"
@@ -116,6 +117,9 @@ public:
         ReadGlobalButtons();
         m_step();
         ReadScreens();
+        // A record may name a level the password table lacks: it drops to the
+        // first level, unprotected, as opening the project's file drops it.
+        KeepDefinedPasswordLevels(m_doc);
         SettleStations();
         SelectEditedScreen();
         ReadAlarmList();

@@ -98,8 +98,10 @@ struct RebuildOutcome {
 // The rest of the rebuild, after the main area was read: the device's files
 // and protocol library (loaded into `protocol`), copy registers, the control
 // register, global buttons, screens with their elements, the screen
-// references, the edited screen and the alarm list. `step` moves the progress
-// window on. Throws FormatError for a damaged image.
+// references, the edited screen and the alarm list. Keys, registers and
+// buttons protected by a level the password table lacks come back
+// unprotected at the first level, as the project file opens them. `step`
+// moves the progress window on. Throws FormatError for a damaged image.
 RebuildOutcome RebuildFromImage(CVX50TextDoc& doc, ProtocolFunctionTable& protocol, const ImageHeaderFacts& facts,
     const std::vector<std::uint8_t>& header, const std::vector<std::uint8_t>& main, UserInterface& ui,
     const std::function<void()>& step);
