@@ -1,6 +1,7 @@
 #include "model/AddressRepair.h"
 
 #include "model/CVX50TextDoc.h"
+#include "devices/ElementGroup.h"
 #include "base/CheckedIndex.h"
 #include "base/FormatError.h"
 
@@ -18,6 +19,15 @@ ElementGroup PlaceholderGroup()
     group.elementType = PlaceholderElementType;
     group.interval32 = 1;
     return group;
+}
+
+// The bit number an element of `group` keeps. The table file writes a bit
+// only for bit groups addressed word.bit; any other group's element reads
+// back as bit 0, so it is entered as bit 0: the table in memory is then the
+// one the next open reads, and that open finds the element it added.
+int KeptBit(const ElementGroup& group, int bit)
+{
+    return WritesBitPart(group) ? bit : 0;
 }
 
 } // namespace
@@ -55,16 +65,17 @@ AddressNames RepairAddress(CVX50TextDoc& doc, const AddressRepairPlan& plan)
         group.elementType = plan.newGroupType;
         group.accessMode = plan.newGroupMode;
         group.interval32 = plan.newGroupInterval;
-        group.elements.push_back({plan.newElementName, plan.wordAddress, plan.bit});
+        group.elements.push_back({plan.newElementName, plan.wordAddress, KeptBit(group, plan.bit)});
         doc.TableExtended = 1;
         return {group.name, plan.newElementName};
     }
 
+    const int bit = KeptBit(group, plan.bit);
     const bool present = std::any_of(group.elements.begin(), group.elements.end(), [&](const DeviceElement& e) {
-        return e.name == plan.existingElementName && (!plan.matchBit || e.bit == plan.bit);
+        return e.name == plan.existingElementName && (!plan.matchBit || e.bit == bit);
     });
     if (!present) {
-        group.elements.push_back({plan.existingElementName, plan.wordAddress, plan.bit});
+        group.elements.push_back({plan.existingElementName, plan.wordAddress, bit});
         doc.TableExtended = 1;
     }
     return {group.name, plan.existingElementName};

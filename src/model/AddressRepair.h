@@ -13,13 +13,15 @@ class CVX50TextDoc;
 // Placeholder groups (empty name, no elements, type 255, mode 1, interval 1)
 // fill the table up to the stored group index. A placeholder at that index
 // becomes the group the record describes, with the record's element; a real
-// group at that index gets the record's element when it lacks it. Every
-// addition sets the document's table-extended flag, so that loading ends by
-// writing the table back.
+// group at that index gets the record's element when it lacks it. The
+// element takes the record's bit only in a bit group addressed word.bit, the
+// only groups whose file entries keep a bit; in any other group it is bit 0,
+// as the table written back reads again. Every addition sets the document's
+// table-extended flag, so that loading ends by writing the table back.
 struct AddressRepairPlan {
     int groupIndex = 0; // 0 to 255, as stored
     int wordAddress = 0;
-    int bit = 0; // bit number of the element to add
+    int bit = 0; // bit number of the element to add, where its group keeps one
 
     // When the group at the index is a placeholder, it becomes this group and
     // receives `newElementName`.
@@ -30,7 +32,8 @@ struct AddressRepairPlan {
     std::string newElementName;
 
     // When the group at the index is a real group, it must hold an element
-    // named `existingElementName` (with `bit` too, when `matchBit`).
+    // named `existingElementName` (with the bit it keeps of `bit` too, when
+    // `matchBit`).
     std::string existingElementName;
     bool matchBit = false;
 };

@@ -1,4 +1,5 @@
 #include "base/FormatError.h"
+#include "devices/AddressTableFile.h"
 #include "model/elements/CFuncKeyElement.h"
 #include "model/elements/CLampElement.h"
 
@@ -37,7 +38,9 @@ TEST(AddressRepair, LampWithTheTableMissing)
         const char* element;
         int bit;
     };
-    const Case cases[] = {{0x83, WordBitMode, "B10-3", 3}, {0x02, CoilOrMultiWriteMode, "B10", 2}};
+    // A coil keeps no bit: the element of bit code 2 is bit 0, as the
+    // group's file entry "B10=10;" reads back.
+    const Case cases[] = {{0x83, WordBitMode, "B10-3", 3}, {0x02, CoilOrMultiWriteMode, "B10", 0}};
     for (const Case& c : cases) {
         CVX50TextDoc doc;
         doc.ReadingVersion = 11;
@@ -89,6 +92,48 @@ TEST(AddressRepair, LampInARealGroupMatchesNameAndBit)
     ReadRecord<CLampElement>(LampRecord(0x10, 0x83, 0), doc);
     EXPECT_EQ(doc.AddressTable[0].elements.size(), 3u);
     EXPECT_EQ(doc.TableExtended, 0);
+}
+
+// The table file keeps a bit only for the elements of bit groups addressed
+// word.bit. A stored bit that the repair enters into any other group, a word
+// group or a coil group it creates, is entered as bit 0: the table then reads
+// back from its file as it stands, and reading the record against that table
+// finds the element instead of adding it again.
+TEST(AddressRepair, EnteredTableReadsBackFromItsFileAndIsNotExtendedAgain)
+{
+    struct Case {
+        const char* what;
+        std::string record;
+        bool key;
+        std::size_t group;
+        const char* element;
+    };
+    const Case cases[] = {
+        {"lamp on a bit of a word group", LampRecord(0x10, 0x82, 1), false, 1, "B10-2"},
+        {"coil key on a bit of a word group", KeyRecord(0x10, 0x82, 1, CFuncKeyElement::SetCoil, 0), true, 1, "B10-2"},
+        {"lamp on a coil with a bit, in a new group", LampRecord(0x10, 0x02, 2), false, 2, "B10"},
+    };
+    for (const Case& c : cases) {
+        CVX50TextDoc doc = DocumentWithTable();
+        const auto read = [&] {
+            return c.key ? ReadRecord<CFuncKeyElement>(c.record, doc)->ElementName
+                         : ReadRecord<CLampElement>(c.record, doc)->ElementName;
+        };
+        EXPECT_EQ(read(), c.element) << c.what;
+        EXPECT_EQ(doc.TableExtended, 1) << c.what;
+        EXPECT_EQ(Last(doc.AddressTable.at(c.group)).bit, 0) << c.what;
+
+        AddressTable written;
+        ASSERT_TRUE(ParseAddressTable(FormatAddressTable(doc.GetDeviceKeys(), "DEV", doc.AddressTable), written))
+            << c.what;
+        EXPECT_EQ(written, doc.AddressTable) << c.what;
+
+        // The next open: the table as its file gives it.
+        doc.TableExtended = 0;
+        EXPECT_EQ(read(), c.element) << c.what;
+        EXPECT_EQ(doc.AddressTable, written) << c.what;
+        EXPECT_EQ(doc.TableExtended, 0) << c.what;
+    }
 }
 
 TEST(AddressRepair, FunctionKeyFillsPlaceholdersUpToItsGroup)

@@ -1,0 +1,136 @@
+#include "base/ByteWriter.h"
+#include "base/FileIo.h"
+#include "base/ProgramPaths.h"
+#include "base/ShortText.h"
+#include "devices/AddressTableFile.h"
+#include "model/CVX50TextDoc.h"
+#include "model/elements/CFuncKeyElement.h"
+#include "model/elements/CLampElement.h"
+#include "model/elements/ElementKind.h"
+#include "model/projectfile/ProjectFile.h"
+#include "model/projectfile/ProjectSections.h"
+#include "support/RecordingUserInterface.h"
+#include "support/TableGroups.h"
+#include "support/TestFiles.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// The user-defined device's table: a 16-bit word group of mode 2, whose file
+// entries keep no bit.
+AddressTable DeviceTable()
+{
+    return {MakeGroup("D", Word16ElementType, SingleWriteMode, {{"D0", 0, 0}, {"D1", 1, 0}})};
+}
+
+// A project file without an embedded table (so each open reads the device's
+// file) of one screen with a lamp and a set-coil key stored as bit 2 of word
+// 1 in group D: bit code 0x82, which the device's table does not name.
+std::string ProjectNamingABitOfAWord()
+{
+    CVX50TextDoc coding;
+    coding.AddressTable = DeviceTable();
+    coding.AddressTable[0].elements.push_back({"X", 1, 2});
+    CLampElement lamp;
+    lamp.GroupName = "D";
+    lamp.ElementName = "X";
+    lamp.Number = 1;
+    CFuncKeyElement key;
+    key.SetAction(CFuncKeyElement::SetCoil);
+    key.GroupName = "D";
+    key.ElementName = "X";
+    key.Number = 1;
+
+    ByteWriter out;
+    WriteProjectHeader(out);
+    out.U8(1);
+    out.U16Le(1);
+    out.U8(3);
+    WriteShortText(out, "MINE");
+    out.U8(0); // no embedded table
+    out.U16Be(0);
+    out.U8(0);
+    out.U16Le(1);
+    out.U16Le(1);
+    out.U16Le(1);
+    out.U8(2);
+    out.U8(0);
+    out.U8(KindLamp);
+    lamp.WriteProjectRecord(out, coding);
+    out.U8(KindFuncKey);
+    key.WriteProjectRecord(out, coding);
+    WriteProjectWideSections(out, coding);
+    return out.Take();
+}
+
+class RepairedDeviceTable : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.isValid());
+        SetProgramFolder(m_folder.path().toStdString());
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(DeviceFolder())));
+        ASSERT_TRUE(WriteAddressTableFile(DeviceTablePath("MINE"), {"ModBus Slave.dll", 1, 30, 0}, "MINE",
+                                          DeviceTable()));
+        ASSERT_TRUE(WriteFileAtomically(PathOf("old.opf"), ProjectNamingABitOfAWord()));
+    }
+
+    std::string PathOf(const std::string& name) const { return m_folder.path().toStdString() + "/" + name; }
+
+    static std::string DeviceFile() { return ReadTestFile(DeviceTablePath("MINE")).value_or(""); }
+
+    RecordingUserInterface ui;
+    QTemporaryDir m_folder;
+};
+
+} // namespace
+
+// The open enters the stored bit's address into the word group once; the
+// table file it writes names it, so later opens add nothing.
+TEST_F(RepairedDeviceTable, OpeningAgainLeavesTheDeviceFileAsTheFirstOpenWroteIt)
+{
+    const std::string before = DeviceFile();
+    std::string afterFirst;
+    for (int open = 1; open <= 4; ++open) {
+        CVX50TextDoc doc;
+        bool display = true;
+        ASSERT_TRUE(OpenProjectFile(doc, PathOf("old.opf"), display)) << open;
+        ASSERT_EQ(doc.Screens[0].Elements.size(), 2u);
+        const auto& lamp = static_cast<const CLampElement&>(*doc.Screens[0].Elements[0].element);
+        EXPECT_EQ(lamp.GroupName, "D") << open;
+        EXPECT_EQ(lamp.ElementName, "B1-2") << open;
+        EXPECT_EQ(doc.AddressTable[0].elements.size(), 3u) << open;
+        if (open == 1)
+            afterFirst = DeviceFile();
+        else
+            EXPECT_EQ(DeviceFile(), afterFirst) << open;
+    }
+    EXPECT_NE(afterFirst, before);
+    AddressTable written;
+    ASSERT_TRUE(ParseAddressTable(afterFirst, written));
+    EXPECT_EQ(ElementNames(written[0]), (std::vector<std::string>{"D0", "D1", "B1-2"}));
+}
+
+// What the open made of the project saves, opens and saves again to the
+// same bytes, the embedded table with them.
+TEST_F(RepairedDeviceTable, RepairedProjectSavesOpensAndSavesToTheSameBytes)
+{
+    CVX50TextDoc doc;
+    bool display = true;
+    ASSERT_TRUE(OpenProjectFile(doc, PathOf("old.opf"), display));
+    ASSERT_TRUE(SaveProjectFile(doc, PathOf("first.opf"), display));
+    const std::optional<std::string> first = ReadTestFile(PathOf("first.opf"));
+    ASSERT_TRUE(first);
+    for (const char* again : {"second.opf", "third.opf"}) {
+        CVX50TextDoc reopened;
+        ASSERT_TRUE(OpenProjectFile(reopened, PathOf("first.opf"), display)) << again;
+        EXPECT_EQ(reopened.AddressTable, doc.AddressTable) << again;
+        ASSERT_TRUE(SaveProjectFile(reopened, PathOf(again), display)) << again;
+        EXPECT_EQ(ReadTestFile(PathOf(again)), first) << again;
+    }
+}
