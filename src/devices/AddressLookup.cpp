@@ -49,6 +49,8 @@ const ElementGroup* FindGroupForWidth(const AddressTable& table, int width, std:
 
 int FindElementGroupIndex(const AddressTable& table, std::string_view group)
 {
+    if (group.empty())
+        return -1;
     for (std::size_t i = 0; i < table.size(); ++i)
         if (table[i].name == group)
             return static_cast<int>(i);

@@ -28,7 +28,11 @@ std::vector<std::string> GroupNamesOfType(const AddressTable& table, int element
 // when no group has the name.
 const ElementGroup* FindGroupForWidth(const AddressTable& table, int width, std::string_view group);
 
-// Index of the first group named `group`; -1 when none.
+// Index of the first group named `group`; -1 when none. The empty name
+// names no group: it is what an element bound to no group keeps, and the
+// placeholder groups that an address repair leaves bear it too, so an
+// unbound element must not store a placeholder's index (the next open
+// would repair that address into it).
 int FindElementGroupIndex(const AddressTable& table, std::string_view group);
 // Access mode (0, 1, 2) of the group; -1 when no group has the name.
 int GetElementGroupMode(const AddressTable& table, std::string_view group);

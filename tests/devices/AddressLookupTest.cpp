@@ -46,6 +46,18 @@ TEST(AddressLookup, NamesSelectTheFirstGroupExactly)
     EXPECT_EQ(FindElementBit(kTable, "M", "M5"), 5);
 }
 
+// An element bound to no group keeps the empty group name, which the
+// placeholder groups of a repaired table bear too: it names none of them.
+TEST(AddressLookup, EmptyNameNamesNoGroup)
+{
+    AddressTable table = kTable;
+    table.push_back(MakeGroup("", PlaceholderElementType, CoilOrMultiWriteMode));
+    EXPECT_EQ(FindElementGroupIndex(table, ""), -1);
+    const AddressCode code = EncodeAddress(table, "", "");
+    EXPECT_EQ(code.groupIndex, 0xFF);
+    EXPECT_EQ(code.wordAddress, -1);
+}
+
 TEST(AddressLookup, ElementBitAtIndexIsRangeChecked)
 {
     EXPECT_EQ(GetElementBitAt(kTable, "M", 1), 5);

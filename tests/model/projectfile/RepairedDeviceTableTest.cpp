@@ -134,3 +134,28 @@ TEST_F(RepairedDeviceTable, RepairedProjectSavesOpensAndSavesToTheSameBytes)
         EXPECT_EQ(ReadTestFile(PathOf(again)), first) << again;
     }
 }
+
+// A repair may leave nameless placeholder groups in the table. An element
+// bound to no group saves as bound to none of them, so the project opens
+// again without a repair and saves to the same bytes.
+TEST_F(RepairedDeviceTable, UnboundElementBesidePlaceholderGroupsSavesToTheSameBytes)
+{
+    CVX50TextDoc doc;
+    doc.DeviceName = "MINE";
+    doc.ProtocolLibraryName = "ModBus Slave.dll";
+    doc.AddressTable = DeviceTable();
+    doc.AddressTable.push_back(MakeGroup("", PlaceholderElementType, CoilOrMultiWriteMode));
+    auto lamp = std::make_shared<CLampElement>();
+    lamp->Number = 1;
+    doc.Screens[0].Elements = {{KindLamp, lamp}};
+    doc.WorkingElements = doc.Screens[0].Elements;
+    ASSERT_TRUE(SaveProjectFile(doc, PathOf("unbound.opf"), true));
+
+    CVX50TextDoc reopened;
+    bool display = true;
+    ASSERT_TRUE(OpenProjectFile(reopened, PathOf("unbound.opf"), display));
+    EXPECT_EQ(reopened.AddressTable, doc.AddressTable);
+    EXPECT_EQ(reopened.TableExtended, 0);
+    ASSERT_TRUE(SaveProjectFile(reopened, PathOf("again.opf"), display));
+    EXPECT_EQ(ReadTestFile(PathOf("again.opf")), ReadTestFile(PathOf("unbound.opf")));
+}
