@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include <fcntl.h>
@@ -58,7 +59,9 @@ ProjectFolder& Folder(int others)
     return others ? crowded : empty;
 }
 
-void OpenProject(benchmark::State& state)
+// Times `action` on the project beside the folder's other files; `failure`
+// tells why a run that `action` fails stops.
+void TimeBeside(benchmark::State& state, const char* failure, const std::function<bool(ProjectFolder&)>& action)
 {
     ProjectFolder& folder = Folder(static_cast<int>(state.range(0)));
     if (!folder.made) {
@@ -66,31 +69,28 @@ void OpenProject(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        CVX50TextDoc doc;
-        bool display = true;
-        if (!OpenProjectFile(doc, folder.path, display)) {
-            state.SkipWithError("the project did not open");
+        if (!action(folder)) {
+            state.SkipWithError(failure);
             return;
         }
     }
     state.SetLabel("goal: about the empty folder's");
 }
+
+void OpenProject(benchmark::State& state)
+{
+    TimeBeside(state, "the project did not open", [](ProjectFolder& folder) {
+        CVX50TextDoc doc;
+        bool display = true;
+        return OpenProjectFile(doc, folder.path, display);
+    });
+}
 BENCHMARK(OpenProject)->ArgName("others")->Arg(0)->Arg(kOtherFiles)->Iterations(20)->Apply(SideBySide);
 
 void SaveProject(benchmark::State& state)
 {
-    ProjectFolder& folder = Folder(static_cast<int>(state.range(0)));
-    if (!folder.made) {
-        state.SkipWithError("the files of other users cannot be made (run as root)");
-        return;
-    }
-    for (auto _ : state) {
-        if (!SaveProjectFile(folder.doc, folder.path, true)) {
-            state.SkipWithError("the project was not saved");
-            return;
-        }
-    }
-    state.SetLabel("goal: about the empty folder's");
+    TimeBeside(state, "the project was not saved",
+        [](ProjectFolder& folder) { return SaveProjectFile(folder.doc, folder.path, true); });
 }
 BENCHMARK(SaveProject)->ArgName("others")->Arg(0)->Arg(kOtherFiles)->Iterations(20)->Apply(SideBySide);
 
