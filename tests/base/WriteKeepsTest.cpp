@@ -71,63 +71,35 @@ std::string Kept(const std::string& path)
     return text;
 }
 
-} // namespace
+using MakeFile = std::function<bool(const std::string& path)>;
 
-// After a save the file has the owner, group, permissions, ACL and extended
-// attributes it had, and every name of it shows the new bytes: as root, as
-// its owner and as a member of its group; where a new file cannot be given
-// them, the file is written in place.
-TEST(WriteKeeps, WhatTheReplacedFileHad)
+// A file made to have something a save must keep.
+struct KeptCase {
+    const char* name;
+    MakeFile make;
+    // Saved by the unprivileged user in these groups; by the user the tests
+    // run as without.
+    std::optional<std::vector<gid_t>> userGroups;
+};
+
+MakeFile Mode(mode_t bits)
+{
+    return [bits](const std::string& path) { return chmod(path.c_str(), bits) == 0; };
+}
+
+MakeFile Owned(uid_t user, gid_t group, mode_t bits)
+{
+    return [=](const std::string& path) {
+        return chown(path.c_str(), user, group) == 0 && chmod(path.c_str(), bits) == 0;
+    };
+}
+
+// Each case's file, saved, has the owner, group, permissions, ACL and
+// extended attributes it had, and every name of it shows the new bytes.
+void ExpectSavesKeep(const std::vector<KeptCase>& cases)
 {
     ASSERT_TRUE(RunCommand("getfacl --version >/dev/null && setfacl --version >/dev/null"))
         << "getfacl and setfacl (Debian package acl) are needed";
-    using Make = std::function<bool(const std::string& path)>;
-    const auto mode = [](mode_t bits) {
-        return [bits](const std::string& path) { return chmod(path.c_str(), bits) == 0; };
-    };
-    const auto owned = [](uid_t user, gid_t group, mode_t bits) {
-        return [=](const std::string& path) {
-            return chown(path.c_str(), user, group) == 0 && chmod(path.c_str(), bits) == 0;
-        };
-    };
-    const struct {
-        const char* name;
-        Make make;
-        // Saved by the unprivileged user in these groups; by root without.
-        std::optional<std::vector<gid_t>> userGroups;
-    } cases[] = {
-        {"mode 600", mode(0600), std::nullopt},
-        {"mode 640", mode(0640), std::nullopt},
-        {"mode 664", mode(0664), std::nullopt},
-        {"ACL with a named user",
-            [](const std::string& path) {
-                return chmod(path.c_str(), 0660) == 0
-                    && RunCommand("setfacl -m u:" + std::to_string(kOtherUser) + ":rw,g::---,m::rw '" + path + "'");
-            },
-            std::nullopt},
-        {"another user's file, saved by a user its ACL names",
-            [](const std::string& path) {
-                return chown(path.c_str(), kOtherUser, kOtherUser) == 0 && chmod(path.c_str(), 0640) == 0
-                    && RunCommand("setfacl -m u:" + std::to_string(kUnprivilegedUser) + ":rw '" + path + "'");
-            },
-            std::vector<gid_t>{}},
-        {"no ACL, in a folder whose default ACL gives one",
-            [](const std::string& path) {
-                const std::string folder = std::filesystem::path(path).parent_path();
-                return RunCommand("setfacl -d -m u:" + std::to_string(kOtherUser) + ":rwx '" + folder + "'");
-            },
-            std::nullopt},
-        {"user extended attribute",
-            [](const std::string& path) { return setxattr(path.c_str(), "user.vx50.origin", "kept", 4, 0) == 0; },
-            std::nullopt},
-        {"hard link", [](const std::string& path) { return link(path.c_str(), (path + ".link").c_str()) == 0; },
-            std::nullopt},
-        {"group that is the user's supplementary group", owned(kUnprivilegedUser, kSharedGroup, 0660),
-            std::vector{kSharedGroup}},
-        {"another user's file, saved by root", owned(kUnprivilegedUser, kUnprivilegedGroup, 0600), std::nullopt},
-        {"another user's file, saved by a member of its group", owned(kOtherUser, kSharedGroup, 0660),
-            std::vector{kSharedGroup}},
-    };
     for (const auto& c : cases) {
         QTemporaryDir dir;
         const std::string folder = dir.path().toStdString() + "/case";
@@ -156,4 +128,57 @@ TEST(WriteKeeps, WhatTheReplacedFileHad)
             EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << c.name << ": " << entry.path();
         }
     }
+}
+
+} // namespace
+
+// A save of the user's own file keeps what it had, whoever runs the tests;
+// one with another name is written in place.
+TEST(WriteKeeps, WhatTheReplacedFileHad)
+{
+    ExpectSavesKeep({
+        {"mode 600", Mode(0600), std::nullopt},
+        {"mode 640", Mode(0640), std::nullopt},
+        {"mode 664", Mode(0664), std::nullopt},
+        {"ACL with a named user",
+            [](const std::string& path) {
+                return chmod(path.c_str(), 0660) == 0
+                    && RunCommand("setfacl -m u:" + std::to_string(kOtherUser) + ":rw,g::---,m::rw '" + path + "'");
+            },
+            std::nullopt},
+        {"no ACL, in a folder whose default ACL gives one",
+            [](const std::string& path) {
+                const std::string folder = std::filesystem::path(path).parent_path();
+                return RunCommand("setfacl -d -m u:" + std::to_string(kOtherUser) + ":rwx '" + folder + "'");
+            },
+            std::nullopt},
+        {"user extended attribute",
+            [](const std::string& path) { return setxattr(path.c_str(), "user.vx50.origin", "kept", 4, 0) == 0; },
+            std::nullopt},
+        {"hard link", [](const std::string& path) { return link(path.c_str(), (path + ".link").c_str()) == 0; },
+            std::nullopt},
+    });
+}
+
+// A save of another user's file keeps what it had: by root, by a user its
+// ACL names and by a member of its group (where a new file cannot be given
+// its owner, the file is written in place). Only root can give files to
+// other users.
+TEST(WriteKeeps, WhatAnotherUsersReplacedFileHad)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to give files to other users";
+    ExpectSavesKeep({
+        {"another user's file, saved by a user its ACL names",
+            [](const std::string& path) {
+                return chown(path.c_str(), kOtherUser, kOtherUser) == 0 && chmod(path.c_str(), 0640) == 0
+                    && RunCommand("setfacl -m u:" + std::to_string(kUnprivilegedUser) + ":rw '" + path + "'");
+            },
+            std::vector<gid_t>{}},
+        {"group that is the user's supplementary group", Owned(kUnprivilegedUser, kSharedGroup, 0660),
+            std::vector{kSharedGroup}},
+        {"another user's file, saved by root", Owned(kUnprivilegedUser, kUnprivilegedGroup, 0600), std::nullopt},
+        {"another user's file, saved by a member of its group", Owned(kOtherUser, kSharedGroup, 0660),
+            std::vector{kSharedGroup}},
+    });
 }
