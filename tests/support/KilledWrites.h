@@ -17,6 +17,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -105,13 +106,17 @@ inline std::vector<std::string> CopiesIn(const std::string& folder)
     return copies;
 }
 
-// A tmpfs of `size` mounted at `at` for the object's life.
+// A tmpfs of `size` mounted at `at` for the object's life. It is mounted in
+// a mount namespace of the calling thread's own, which the processes it
+// starts share and nothing else sees: a run killed while it is mounted
+// leaves nothing mounted, since the namespace ends with its last process.
 class SmallFileSystem {
 public:
     // Mounted at the folder "small" in `dir`, which is opened to every user.
     SmallFileSystem(const QTemporaryDir& dir, const std::string& size)
         : m_at(dir.path().toStdString() + "/small"),
           m_mounted(chmod(dir.path().toStdString().c_str(), 0755) == 0 && mkdir(m_at.c_str(), 0755) == 0
+                    && InOwnMountNamespace()
                     && mount("tmpfs", m_at.c_str(), "tmpfs", 0, ("size=" + size).c_str()) == 0)
     {
     }
@@ -137,6 +142,14 @@ public:
     }
 
 private:
+    // Mounts made from now on stay in a namespace of this thread's own. Its
+    // mounts are made slaves first: shared ones would pass new mounts back
+    // to the namespace they were copied from.
+    static bool InOwnMountNamespace()
+    {
+        return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_SLAVE, nullptr) == 0;
+    }
+
     std::string m_at;
     bool m_mounted;
 };
