@@ -6,7 +6,6 @@
 #include "base/FileIo.h"
 #include "base/GbkText.h"
 #include "base/ProgramPaths.h"
-#include "base/StringTable.h"
 #include "devices/AddressTableFile.h"
 #include "devices/PresetTextFile.h"
 #include "emulator/PanelEmulator.h"
@@ -1019,10 +1018,10 @@ TEST_F(ReadPanelTest, PlainKeysAndButtonsOfGroupsThePCLacksKeepTheirActions)
 // screen it shows to the element after the control register (R15 at word
 // 115: R16 at 116). Read on PCs whose group differs only after R15, the
 // project, which keeps the control register alone, would report to another
-// register: the read leaves the control register unbound in its group, and
-// the write, also of the project saved and opened again, refuses before the
-// port opens, naming the screen report. Where the element after R15 is at
-// 116, under whatever name, the panel gets its own header.
+// register: the read leaves the control register unbound, and the write,
+// also of the project saved and opened again, refuses before the port opens,
+// naming the setting's element. Where the element after R15 is at 116, under
+// whatever name, the panel gets its own header.
 TEST_F(ReadPanelTest, AScreenReportTheTableMovesRefusesTheWrite)
 {
     const auto r15 = [](AddressTable& t) {
@@ -1046,11 +1045,9 @@ TEST_F(ReadPanelTest, AScreenReportTheTableMovesRefusesTheWrite)
     original.Panel.ControlElementName = "R15";
     LoadPanel(original);
     const StoredAreas written = Stored();
-    EXPECT_STREQ(StringUtf8(IdsReportRegisterUnbound),
-        "VX系列设置中报告当前画面号的元件不在地址表中,请在VX系列设置中重新选择元件名!");
-    const auto refusesNamingTheReport = [&](CVX50TextDoc& doc) {
+    const auto refusesNamingTheElement = [&](CVX50TextDoc& doc) {
         RefusedWriteMessage(doc);
-        EXPECT_THAT(ui.MessageIds(), ElementsAre(IdsReportRegisterUnbound));
+        EXPECT_THAT(ui.MessageIds(), ElementsAre(IdsSettingElementAddressBad));
     };
     const std::string path = ::testing::TempDir() + "report-read-" + std::to_string(::getpid()) + ".opf";
     for (const auto& [name, change, kept] : tables) {
@@ -1065,12 +1062,12 @@ TEST_F(ReadPanelTest, AScreenReportTheTableMovesRefusesTheWrite)
             continue;
         }
         EXPECT_EQ(fresh.Panel.ControlGroupName + "/" + fresh.Panel.ControlElementName, "/");
-        refusesNamingTheReport(fresh);
+        refusesNamingTheElement(fresh);
         ASSERT_TRUE(SaveProjectFile(fresh, path, true));
         CVX50TextDoc reopened;
         bool displaySetting = true;
         ASSERT_TRUE(OpenProjectFile(reopened, path, displaySetting));
-        refusesNamingTheReport(reopened);
+        refusesNamingTheElement(reopened);
     }
     std::filesystem::remove(path);
     ReadProgramFolder();

@@ -198,10 +198,12 @@ private:
         const int report = reporting
             ? FindFollowingElementAddress(table, panel.ControlGroupName, panel.ControlElementName)
             : control;
-        // While the panel reports its screen, the message names the report:
-        // the element chosen decides both registers.
-        if (control == -1 || report == -1)
-            FailHeader(reporting ? IdsReportRegisterUnbound : IdsSettingElementAddressBad);
+        // The control element comes first: without it there is no register
+        // to report after, and the message names the setting itself.
+        if (control == -1)
+            FailHeader(IdsSettingElementAddressBad);
+        if (report == -1)
+            FailHeader(IdsReportRegisterUnbound);
         if (!UseLibrary())
             return;
 

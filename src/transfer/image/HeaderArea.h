@@ -54,8 +54,8 @@ bool HeaderNeedsProtocolLibrary(const CVX50TextDoc& doc);
 
 // Builds the header of the image whose main area `main` was assembled from
 // `data` with `glyphCount` glyphs. The checks run in building order: main
-// screen (61263), saver screen (61264), control register (61265; 61556 while
-// the panel reports its screen to the element after it), then the
+// screen (61263), saver screen (61264), control register (61265), the
+// element after it while the panel reports its screen there (61556), then the
 // library calls of the control commands, the global buttons (with 61261 and
 // 61391) and the copy registers (61555 naming a group whose elements the
 // table lacks, 61255, 61256, 61259, 61245); a header longer than 16 blocks

@@ -218,13 +218,9 @@ TEST_F(HeaderBuildTest, ChecksRunInBuildingOrder)
     doc.Panel.SaverScreen = 1;
 
     // The control register: unnamed, then the report register after the
-    // last element of its group. While the panel reports its screen, the
-    // message names the report, which the element chosen decides too.
-    doc.Panel.AutoScreenSwitch = 1;
-    EXPECT_EQ(FailedCheck(), 61265);
-    doc.Panel.AutoScreenSwitch = 0;
+    // last element of its group.
     doc.Panel.ReportScreen = 1;
-    EXPECT_EQ(FailedCheck(), 61556);
+    EXPECT_EQ(FailedCheck(), 61265);
     doc.Panel.ControlElementName = "RTop";
     EXPECT_EQ(FailedCheck(), 61556);
     doc.Panel.ControlElementName = "R10";
@@ -269,6 +265,40 @@ TEST_F(HeaderBuildTest, ChecksRunInBuildingOrder)
     doc.CopyRegGroups[0].SourceStation = 1;
     EXPECT_FALSE(Header().empty());
     EXPECT_TRUE(ui.messages.empty());
+}
+
+// Whatever the switches, a control element the table cannot name stops the
+// header with 61265; only a named one whose group has no element after it
+// stops it, while the panel reports its screen, with 61556.
+TEST_F(HeaderBuildTest, ControlRegisterChecksNameTheElementMissing)
+{
+    struct Binding {
+        const char* group;
+        const char* element;
+        bool named;
+        bool last;
+    };
+    const Binding bindings[] = {
+        {"", "", false, false},
+        {"Reg", "", false, false},
+        {"Reg", "Gone", false, false},
+        {"Gone", "R10", false, false},
+        {"Reg", "R10", true, false},
+        {"Reg", "R19", true, false}, // RTop follows
+        {"Reg", "RTop", true, true},
+    };
+    for (const Binding& b : bindings)
+        for (const int switches : {1, 2, 3}) { // automatic switch, report, both
+            SCOPED_TRACE(std::string(b.group) + "/" + b.element + ", switches " + std::to_string(switches));
+            doc.Panel.ControlGroupName = b.group;
+            doc.Panel.ControlElementName = b.element;
+            doc.Panel.AutoScreenSwitch = switches & 1;
+            doc.Panel.ReportScreen = switches >> 1;
+            const bool reporting = doc.Panel.ReportScreen == 1;
+            const int expected = !b.named ? 61265 : reporting && b.last ? 61556 : 0;
+            EXPECT_EQ(Header().empty(), expected != 0);
+            EXPECT_EQ(failed, expected);
+        }
 }
 
 TEST_F(HeaderBuildTest, ControlCommands)
