@@ -84,19 +84,19 @@ std::vector<std::string> ControlElementNames(const AddressTable& table, const st
     return names;
 }
 
-ControlRegisterNames OpeningControlRegister(const AddressTable& table, const PanelSettings& stored)
+ControlRegisterNames ShownControlRegister(const AddressTable& table, const PanelSettings& values)
 {
     ControlRegisterNames names;
     const std::vector<std::string> groups = GroupNamesOfType(table, Word16ElementType);
-    if (!stored.ControlGroupName.empty() && FindWordGroup(table, stored.ControlGroupName))
-        names.group = stored.ControlGroupName;
+    const bool storedGroup = !values.ControlGroupName.empty() && FindWordGroup(table, values.ControlGroupName);
+    if (storedGroup)
+        names.group = values.ControlGroupName;
     else if (!groups.empty())
         names.group = groups.front();
+    // Another group shown holds no stored element, even one of that name.
     const std::vector<std::string> elements = ControlElementNames(table, names.group);
-    if (std::find(elements.begin(), elements.end(), stored.ControlElementName) != elements.end())
-        names.element = stored.ControlElementName;
-    else if (!elements.empty())
-        names.element = elements.front();
+    if (storedGroup && std::find(elements.begin(), elements.end(), values.ControlElementName) != elements.end())
+        names.element = values.ControlElementName;
     return names;
 }
 

@@ -50,11 +50,14 @@ struct ControlRegisterNames {
     std::string group;
     std::string element;
 };
-// The group and element the dialog opens with: the stored group when the
-// table has it (else the first 16-bit word group, empty when there is none);
-// the stored element when that group holds it, else the group's first
-// element (empty for a group without elements).
-ControlRegisterNames OpeningControlRegister(const AddressTable& table, const PanelSettings& stored);
+// What the dialog shows of the control register that `values` names: the
+// stored group when the table has it as a 16-bit word group, else the first
+// such group (none when there is none); the stored element when the group
+// shown is the stored one and holds it, else none. A register shown without
+// an element is unbound: the dialog keeps its names as stored until the user
+// picks an element or another group, so that OK binds no register the user
+// never chose and the write goes on refusing it.
+ControlRegisterNames ShownControlRegister(const AddressTable& table, const PanelSettings& values);
 
 // The name of the element after `element` in `group`; empty when `element`
 // is the group's last element or not in the group.

@@ -107,31 +107,37 @@ TEST(PanelSettingsRules, TheTwoHalvesOfTheStoreWriteAllFifteenValuesOnce)
     EXPECT_EQ(both, edited);
 }
 
-TEST(PanelSettingsRules, ControlRegisterOpensOnTheStoredElementOrTheFirstOne)
+// A control register the table names is shown as stored; anything else is
+// shown unbound, in the first word group, never as an element the user did
+// not choose.
+TEST(PanelSettingsRules, ControlRegisterShowsAsStoredOrUnbound)
 {
     const AddressTable table = ControlTable();
 
     struct Case {
-        std::string group, element, openGroup, openElement;
+        std::string group, element, shownGroup, shownElement;
     };
     const Case cases[] = {
         {"D", "D1", "D", "D1"},
         {"R", "R5", "R", "R5"},
-        {"D", "GONE", "D", "D0"},     // an element the group lost: its first one
-        {"", "", "D", "D0"},          // nothing stored: the first word group
-        {"M", "M0", "D", "D0"},       // a bit group is no control group
+        {"D", "GONE", "D", ""},       // an element the group lost
+        {"D", "", "D", ""},
+        {"", "", "D", ""},            // nothing stored
+        {"", "D1", "D", ""},
+        {"GONE", "D1", "D", ""},      // a group the table lacks
+        {"M", "M0", "D", ""},         // a bit group is no control group
         {"EMPTY", "X", "EMPTY", ""},  // a group without elements
     };
     for (const Case& c : cases) {
         PanelSettings stored;
         stored.ControlGroupName = c.group;
         stored.ControlElementName = c.element;
-        const ControlRegisterNames names = OpeningControlRegister(table, stored);
-        EXPECT_EQ(names.group, c.openGroup) << c.group << "/" << c.element;
-        EXPECT_EQ(names.element, c.openElement) << c.group << "/" << c.element;
+        const ControlRegisterNames names = ShownControlRegister(table, stored);
+        EXPECT_EQ(names.group, c.shownGroup) << c.group << "/" << c.element;
+        EXPECT_EQ(names.element, c.shownElement) << c.group << "/" << c.element;
     }
 
-    const ControlRegisterNames none = OpeningControlRegister({MakeGroup("M", BitElementType, 1)}, PanelSettings{});
+    const ControlRegisterNames none = ShownControlRegister({MakeGroup("M", BitElementType, 1)}, PanelSettings{});
     EXPECT_EQ(none.group, "");
     EXPECT_EQ(none.element, "");
 }

@@ -129,7 +129,7 @@ CPanelSettingsDlg::CPanelSettingsDlg(CVX50TextDoc& doc, QWidget* parent)
     m_element->SetBinding({
         [] { return true; },
         [this] { return ElementNames(); },
-        [this] { return m_values.ControlElementName; },
+        [this] { return ShownRegister().element; },
         [this](const std::string& name) { return OnElementChosen(name); },
     });
     connect(m_element, &CElementNameCombo::NameChosen, this, &CPanelSettingsDlg::ShowElementAlone);
@@ -148,13 +148,13 @@ CPanelSettingsDlg::CPanelSettingsDlg(CVX50TextDoc& doc, QWidget* parent)
 
 void CPanelSettingsDlg::OnInitDialog()
 {
+    // An unbound control register shows no element and keeps its names:
+    // OK binds none the user did not choose.
     m_values = m_doc.Panel;
     // Without interaction the radio shows the device's default port.
     if (!m_values.AutoScreenSwitch && !m_values.ReportScreen)
         m_values.ControlPort = m_doc.DefaultPort;
-    const ControlRegisterNames control = OpeningControlRegister(m_doc.AddressTable, m_values);
-    m_values.ControlGroupName = control.group;
-    m_values.ControlElementName = control.element;
+    const ControlRegisterNames control = ShownRegister();
 
     for (const std::string& group : GroupNamesOfType(m_doc.AddressTable, Word16ElementType))
         m_group->addItem(QStringFromGbk(group));
@@ -181,24 +181,29 @@ void CPanelSettingsDlg::OnInitDialog()
     EnableSaverControls();
 }
 
+ControlRegisterNames CPanelSettingsDlg::ShownRegister() const
+{
+    return ShownControlRegister(m_doc.AddressTable, m_values);
+}
+
 std::vector<std::string> CPanelSettingsDlg::ElementNames() const
 {
-    return ControlElementNames(m_doc.AddressTable, m_values.ControlGroupName);
+    return ControlElementNames(m_doc.AddressTable, ShownRegister().group);
 }
 
 void CPanelSettingsDlg::ShowElementAlone()
 {
-    m_element->ShowNameAlone(m_values.ControlElementName);
+    m_element->ShowNameAlone(ShownRegister().element);
 }
 
 void CPanelSettingsDlg::ShowRegisterTexts()
 {
     const bool autoSwitch = m_values.AutoScreenSwitch;
     const bool report = m_values.ReportScreen;
-    m_controlRegister->setText(autoSwitch ? RegisterText(m_values.ControlElementName) : QString());
-    m_reportRegister->setText(report ? RegisterText(ReportRegisterName(m_doc.AddressTable,
-                                            m_values.ControlGroupName, m_values.ControlElementName))
-                                     : QString());
+    const ControlRegisterNames shown = ShownRegister();
+    m_controlRegister->setText(autoSwitch ? RegisterText(shown.element) : QString());
+    m_reportRegister->setText(
+        report ? RegisterText(ReportRegisterName(m_doc.AddressTable, shown.group, shown.element)) : QString());
     m_autoDirection->setEnabled(autoSwitch);
     m_reportDirection->setEnabled(report);
     m_clearAfterSwitch->setEnabled(autoSwitch);
@@ -255,9 +260,12 @@ void CPanelSettingsDlg::OnAutoSwitch()
 
 void CPanelSettingsDlg::OnReportScreen()
 {
-    // The report register is the element after the control register.
-    const bool on = m_reportScreen->isChecked()
-        && !ReportRegisterName(m_doc.AddressTable, m_values.ControlGroupName, m_values.ControlElementName).empty();
+    // The report register is the element after the control register: a
+    // chosen one must have an element after it; while none is chosen, the
+    // choice to come is judged.
+    const ControlRegisterNames shown = ShownRegister();
+    const bool on = m_reportScreen->isChecked() && !ElementNames().empty()
+        && (shown.element.empty() || !ReportRegisterName(m_doc.AddressTable, shown.group, shown.element).empty());
     m_reportScreen->setChecked(on);
     m_values.ReportScreen = on;
     ShowRegisterTexts();
@@ -267,7 +275,7 @@ void CPanelSettingsDlg::OnReportScreen()
 void CPanelSettingsDlg::OnGroupChange(int index)
 {
     const std::string group = GbkFromQString(m_group->itemText(index));
-    if (group != m_values.ControlGroupName) {
+    if (group != ShownRegister().group) {
         m_values.ControlGroupName = group;
         const std::vector<std::string> names = ElementNames();
         // A group without elements names no register: nothing of the old
@@ -288,6 +296,7 @@ bool CPanelSettingsDlg::OnElementChosen(const std::string& name)
     const std::vector<std::string> names = ElementNames();
     if (std::find(names.begin(), names.end(), name) == names.end())
         return false;
+    m_values.ControlGroupName = ShownRegister().group;
     m_values.ControlElementName = name;
     if (m_values.ReportScreen && names.back() == name) {
         m_values.ReportScreen = 0;

@@ -20,10 +20,11 @@ class QRadioButton;
 // The panel-series settings: main screen, screen saver, the registers through
 // which the device picks the displayed screen and learns it, the project
 // lock and the link times. The dialog edits a copy of the document's panel
-// settings. OK checks the link times and the screen numbers (the dialog
-// stays open on the first that fails) and stores eight of the values; the
-// command that opened the dialog stores the other seven from Values().
-// Cancel changes nothing.
+// settings; a value the user does not change is stored as it was (a control
+// register the table cannot name stays unbound). OK checks the link times
+// and the screen numbers (the dialog stays open on the first that fails) and
+// stores eight of the values; the command that opened the dialog stores the
+// other seven from Values(). Cancel changes nothing.
 class CPanelSettingsDlg : public QDialog {
     Q_OBJECT
 public:
@@ -45,6 +46,9 @@ private:
     // which brings the previous value back.
     void OnNumberEdited(CSpinEdit* edit, int& field, bool station, bool timeField);
 
+    // The group and element shown; no element while the register is unbound.
+    ControlRegisterNames ShownRegister() const;
+    // The elements of the group shown.
     std::vector<std::string> ElementNames() const;
     // The number field of a field the checks on OK judge.
     CSpinEdit* FieldEdit(PanelSettingsField field) const;

@@ -5,11 +5,13 @@
 #include "StringIds.h"
 #include "base/GbkText.h"
 #include "model/CVX50TextDoc.h"
+#include "model/projectfile/ProjectFile.h"
 #include "settings/ui/CPanelSettingsDlg.h"
 #include "support/DialogTesting.h"
 #include "support/PageTesting.h"
 #include "support/ScriptedEditor.h"
 #include "support/TableGroups.h"
+#include "support/TestFiles.h"
 #include "widgets/CElementNameCombo.h"
 #include "widgets/CSpinEdit.h"
 #include "widgets/UiText.h"
@@ -69,7 +71,8 @@ private slots:
         QVERIFY(!NamedChild<QRadioButton>(dialog, "rs485")->isEnabled());
         QCOMPARE(NamedChild<QComboBox>(dialog, "group")->count(), 2); // the 16-bit word groups
         QCOMPARE(NamedChild<QComboBox>(dialog, "group")->currentText(), QStringLiteral("D"));
-        QCOMPARE(NamedChild<CElementNameCombo>(dialog, "element")->currentText(), QStringLiteral("D0"));
+        // No control register is chosen yet: none is shown.
+        QCOMPARE(NamedChild<CElementNameCombo>(dialog, "element")->currentText(), QString());
         for (const char* name : {"showSaverScreen", "backlightOff", "saverScreen", "clearAfterSwitch"})
             QVERIFY2(!NamedChild<QWidget>(dialog, name)->isEnabled(), name);
         dialog.resize(dialog.sizeHint());
@@ -128,17 +131,22 @@ private slots:
         auto* controlText = NamedChild<QLabel>(dialog, "controlRegister");
         auto* reportText = NamedChild<QLabel>(dialog, "reportRegister");
 
+        // Checked before a register is chosen, the switches name none.
         ClickButton(autoSwitch);
         QVERIFY(autoSwitch->isChecked());
-        QCOMPARE(controlText->text(), QStringLiteral("对应  D0"));
+        QCOMPARE(controlText->text(), QStringLiteral("对应  "));
         QVERIFY(NamedChild<QCheckBox>(dialog, "clearAfterSwitch")->isEnabled());
         QVERIFY(NamedChild<QComboBox>(dialog, "group")->isEnabled());
         QVERIFY(NamedChild<CSpinEdit>(dialog, "station")->isEnabled());
         ClickButton(report);
+        QVERIFY(report->isChecked());
+        QCOMPARE(reportText->text(), QStringLiteral("对应  "));
+        auto* element = NamedChild<CElementNameCombo>(dialog, "element");
+        QVERIFY(PickWithMouse(element, QStringLiteral("D0")));
+        QCOMPARE(controlText->text(), QStringLiteral("对应  D0"));
         QCOMPARE(reportText->text(), QStringLiteral("对应  D1"));
 
         // The last element of its group has no report register after it.
-        auto* element = NamedChild<CElementNameCombo>(dialog, "element");
         QVERIFY(PickWithMouse(element, QStringLiteral("D2")));
         QCOMPARE(element->count(), 1);
         QCOMPARE(element->currentText(), QStringLiteral("D2"));
@@ -191,6 +199,74 @@ private slots:
             };
             RunDialogCommand<CPanelSettingsDlg>(editor, Cmd::PanelSettings, shown);
         }
+    }
+
+    // OK with nothing touched stores the settings as they were, whatever
+    // control register they name: one the table names, as shown, or one it
+    // cannot name (no names, a group or an element it lacks, a group of
+    // another type), shown without an element; with either switch or both.
+    // The saved project is the same to the byte.
+    void okUntouchedStoresTheSettingsAsTheyWere()
+    {
+        ScriptedEditor editor;
+        CVX50TextDoc& doc = editor.document;
+        doc.AddressTable = {MakeGroup("M", BitElementType, 1, {{"M0", 0, 0}}),
+            MakeGroup("D", Word16ElementType, 2, {{"D0", 0, 0}, {"D1", 1, 0}, {"D2", 2, 0}}),
+            MakeGroup("W", Word32ElementType, 1, {{"W0", 10, 0}, {"W1", 12, 0}}, 2),
+            MakeGroup("EMPTY", Word16ElementType, 2), MakeGroup("R", Word16ElementType, 2, {{"R7", 7, 0}})};
+        struct Binding {
+            std::string group, element;
+            bool named;
+        };
+        std::vector<Binding> bindings = {
+            {"", "", false}, {"", "D1", false}, {"D", "", false}, {"D", "GONE", false}, {"GONE", "D1", false},
+            {"EMPTY", "", false}};
+        for (const ElementGroup& group : doc.AddressTable)
+            for (const DeviceElement& element : group.elements)
+                bindings.push_back({group.name, element.name, group.elementType == Word16ElementType});
+
+        PanelSettings stored;
+        stored.MainScreen = 3;
+        stored.ScreenSaverIndex = 2;
+        stored.ShowSaverScreen = 1;
+        stored.SaverScreen = 4;
+        stored.BacklightOffOnSaver = 1;
+        stored.ClearAfterSwitch = 1;
+        stored.PanelStation = 0;
+        stored.EncryptProject = 1;
+        stored.CommTime = 45;
+        stored.Timeout = 900;
+        QTemporaryDir folder;
+        const std::string path = folder.filePath(QStringLiteral("settings.opf")).toStdString();
+        const auto saved = [&doc, &path] {
+            return SaveProjectFile(doc, path, true) ? ReadTestFile(path) : std::nullopt;
+        };
+        for (const Binding& binding : bindings)
+            for (int switches = 0; switches < 4; ++switches)
+                for (const int port : {0, 1}) {
+                    const QString name = QStringLiteral("%1/%2, switches %3, port %4")
+                        .arg(QString::fromStdString(binding.group), QString::fromStdString(binding.element))
+                        .arg(switches).arg(port);
+                    doc.Panel = stored;
+                    doc.Panel.AutoScreenSwitch = switches & 1;
+                    doc.Panel.ReportScreen = switches >> 1;
+                    doc.Panel.ControlGroupName = binding.group;
+                    doc.Panel.ControlElementName = binding.element;
+                    doc.Panel.ControlPort = port;
+                    doc.DefaultPort = port;
+                    const PanelSettings before = doc.Panel;
+                    const std::optional<std::string> bytes = saved();
+                    QVERIFY(bytes);
+                    const QString shown = binding.named ? QString::fromStdString(binding.element) : QString();
+                    QVERIFY2(RunDialogCommand<CPanelSettingsDlg>(editor, Cmd::PanelSettings,
+                                 [&shown](CPanelSettingsDlg& dialog) {
+                                     QCOMPARE(NamedChild<CElementNameCombo>(dialog, "element")->currentText(), shown);
+                                     ClickOk(dialog);
+                                 }),
+                        qPrintable(name));
+                    QVERIFY2(doc.Panel == before, qPrintable(name));
+                    QVERIFY2(saved() == bytes, qPrintable(name));
+                }
     }
 
     void withoutWordGroupsTheChecksAreRefused()
