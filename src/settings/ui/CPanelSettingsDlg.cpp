@@ -148,12 +148,9 @@ CPanelSettingsDlg::CPanelSettingsDlg(CVX50TextDoc& doc, QWidget* parent)
 
 void CPanelSettingsDlg::OnInitDialog()
 {
-    // An unbound control register shows no element and keeps its names:
-    // OK binds none the user did not choose.
+    // What the user does not change, OK stores as it was: an unbound
+    // control register shows no element and keeps its names.
     m_values = m_doc.Panel;
-    // Without interaction the radio shows the device's default port.
-    if (!m_values.AutoScreenSwitch && !m_values.ReportScreen)
-        m_values.ControlPort = m_doc.DefaultPort;
     const ControlRegisterNames control = ShownRegister();
 
     for (const std::string& group : GroupNamesOfType(m_doc.AddressTable, Word16ElementType))
@@ -174,8 +171,11 @@ void CPanelSettingsDlg::OnInitDialog()
     m_reportScreen->setChecked(m_values.ReportScreen);
     m_clearAfterSwitch->setChecked(m_values.ClearAfterSwitch);
     m_encrypt->setChecked(m_values.EncryptProject);
-    m_rs485->setChecked(m_values.ControlPort == 0);
-    m_com1->setChecked(m_values.ControlPort == 1);
+    // Without interaction the radio shows the device's default port; the
+    // stored port is kept unless a check turns the interaction on.
+    const int port = m_values.AutoScreenSwitch || m_values.ReportScreen ? m_values.ControlPort : m_doc.DefaultPort;
+    m_rs485->setChecked(port == 0);
+    m_com1->setChecked(port == 1);
     ShowRegisterTexts();
     EnableInteractionControls();
     EnableSaverControls();
@@ -189,6 +189,12 @@ ControlRegisterNames CPanelSettingsDlg::ShownRegister() const
 std::vector<std::string> CPanelSettingsDlg::ElementNames() const
 {
     return ControlElementNames(m_doc.AddressTable, ShownRegister().group);
+}
+
+void CPanelSettingsDlg::TakeShownPort()
+{
+    if ((m_values.AutoScreenSwitch || m_values.ReportScreen) && (m_rs485->isChecked() || m_com1->isChecked()))
+        m_values.ControlPort = m_com1->isChecked() ? 1 : 0;
 }
 
 void CPanelSettingsDlg::ShowElementAlone()
@@ -250,6 +256,7 @@ void CPanelSettingsDlg::OnAutoSwitch()
     const bool on = m_autoSwitch->isChecked() && !ElementNames().empty();
     m_autoSwitch->setChecked(on);
     m_values.AutoScreenSwitch = on;
+    TakeShownPort();
     if (!on) {
         m_values.ClearAfterSwitch = 0;
         m_clearAfterSwitch->setChecked(false);
@@ -268,6 +275,7 @@ void CPanelSettingsDlg::OnReportScreen()
         && (shown.element.empty() || !ReportRegisterName(m_doc.AddressTable, shown.group, shown.element).empty());
     m_reportScreen->setChecked(on);
     m_values.ReportScreen = on;
+    TakeShownPort();
     ShowRegisterTexts();
     EnableInteractionControls();
 }

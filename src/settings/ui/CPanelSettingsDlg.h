@@ -50,6 +50,8 @@ private:
     ControlRegisterNames ShownRegister() const;
     // The elements of the group shown.
     std::vector<std::string> ElementNames() const;
+    // With the interaction on, the port is the one its radio shows.
+    void TakeShownPort();
     // The number field of a field the checks on OK judge.
     CSpinEdit* FieldEdit(PanelSettingsField field) const;
     void ShowElementAlone();

@@ -204,8 +204,9 @@ private slots:
     // OK with nothing touched stores the settings as they were, whatever
     // control register they name: one the table names, as shown, or one it
     // cannot name (no names, a group or an element it lacks, a group of
-    // another type), shown without an element; with either switch or both.
-    // The saved project is the same to the byte.
+    // another type), shown without an element; with either switch or both,
+    // and a port other than the device's default. The saved project is the
+    // same to the byte.
     void okUntouchedStoresTheSettingsAsTheyWere()
     {
         ScriptedEditor editor;
@@ -253,7 +254,7 @@ private slots:
                     doc.Panel.ControlGroupName = binding.group;
                     doc.Panel.ControlElementName = binding.element;
                     doc.Panel.ControlPort = port;
-                    doc.DefaultPort = port;
+                    doc.DefaultPort = 1 - port;
                     const PanelSettings before = doc.Panel;
                     const std::optional<std::string> bytes = saved();
                     QVERIFY(bytes);
@@ -267,6 +268,24 @@ private slots:
                     QVERIFY2(doc.Panel == before, qPrintable(name));
                     QVERIFY2(saved() == bytes, qPrintable(name));
                 }
+    }
+
+    // Without the interaction the radio shows the device's default port,
+    // and a check that turns the interaction on stores the port shown.
+    void aCheckTakesThePortItsRadioShows()
+    {
+        ScriptedEditor editor;
+        CVX50TextDoc& doc = editor.document;
+        doc.AddressTable = WordTable();
+        doc.DefaultPort = 1;
+        doc.Panel.ControlPort = 0;
+        QVERIFY(RunDialogCommand<CPanelSettingsDlg>(editor, Cmd::PanelSettings, [](CPanelSettingsDlg& dialog) {
+            QVERIFY(NamedChild<QRadioButton>(dialog, "com1")->isChecked());
+            ClickButton(NamedChild<QCheckBox>(dialog, "reportScreen"));
+            ClickOk(dialog);
+        }));
+        QCOMPARE(doc.Panel.ReportScreen, 1);
+        QCOMPARE(doc.Panel.ControlPort, 1);
     }
 
     void withoutWordGroupsTheChecksAreRefused()
