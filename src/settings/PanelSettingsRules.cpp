@@ -22,11 +22,11 @@ const ElementGroup* FindWordGroup(const AddressTable& table, const std::string& 
 
 } // namespace
 
-PanelSettingsField RefusedPanelSetting(const PanelSettings& edited)
+PanelSettingsField RefusedPanelSetting(const PanelSettings& edited, const PanelSettings& stored)
 {
     if (!Within(edited.CommTime, kShortestCommTime, kLongestCommTime))
         return PanelSettingsField::CommTime;
-    if (!Within(edited.Timeout, kShortestTimeout, kLongestTimeout))
+    if (edited.Timeout != stored.Timeout && !Within(edited.Timeout, kShortestTimeout, kLongestTimeout))
         return PanelSettingsField::Timeout;
     if (!Within(edited.SaverScreen, 1, 65535))
         return PanelSettingsField::SaverScreen;
@@ -35,9 +35,9 @@ PanelSettingsField RefusedPanelSetting(const PanelSettings& edited)
     return PanelSettingsField::None;
 }
 
-int PanelSettingsRefusal(const PanelSettings& edited)
+int PanelSettingsRefusal(const PanelSettings& edited, const PanelSettings& stored)
 {
-    return PanelSettingRefusalMessage(RefusedPanelSetting(edited));
+    return PanelSettingRefusalMessage(RefusedPanelSetting(edited, stored));
 }
 
 int PanelSettingRefusalMessage(PanelSettingsField field)

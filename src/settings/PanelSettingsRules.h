@@ -18,15 +18,17 @@ constexpr int kScreenSaverChoices = 9;
 
 // The fields that OK checks, in the order it checks them: communication time
 // 10 to 50, time-out 100 to 1000, saver screen 1 to 65535, main screen 1 to
-// 65535.
+// 65535. A time-out left as the project (`stored`) holds it passes whatever
+// it is: a project read from a panel keeps the panel's, which may be longer
+// than the dialog offers.
 enum class PanelSettingsField { None, CommTime, Timeout, SaverScreen, MainScreen };
 
 // The first field that `edited` fails on OK; None when every check passes.
-PanelSettingsField RefusedPanelSetting(const PanelSettings& edited);
+PanelSettingsField RefusedPanelSetting(const PanelSettings& edited, const PanelSettings& stored);
 
 // The string id of the message of the first check that `edited` fails on OK;
 // 0 when every check passes.
-int PanelSettingsRefusal(const PanelSettings& edited);
+int PanelSettingsRefusal(const PanelSettings& edited, const PanelSettings& stored);
 // The string id of the message that refuses `field`; 0 for None.
 int PanelSettingRefusalMessage(PanelSettingsField field);
 

@@ -44,10 +44,38 @@ TEST(PanelSettingsRules, OkChecksRunInOrderAtTheirBoundaries)
         edited.Timeout = c.timeout;
         edited.SaverScreen = c.saverScreen;
         edited.MainScreen = c.mainScreen;
-        EXPECT_EQ(PanelSettingsRefusal(edited), c.message)
+        EXPECT_EQ(PanelSettingsRefusal(edited, PanelSettings()), c.message)
             << c.commTime << " " << c.timeout << " " << c.saverScreen << " " << c.mainScreen;
-        EXPECT_EQ(RefusedPanelSetting(edited), c.field)
+        EXPECT_EQ(RefusedPanelSetting(edited, PanelSettings()), c.field)
             << c.commTime << " " << c.timeout << " " << c.saverScreen << " " << c.mainScreen;
+    }
+}
+
+// A time-out left as the project holds it passes, whatever it is: a project
+// read from a panel keeps the panel's (up to 255 retries of 50 ms), and one
+// an earlier build read may hold 0. A time-out typed is held to 100 to 1000.
+TEST(PanelSettingsRules, ATimeoutLeftAsTheProjectHoldsItPasses)
+{
+    using Field = PanelSettingsField;
+    const struct {
+        int stored, edited;
+        Field field;
+    } cases[] = {
+        {12750, 12750, Field::None},
+        {1020, 1020, Field::None},
+        {0, 0, Field::None},
+        {12750, 1000, Field::None},
+        {12750, 1001, Field::Timeout},
+        {12750, 12749, Field::Timeout},
+        {300, 12750, Field::Timeout},
+        {0, 99, Field::Timeout},
+    };
+    for (const auto& c : cases) {
+        PanelSettings stored;
+        stored.Timeout = c.stored;
+        PanelSettings edited = stored;
+        edited.Timeout = c.edited;
+        EXPECT_EQ(RefusedPanelSetting(edited, stored), c.field) << c.stored << " " << c.edited;
     }
 }
 

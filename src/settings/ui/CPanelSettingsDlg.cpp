@@ -340,7 +340,7 @@ CSpinEdit* CPanelSettingsDlg::FieldEdit(PanelSettingsField field) const
 
 void CPanelSettingsDlg::OnOK()
 {
-    if (const PanelSettingsField field = RefusedPanelSetting(m_values); field != PanelSettingsField::None) {
+    if (const PanelSettingsField field = RefusedPanelSetting(m_values, m_doc.Panel); field != PanelSettingsField::None) {
         CurrentUi().ShowMessage(PanelSettingRefusalMessage(field), MbOk | MbIconWarning);
         // The refused value is the one to type again: its field takes the
         // focus with its text selected (a disabled field is left alone).

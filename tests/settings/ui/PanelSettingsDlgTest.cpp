@@ -440,6 +440,48 @@ private slots:
         QVERIFY(doc.Panel == expected);
         QCOMPARE(doc.ProjectModified, 1);
     }
+
+    // A project read from a panel keeps the panel's time-out, which may be
+    // longer than the dialog offers: the dialog shows it, and OK with
+    // another field changed keeps it. Once the user types another time-out,
+    // it is held to 100 to 1000.
+    void aTimeoutLongerThanOfferedStaysUntilTheUserTypesAnother()
+    {
+        ScriptedEditor editor;
+        CVX50TextDoc& doc = editor.document;
+        doc.Panel.CommTime = 50;
+        doc.Panel.Timeout = 12750;
+        QString shownTimeout;
+        editor.ui->dialogs.push_back([&shownTimeout](QDialog& dialog) {
+            ShowActive(dialog);
+            shownTimeout = EditOf(dialog, "timeout")->text();
+            EnterText(EditOf(dialog, "mainScreen"), QStringLiteral("2"));
+            ClickOk(dialog);
+            return dialog.result();
+        });
+        editor.frame->ExecuteCommand(Cmd::PanelSettings);
+        QCOMPARE(editor.ui->dialogsRun, 1);
+        QCOMPARE(shownTimeout, QStringLiteral("12750"));
+        QVERIFY(editor.ui->shown.isEmpty());
+        QCOMPARE(doc.Panel.Timeout, 12750);
+        QCOMPARE(doc.Panel.CommTime, 50);
+        QCOMPARE(doc.Panel.MainScreen, 2);
+
+        int resultAfterOk = -1;
+        editor.ui->dialogs.push_back([&resultAfterOk](QDialog& dialog) {
+            ShowActive(dialog);
+            EnterText(EditOf(dialog, "timeout"), QStringLiteral("1001"));
+            ClickOk(dialog);
+            resultAfterOk = dialog.result();
+            ClickCancel(dialog);
+            return dialog.result();
+        });
+        editor.frame->ExecuteCommand(Cmd::PanelSettings);
+        QCOMPARE(editor.ui->dialogsRun, 2);
+        QCOMPARE(resultAfterOk, int(QDialog::Rejected));
+        QCOMPARE(editor.ui->shown, QStringList{UiText(IdsTimeoutBad)});
+        QCOMPARE(doc.Panel.Timeout, 12750);
+    }
 };
 
 QTEST_MAIN(PanelSettingsDlgTest)
