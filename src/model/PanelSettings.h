@@ -24,7 +24,7 @@ struct PanelSettings {
     int PanelStation = 1;        // station of the device holding the control register
     int EncryptProject = 0;      // lock the project in the panel image
     int CommTime = 20;           // ms, 10 to 50
-    int Timeout = 300;           // ms, 100 to 1000
+    int Timeout = 300;           // ms, 100 to 1000; read from a panel up to 50 x 255
 
     bool operator==(const PanelSettings&) const = default;
 };

@@ -1643,11 +1643,11 @@ TEST_F(ImageRebuildTest, PasswordLevelsThePanelLacksComeBackUnprotected)
     SavedAndOpenedAgain();
 }
 
-// The communication time and the time-out read back stay in the settings'
-// ranges (a panel's retries byte may be 0), so the project read saves as a
-// file that opens again with the same content. The control commands are
-// found by their own address slot, not by the switch flags (which an image
-// may have set without them).
+// The communication time and the retries read back are held to what a write
+// gives (10 to 50 ms, at least 10 retries; a panel's retries byte may be 0),
+// so the project read saves as a file that opens again with the same
+// content. The control commands are found by their own address slot, not by
+// the switch flags (which an image may have set without them).
 TEST_F(ImageRebuildTest, HeaderSettingsStayInTheirRangesAndOpenAgainOnceSaved)
 {
     FillGappedFixture(original, true);
@@ -1659,8 +1659,8 @@ TEST_F(ImageRebuildTest, HeaderSettingsStayInTheirRangesAndOpenAgainOnceSaved)
     const struct {
         int commTime, retries;
         int keptCommTime, keptTimeout;
-    } cases[] = {{0, 15, 10, 150}, {255, 10, 50, 500}, {20, 15, 20, 300}, {20, 0, 20, 100}, {10, 1, 10, 100},
-        {30, 34, 30, 1000}, {50, 255, 50, 1000}};
+    } cases[] = {{0, 15, 10, 150}, {255, 10, 50, 500}, {20, 15, 20, 300}, {20, 0, 20, 200}, {10, 1, 10, 100},
+        {30, 34, 30, 1020}, {50, 255, 50, 12750}};
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "communication time " << c.commTime << ", retries " << c.retries);
         image.header[CommTimeAt] = static_cast<std::uint8_t>(c.commTime);
@@ -1681,5 +1681,45 @@ TEST_F(ImageRebuildTest, HeaderSettingsStayInTheirRangesAndOpenAgainOnceSaved)
         EXPECT_EQ(opened.Panel, fresh.Panel);
         ASSERT_TRUE(SaveProjectFile(opened, path, true));
         EXPECT_EQ(ReadTestFile(path), saved);
+    }
+}
+
+// Every retries byte a write gives (10 to 255) at the communication times
+// 10, 20 and 50 ms comes back as the panel's time-out: the read project gives
+// the panel its own header, and saved and opened again it still does.
+TEST_F(ImageRebuildTest, EveryRetriesByteAWriteGivesComesBack)
+{
+    TakeFixtureDevice(original);
+    Image image = BuildImageOf(original);
+    for (const int commTime : {10, 20, 50})
+        for (int retries = kFewestRetries; retries <= 0xFF; ++retries) {
+            SCOPED_TRACE(::testing::Message() << "communication time " << commTime << ", retries " << retries);
+            image.header[CommTimeAt] = static_cast<std::uint8_t>(commTime);
+            image.header[RetriesAt] = static_cast<std::uint8_t>(retries);
+            ASSERT_TRUE(Rebuild(image));
+            EXPECT_EQ(fresh.Panel.Timeout, commTime * retries);
+            EXPECT_EQ(BuildImageOf(fresh).header, image.header);
+            const CVX50TextDoc opened = SavedAndOpenedAgain();
+            EXPECT_EQ(opened.Panel, fresh.Panel);
+            EXPECT_EQ(BuildImageOf(opened).header, image.header);
+        }
+}
+
+// Through the line: a panel with 100 retries of 20 ms (and the longest and
+// shortest time-outs a write gives) read, and the read project written back:
+// the panel keeps its header byte for byte.
+TEST_F(ReadPanelTest, APanelsTimeoutIsWrittenBackAsItWas)
+{
+    TakeFixtureDevice(original);
+    Image image = BuildImageOf(original);
+    for (const auto& [commTime, retries] : {std::pair{20, 100}, std::pair{50, 255}, std::pair{10, 10}}) {
+        SCOPED_TRACE(::testing::Message() << "communication time " << commTime << ", retries " << retries);
+        image.header[CommTimeAt] = static_cast<std::uint8_t>(commTime);
+        image.header[RetriesAt] = static_cast<std::uint8_t>(retries);
+        panel.ClearBlocks();
+        panel.LoadArea(kFirstMainBlock, image.main);
+        panel.LoadArea(kFirstHeaderBlock, image.header);
+        ASSERT_TRUE(Read()) << ::testing::PrintToString(ui.MessageIds());
+        EXPECT_EQ(WrittenAreas(fresh).second, image.header);
     }
 }

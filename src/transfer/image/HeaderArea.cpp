@@ -26,7 +26,6 @@ constexpr int kCopySourceAddress = kHeaderAreaAddress + kHeaderFixedLength;
 constexpr std::uint16_t kNoScreen = 0xFF01;
 // The control read's reply lands as a 16-bit register (poll slot 0x20).
 constexpr std::uint8_t kRegisterSlot = 0x20;
-constexpr int kFewestRetries = 10;
 
 // Device class of the panel's firmware (byte 48) and its reply wait (byte 51).
 int DeviceClass(std::string_view name)

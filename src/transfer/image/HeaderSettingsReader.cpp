@@ -104,11 +104,13 @@ private:
         // The device's file, once read, may order 32-bit words otherwise.
         m_facts.highFront = At(HighFrontAt);
         m_doc.HighFront = m_facts.highFront;
-        // A panel may hold values here that no dialog allows (0 retries
-        // make a time-out of 0): the project keeps them in the dialog's
-        // ranges, which its file holds and which its dialog takes back.
+        // The link times as a write gives them to the panel: the
+        // communication time within 10 to 50 ms, and at least 10 retries (a
+        // panel may hold 0, a time-out of 0). Every retries byte a write
+        // gives comes back, so written back the panel keeps its time-out,
+        // also where it is longer than the dialog offers (up to 255 x 50 ms).
         panel.CommTime = std::clamp(At(CommTimeAt), kShortestCommTime, kLongestCommTime);
-        panel.Timeout = std::clamp(panel.CommTime * At(RetriesAt), kShortestTimeout, kLongestTimeout);
+        panel.Timeout = panel.CommTime * std::max(At(RetriesAt), kFewestRetries);
         m_doc.UseProtocolLibrary = 1;
     }
 

@@ -50,6 +50,10 @@ enum HeaderPlace : std::size_t {
     VersionAt = 60,
 };
 
+// The fewest retries the header's byte 50 holds: a time-out shorter than ten
+// communication times still gives the panel ten tries.
+inline constexpr int kFewestRetries = 10;
+
 // Bits of the switch flags byte.
 enum SwitchFlag : std::uint8_t {
     AutoScreenSwitchFlag = 0x01,
