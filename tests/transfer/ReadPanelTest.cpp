@@ -1073,38 +1073,70 @@ TEST_F(ReadPanelTest, AScreenReportTheTableMovesRefusesTheWrite)
     ReadProgramFolder();
 }
 
-// A panel written on a device whose file orders 32-bit words one way, read
-// on a PC whose file for that device orders them the other: the read project
-// takes this PC's order, and the read says so before it ends, naming the
-// device and both orders. Where the orders agree it says nothing more.
-TEST_F(ReadPanelTest, AReadSaysWhenThisPCsDeviceFileOrdersWordsOtherwise)
+// The 32-bit set values of a project (of one 32-bit register or two 16-bit
+// ones), as its keys and global buttons hold them.
+std::vector<int> SetValues(const CVX50TextDoc& doc)
 {
-    const struct {
-        int image;
-        int file;
-        const char* note;
-    } cases[] = {
-        {1, 0, "下位机中32位数据的字序为高16位在前,而本机设备PN07的地址表文件为低16位在前;读出的工程按本机的字序写入下位机!"},
-        {0, 1, "下位机中32位数据的字序为低16位在前,而本机设备PN07的地址表文件为高16位在前;读出的工程按本机的字序写入下位机!"},
-        {1, 1, nullptr},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.image) + " in the image, " + std::to_string(c.file) + " in the file");
-        original = CVX50TextDoc();
-        FillGappedFixture(original, true);
-        original.HighFront = c.image;
-        LoadPanel(original);
-        ASSERT_TRUE(InstallDeviceTable(FixtureAddressTable(), c.file));
-        ui.messages.clear();
-        ASSERT_TRUE(Read()) << ::testing::PrintToString(ui.MessageIds());
-        EXPECT_EQ(fresh.HighFront, c.file);
-        if (c.note) {
+    std::vector<int> values;
+    for (const ScreenRecord& screen : doc.Screens)
+        for (const ElementRef& ref : screen.Elements)
+            if (ref.kind == KindFuncKey) {
+                const auto& key = static_cast<const CFuncKeyElement&>(*ref.element);
+                if (key.GetAction() == CFuncKeyElement::SetRegister && (key.WordSize == 32 || key.RegisterCount == 2))
+                    values.push_back(key.SetValue);
+            }
+    for (const GlobalButton& button : doc.GlobalButtons)
+        if (((button.Function >> 2) & 7) == 2 && !button.HasSingleWordValues())
+            values.push_back(button.Value);
+    return values;
+}
+
+// A panel written on a device whose file orders 32-bit words one way, read
+// on a PC whose file for that device orders them the other: the read says so
+// before it ends, naming the device and both orders, and the project holds
+// the set values the panel was given (0x01020304 and -99999, not with their
+// words exchanged). Where the orders agree nothing more is said, and the
+// panel gets its own image back.
+TEST_F(ReadPanelTest, AReadOfAnotherWordOrderKeepsTheValuesThePanelWasGiven)
+{
+    const char* const high = "高16位在前";
+    const char* const low = "低16位在前";
+    for (const int image : {0, 1})
+        for (const int file : {0, 1}) {
+            SCOPED_TRACE(std::to_string(image) + " in the image, " + std::to_string(file) + " in the file");
+            original = CVX50TextDoc();
+            FillGappedFixture(original, true);
+            original.HighFront = image;
+            for (const ScreenRecord& screen : original.Screens)
+                for (const ElementRef& ref : screen.Elements)
+                    if (ref.kind == KindFuncKey && static_cast<CFuncKeyElement&>(*ref.element).RegisterCount == 2)
+                        static_cast<CFuncKeyElement&>(*ref.element).SetValue = -99999;
+            for (GlobalButton& button : original.GlobalButtons)
+                if (button.ElementType == 32)
+                    button.Value = -99999;
+            LoadPanel(original);
+            const StoredAreas loaded = Stored();
+            ASSERT_TRUE(InstallDeviceTable(FixtureAddressTable(), file));
+            ui.messages.clear();
+            ASSERT_TRUE(Read()) << ::testing::PrintToString(ui.MessageIds());
+            EXPECT_EQ(fresh.HighFront, file);
+            EXPECT_EQ(SetValues(fresh), SetValues(original));
+            EXPECT_THAT(SetValues(fresh), ::testing::IsSupersetOf({0x01020304, -99999}));
+            if (image == file) {
+                EXPECT_THAT(ui.MessageIds(), ElementsAre(IdsPanelRead));
+                ui.messages.clear();
+                EXPECT_EQ(WrittenAreas(fresh), loaded);
+                EXPECT_THAT(ui.MessageIds(), ElementsAre(IdsPanelWritten));
+                continue;
+            }
+            const std::string panelOrder = image == 1 ? high : low;
+            const std::string fileOrder = file == 1 ? high : low;
             ASSERT_THAT(ui.MessageIds(), ElementsAre(0, IdsPanelRead));
-            EXPECT_EQ(ui.messages[0].gbkText, GbkFromUtf8(c.note));
-        } else {
-            EXPECT_THAT(ui.MessageIds(), ElementsAre(IdsPanelRead));
+            EXPECT_EQ(ui.messages[0].gbkText,
+                GbkFromUtf8("下位机中32位数据的字序为" + panelOrder + ",而本机设备PN07的地址表文件为" + fileOrder
+                    + ";读出的工程按本机的字序写入下位机!"));
+
         }
-    }
     ReadProgramFolder();
 }
 

@@ -335,7 +335,7 @@ private:
             const int group = in.U8();
             const int code = in.U8();
             KeyActionRead action = ReadKeyAction(in, code,
-                {static_cast<std::uint8_t>(flags), false, m_doc.HighFront}, m_decoder);
+                {static_cast<std::uint8_t>(flags), false, m_facts.highFront}, m_decoder);
             if (!action.stationHeld)
                 m_stationless.AddButton(m_doc.GlobalButtons.size());
             if (action.withoutLibrary) {
@@ -405,7 +405,7 @@ private:
     // record following the one before.
     void ReadScreens()
     {
-        const ScreenRebuildContext context{m_doc, m_decoder, m_text, m_facts.withoutLibrary,
+        const ScreenRebuildContext context{m_doc, m_decoder, m_text, m_facts.withoutLibrary, m_facts.highFront,
             [this](int reference) { return ScreenNumber(reference); }, m_stationless};
         m_in.Seek(m_dataStart);
         m_doc.Screens.resize(1);

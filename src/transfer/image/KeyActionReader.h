@@ -33,7 +33,7 @@ struct KeyActionRead {
 struct KeyActionFormat {
     std::uint8_t flags = 0;  // record byte 5
     bool functionKey = true; // global buttons carry no bytes for code 7
-    int highFront = 0;       // the device's word order of 32-bit values
+    int highFront = 0;       // the word order the panel was given for 32-bit values
 };
 
 // Reads the action bytes of `code` from `in`. An action code no write

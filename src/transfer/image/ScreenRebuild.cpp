@@ -425,7 +425,7 @@ private:
         const int group = m_in.U8();
         const int code = m_in.U8();
         KeyActionRead action = ReadKeyAction(m_in, code,
-            {static_cast<std::uint8_t>(flags), true, m_doc.HighFront}, m_context.decoder);
+            {static_cast<std::uint8_t>(flags), true, m_context.highFront}, m_context.decoder);
         TakeJumpWithoutGroup(action, m_doc.AddressTable, group);
         const int target = action.action == JumpAction ? m_context.screenNumber(action.targetScreen) : 1;
         auto element = std::make_shared<CFuncKeyElement>();

@@ -13,6 +13,8 @@ struct ScreenRebuildContext {
     const CommandDecoder& decoder;
     const ImageText& text;
     bool withoutLibrary = false;
+    // The word order the panel's 32-bit set values were written in.
+    int highFront = 0;
     // The screen number a stored screen reference names.
     std::function<int(int)> screenNumber;
     // Gets every element whose record names no station of its own.
