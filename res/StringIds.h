@@ -231,4 +231,5 @@ enum StringId : int {
     IdsHighWordFirst = 61558,
     IdsWordOrderDiffers = 61559, // formatted with the image's order, the device and its file's order
     IdsFileTooLarge = 61560, // follows a path: a file larger than any valid file of its kind
+    IdsWriteChangesWordOrder = 61561, // Yes/No; formatted as 61559
 };

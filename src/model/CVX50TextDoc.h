@@ -18,6 +18,7 @@
 #include "model/ScreenSet.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -163,6 +164,11 @@ public:
     int TableEditable = 1; // "CANEDIT:": user-defined device, table embedded in projects
     int CommBufferLength = 30; // "COMMBUFFLTH:"
     int HighFront = 0; // "HIGHFRONT:": 1 = high word of 32-bit values first
+    // The word order of 32-bit values of the panel this project was read
+    // from in this run (its image's header byte 41, the HighFront it was
+    // written with); none for any other project. A write asks before it
+    // gives that panel HighFront where the two differ.
+    std::optional<int> ReadPanelHighFront;
     int TableMissing = 0; // the table file could not be read: readers repair every address
     int TableExtended = 0; // a reader added groups or elements: the table is written back
     int Register32Interval = 1; // interval of 32-bit groups that the repair creates

@@ -31,6 +31,7 @@ void ResetProjectForNew(CVX50TextDoc& doc)
     doc.Panel.ClearAfterSwitch = kept.ClearAfterSwitch;
 
     doc.ProjectPath.clear();
+    doc.ReadPanelHighFront.reset();
     doc.HighestPasswordLevel = 0;
     doc.ResetUndoHistory();
 }

@@ -2,12 +2,12 @@
 
 #include "StringIds.h"
 #include "base/FormatError.h"
-#include "base/StringTable.h"
 #include "base/UserInterface.h"
 #include "model/CVX50TextDoc.h"
 #include "model/ProjectReset.h"
 #include "transfer/PanelExchanges.h"
 #include "transfer/PanelFrames.h"
+#include "transfer/PanelWordOrder.h"
 #include "transfer/TransferSession.h"
 #include "transfer/image/ImageLayout.h"
 #include "transfer/image/ImageRebuild.h"
@@ -44,20 +44,6 @@ bool ReadBlocks(TransferSession& session, std::vector<std::uint8_t>& bytes, std:
             session.Step();
     }
     return true;
-}
-
-// The word order the panel was given and the reading PC's device file
-// gives: where they differ, the read project keeps the file's, and written
-// back the panel shows and writes every 32-bit value with its words
-// exchanged. The text that says so, naming the device and both orders.
-std::optional<std::string> WordOrderNote(const ImageHeaderFacts& facts, const CVX50TextDoc& doc)
-{
-    const bool imageHighFirst = facts.highFront == 1;
-    const bool fileHighFirst = doc.HighFront == 1;
-    if (imageHighFirst == fileHighFirst)
-        return std::nullopt;
-    const auto order = [](bool highFirst) { return StringGbk(highFirst ? IdsHighWordFirst : IdsLowWordFirst); };
-    return StringGbkWithEach(IdsWordOrderDiffers, "%s", {order(imageHighFirst), doc.DeviceName, order(fileHighFirst)});
 }
 
 } // namespace
@@ -181,7 +167,7 @@ bool ReadPanelCommand::Run(const Options& options)
     m_ui.ShowScreenPage();
     m_ui.RedrawCanvas();
     m_ui.RefreshElementList(true);
-    if (const std::optional<std::string> note = WordOrderNote(facts, m_doc))
+    if (const std::optional<std::string> note = PanelWordOrderText(m_doc, IdsWordOrderDiffers))
         m_ui.ShowMessageText(*note, MbIconWarning);
     m_ui.ShowMessage(IdsPanelRead);
     return true;

@@ -23,7 +23,9 @@ class UserInterface;
 // exchange and the finish: the project marked modified with an undo history
 // of one snapshot, the windows refreshed, 61559 shown where the image orders
 // 32-bit words otherwise than the device file this PC has for its device
-// (the project keeps the file's order), and 61268 shown.
+// (the project takes the file's order, keeps the panel's beside it for the
+// write's question, and its 32-bit set values as the panel was given them),
+// and 61268 shown.
 //
 // Once a block has been read the panel is inside a transfer: every later way
 // out ends it before its message. A damaged image (a count or offset that

@@ -5,6 +5,7 @@
 #include "model/CVX50TextDoc.h"
 #include "transfer/PanelExchanges.h"
 #include "transfer/PanelFrames.h"
+#include "transfer/PanelWordOrder.h"
 #include "transfer/ImageCommandStart.h"
 #include "transfer/TransferSession.h"
 #include "transfer/image/HeaderArea.h"
@@ -12,6 +13,8 @@
 
 #include <array>
 #include <chrono>
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -85,6 +88,13 @@ WritePanelCommand::WritePanelCommand(CVX50TextDoc& doc, ProtocolFunctionTable& p
 
 bool WritePanelCommand::Run(const Options& options)
 {
+    // Written with this PC's word order, a panel that a project was read
+    // from with the other would show and write every 32-bit value with its
+    // words exchanged: the user decides before anything is built or sent.
+    if (const std::optional<std::string> question = PanelWordOrderText(m_doc, IdsWriteChangesWordOrder);
+        question && m_ui.ShowMessageText(*question, MbYesNo | MbIconQuestion) != IdYes)
+        return false;
+
     bool descriptions = true;
     if (options.askDescriptions) {
         const int answer = m_ui.ShowMessage(IdsDownloadDescriptionsQuestion, MbYesNoCancel | MbIconQuestion);

@@ -16,8 +16,10 @@ class UserInterface;
 // and header area) and sends it to the panel block by block, then asks the
 // panel for its firmware version.
 //
-// In order: the question whether to write the screen descriptions (Cancel
-// ends at once), the progress window, the protocol library, the working
+// In order: for a project read in this run from a panel whose word order of
+// 32-bit values differs from the device file's, the question whether to
+// write it all the same (No ends at once); the question whether to write the
+// screen descriptions (Cancel ends at once), the progress window, the protocol library, the working
 // element list tidied into its screen, the whole image built and checked
 // (project data, main area with its capacity check, header), so that a
 // refused project sends nothing; then the port, an end frame for a panel

@@ -1095,9 +1095,11 @@ std::vector<int> SetValues(const CVX50TextDoc& doc)
 // on a PC whose file for that device orders them the other: the read says so
 // before it ends, naming the device and both orders, and the project holds
 // the set values the panel was given (0x01020304 and -99999, not with their
-// words exchanged). Where the orders agree nothing more is said, and the
+// words exchanged). Its write asks first, before the port opens: No sends
+// nothing and changes nothing; Yes writes the image of the project with this
+// PC's order. Where the orders agree nothing more is said or asked, and the
 // panel gets its own image back.
-TEST_F(ReadPanelTest, AReadOfAnotherWordOrderKeepsTheValuesThePanelWasGiven)
+TEST_F(ReadPanelTest, AReadOfAnotherWordOrderKeepsItsValuesAndAsksBeforeTheWrite)
 {
     const char* const high = "高16位在前";
     const char* const low = "低16位在前";
@@ -1136,6 +1138,26 @@ TEST_F(ReadPanelTest, AReadOfAnotherWordOrderKeepsTheValuesThePanelWasGiven)
                 GbkFromUtf8("下位机中32位数据的字序为" + panelOrder + ",而本机设备PN07的地址表文件为" + fileOrder
                     + ";读出的工程按本机的字序写入下位机!"));
 
+            const std::optional<std::string> projectBefore = ProjectFileBytes(fresh, true);
+            ui.messages.clear();
+            ui.ScriptAnswers({IdNo});
+            const std::size_t bytesBefore = panel.ReceivedByteCount();
+            EXPECT_FALSE(Write(fresh));
+            EXPECT_EQ(panel.ReceivedByteCount(), bytesBefore);
+            EXPECT_EQ(Stored(), loaded);
+            EXPECT_EQ(ProjectFileBytes(fresh, true), projectBefore);
+            ASSERT_EQ(ui.messages.size(), 1u);
+            EXPECT_EQ(ui.messages[0].flags, MbYesNo | MbIconQuestion);
+            EXPECT_EQ(ui.messages[0].gbkText,
+                GbkFromUtf8("读出本工程的下位机中32位数据的字序为" + panelOrder + ",而本机设备PN07的地址表文件为"
+                    + fileOrder + ";写入后下位机将按本机的字序显示和写入32位数据,是否继续写入?"));
+
+            ui.messages.clear();
+            ui.ScriptAnswers({IdYes});
+            original.HighFront = file;
+            const Image thisPcsOrder = BuildImageOf(original);
+            EXPECT_EQ(WrittenAreas(fresh), StoredAreas(thisPcsOrder.main, thisPcsOrder.header));
+            EXPECT_THAT(ui.MessageIds(), ElementsAre(0, IdsPanelWritten));
         }
     ReadProgramFolder();
 }

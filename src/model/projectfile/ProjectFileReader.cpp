@@ -341,6 +341,8 @@ bool ReadProjectBytes(CVX50TextDoc& doc, std::string_view bytes, bool& displaySe
     UserInterface& ui = CurrentUi();
     // The read-in project starts with its own history (Complete resets it).
     CVX50TextDoc read = doc.CopyWithoutHistory();
+    // A project opened from a file was read from no panel.
+    read.ReadPanelHighFront.reset();
     bool readDisplaySetting = displaySetting;
     // The windows show `doc` until the project read replaces it: the
     // refreshes that reading asks for wait until then, and run once.

@@ -101,9 +101,11 @@ private:
         panel.ReportScreen = (flags & ReportScreenFlag) ? 1 : 0;
         panel.ClearAfterSwitch = (flags & ClearAfterSwitchFlag) ? 1 : 0;
         panel.ControlPort = At(ControlPortAt);
-        // The device's file, once read, may order 32-bit words otherwise.
+        // The device's file, once read, may order 32-bit words otherwise:
+        // the project keeps the panel's order beside it.
         m_facts.highFront = At(HighFrontAt);
         m_doc.HighFront = m_facts.highFront;
+        m_doc.ReadPanelHighFront = m_facts.highFront;
         // The link times as a write gives them to the panel: the
         // communication time within 10 to 50 ms, and at least 10 retries (a
         // panel may hold 0, a time-out of 0). Every retries byte a write
