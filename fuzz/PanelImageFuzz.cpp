@@ -3,7 +3,10 @@
 // command takes them from the panel). Every input must end in a rebuilt
 // project or a refusal, never in a crash or a sanitizer report. A rebuilt
 // project saves as a file that opens again as the same project, byte for
-// byte when saved again.
+// byte when saved again, whatever the inputs before it left: they are read
+// one after the other into one document, as the program's reads are, beside
+// the device files they wrote into the program folder; and the project of
+// the input before, opened again once this one was read, saves as it did.
 #include "BuildProgramFolder.h"
 #include "SavedProjectCheck.h"
 #include "base/FileIo.h"
@@ -21,6 +24,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -44,21 +49,28 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    // The program's one document, and the save of the last project read.
+    static CVX50TextDoc doc;
+    static std::optional<std::string> lastSaved;
+
     std::vector<std::uint8_t> header(kHeaderLength, 0);
     std::copy_n(data, std::min(size, kHeaderLength), header.begin());
     const std::vector<std::uint8_t> main(data + std::min(size, kHeaderLength), data + size);
-    CVX50TextDoc doc;
     ResetProjectForNew(doc);
     ProtocolFunctionTable protocol;
+    bool rebuilt = false;
     try {
         const ImageHeaderFacts facts = ApplyHeaderSettings(doc, header);
-        if (!RebuildFromImage(doc, protocol, facts, header, main, CurrentUi(), [] {}).Completed())
-            return 0;
+        rebuilt = RebuildFromImage(doc, protocol, facts, header, main, CurrentUi(), [] {}).Completed();
     } catch (const FormatError&) {
-        return 0;
     }
+    if (lastSaved && SaveOfOpened(*lastSaved) != *lastSaved)
+        __builtin_trap();
+    if (!rebuilt)
+        return 0;
     const SavedTwice saves = SaveAndOpenAgain(doc, true);
     if (saves.savedAgain != saves.saved)
         __builtin_trap();
+    lastSaved = saves.saved;
     return 0;
 }

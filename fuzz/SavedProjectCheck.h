@@ -33,19 +33,42 @@ struct SavedTwice {
     std::string savedAgain;
 };
 
-// Saves `doc`, opens what was saved and saves that again; traps unless the
-// save is taken and the file opens with the same outline.
-inline SavedTwice SaveAndOpenAgain(CVX50TextDoc& doc, bool displaySetting)
+// The project file of `doc`; traps unless the save is taken.
+inline std::string SavedBytes(CVX50TextDoc& doc, bool displaySetting)
 {
     std::optional<std::string> saved = ProjectFileBytes(doc, displaySetting);
     if (!saved)
         __builtin_trap();
+    return std::move(*saved);
+}
+
+// Opens the project file `saved` into `opened`, with its display setting;
+// traps unless it opens.
+inline void OpenSaved(const std::string& saved, CVX50TextDoc& opened, bool& displaySetting)
+{
+    displaySetting = true;
+    if (!ReadProject(opened, saved, displaySetting))
+        __builtin_trap();
+}
+
+// Saves `doc`, opens what was saved and saves that again; traps unless the
+// save is taken and the file opens with the same outline.
+inline SavedTwice SaveAndOpenAgain(CVX50TextDoc& doc, bool displaySetting)
+{
+    std::string saved = SavedBytes(doc, displaySetting);
     CVX50TextDoc opened;
     bool openedDisplaySetting = true;
-    if (!ReadProject(opened, *saved, openedDisplaySetting) || ProjectOutline(opened) != ProjectOutline(doc))
+    OpenSaved(saved, opened, openedDisplaySetting);
+    if (ProjectOutline(opened) != ProjectOutline(doc))
         __builtin_trap();
-    std::optional<std::string> savedAgain = ProjectFileBytes(opened, openedDisplaySetting);
-    if (!savedAgain)
-        __builtin_trap();
-    return {std::move(*saved), std::move(*savedAgain)};
+    return {std::move(saved), SavedBytes(opened, openedDisplaySetting)};
+}
+
+// The save of what the project file `saved` opens as; traps unless it opens.
+inline std::string SaveOfOpened(const std::string& saved)
+{
+    CVX50TextDoc opened;
+    bool displaySetting = true;
+    OpenSaved(saved, opened, displaySetting);
+    return SavedBytes(opened, displaySetting);
 }

@@ -7,11 +7,18 @@
 
 namespace {
 
-// Clears the protection of a level index the table no longer defines.
+// Whether `level` indexes one of the table's `levelCount` levels. A panel
+// may protect a register with the level byte 0, which reads as index -1.
+bool IsDefinedLevel(int level, int levelCount)
+{
+    return level >= 0 && level < levelCount;
+}
+
+// Clears the protection of a level index the table does not define.
 template <class Element>
 void KeepLevel(Element& element, int levelCount)
 {
-    if (element.PasswordLevel + 1 > levelCount) {
+    if (!IsDefinedLevel(element.PasswordLevel, levelCount)) {
         element.PasswordLevel = 0;
         element.SetPasswordProtected(0);
     }
@@ -39,7 +46,7 @@ void KeepDefinedPasswordLevels(CVX50TextDoc& doc)
                 KeepLevel(static_cast<CRegisterElement&>(*ref.element), levels);
         }
     for (GlobalButton& button : doc.GlobalButtons)
-        if (button.UserLevel + 1 > levels) {
+        if (!IsDefinedLevel(button.UserLevel, levels)) {
             button.UserLevel = 0;
             button.Flags &= static_cast<std::uint8_t>(~GlobalButton::ProtectedFlag);
         }

@@ -1777,3 +1777,103 @@ TEST_F(ReadPanelTest, APanelsTimeoutIsWrittenBackAsItWas)
         EXPECT_EQ(WrittenAreas(fresh).second, image.header);
     }
 }
+
+// A register, a key and a global button on the fixture's device, protected
+// at level index `level` (stored as level + 1), with a password table of
+// `levels` levels.
+void FillProtected(CVX50TextDoc& doc, int level, int levels)
+{
+    TakeFixtureDevice(doc);
+    ScreenRecord& screen = doc.Screens.front();
+    auto reg = std::make_shared<CRegisterElement>();
+    reg->GroupName = "Reg";
+    reg->ElementName = "R5";
+    reg->SetPasswordProtected(1);
+    reg->PasswordLevel = level;
+    screen.Elements.push_back({reg->Kind(), reg});
+    auto key = std::make_shared<CFuncKeyElement>();
+    key->GroupName = "Coil";
+    key->ElementName = "C7";
+    key->SetPasswordProtected(1);
+    key->PasswordLevel = level;
+    key->SetPosition(0, 16);
+    screen.Elements.push_back({key->Kind(), key});
+    doc.WorkingElements = screen.Elements;
+    GlobalButton button = FixtureButton(1, 0, "Coil", "C8");
+    button.Flags = GlobalButton::ProtectedFlag;
+    button.UserLevel = level;
+    doc.GlobalButtons = {button};
+    for (int slot = 0; slot < levels; ++slot)
+        doc.PasswordTable.push_back({slot, slot + 1, "123" + std::to_string(slot)});
+    doc.HighestPasswordLevel = levels;
+}
+
+// Whatever level byte a panel protects a register, a key or a global button
+// with (0 to 255, a register's protection being a flag of its own), and
+// whatever levels its password table defines, the project read saves as a
+// file that opens again and saves to the same bytes.
+TEST_F(ImageRebuildTest, EveryProtectionAPanelHoldsSavesAsItOpens)
+{
+    for (const int levels : {0, 1, 3})
+        for (int stored = 0; stored <= 0xFF; ++stored) {
+            SCOPED_TRACE(::testing::Message() << "level byte " << stored << ", " << levels << " levels");
+            original = CVX50TextDoc();
+            FillProtected(original, stored - 1, levels);
+            ASSERT_TRUE(Rebuild(BuildImageOf(original)));
+            SavedAndOpenedAgain();
+        }
+}
+
+// Two panels read in one run: the first carries the table of its
+// user-defined device, which the read writes as the device's file; the
+// second, of the same device, carries none and is read with that file (read
+// first, it finds no device), and protects a register with a level byte of
+// 0. Each project read saves as a file that opens again and saves to the
+// same bytes, the first also once the second was read.
+TEST_F(ImageRebuildTest, TwoPanelsReadInOneRunEachSaveAsTheyOpen)
+{
+    const std::string device = "Own";
+    const auto ownDevice = [&device](CVX50TextDoc& doc) {
+        doc.DeviceName = device;
+        doc.TableEditable = 1;
+    };
+    FillGappedFixture(original, true);
+    ownDevice(original);
+    DeviceKeys keys;
+    keys.dllName = "ModBus Slave.dll";
+    keys.commBuffLength = 30;
+    ASSERT_TRUE(WriteFileAtomically(DeviceTablePath(device), FormatAddressTable(keys, device, original.AddressTable)));
+    const Image first = BuildImageOf(original);
+    std::filesystem::remove(DeviceTablePath(device));
+    CVX50TextDoc protectedAtZero;
+    FillProtected(protectedAtZero, -1, 1);
+    ownDevice(protectedAtZero);
+    const Image second = BuildImageOf(protectedAtZero);
+    const auto load = [this](const Image& image) {
+        panel.ClearBlocks();
+        panel.LoadArea(kFirstMainBlock, image.main);
+        panel.LoadArea(kFirstHeaderBlock, image.header);
+    };
+
+    load(second);
+    EXPECT_FALSE(Read());
+    EXPECT_THAT(ui.MessageIds(), ElementsAre(IdsDeviceNotFound));
+    load(first);
+    ASSERT_TRUE(Read()) << ::testing::PrintToString(ui.MessageIds());
+    ASSERT_TRUE(IsReadableFile(DeviceTablePath(device)));
+    QTemporaryDir folder;
+    const std::string firstPath = folder.filePath("first.opf").toStdString();
+    ASSERT_TRUE(SaveProjectFile(fresh, firstPath, true));
+    const std::optional<std::string> firstSaved = ReadTestFile(firstPath);
+    SavedAndOpenedAgain();
+
+    load(second);
+    ASSERT_TRUE(Read()) << ::testing::PrintToString(ui.MessageIds());
+    SavedAndOpenedAgain();
+    CVX50TextDoc opened;
+    bool displaySetting = true;
+    ASSERT_TRUE(OpenProjectFile(opened, firstPath, displaySetting));
+    ASSERT_TRUE(SaveProjectFile(opened, firstPath, true));
+    EXPECT_EQ(ReadTestFile(firstPath), firstSaved);
+    std::filesystem::remove(DeviceTablePath(device));
+}
