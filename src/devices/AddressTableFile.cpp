@@ -216,6 +216,11 @@ bool ReadAddressTableOfFile(std::string_view fileBytes, const std::string& path,
     return reading == TableReading::Sound;
 }
 
+bool WritesBitPart(const ElementGroup& group, const DeviceElement& element)
+{
+    return WritesBitPart(group) || (IsWordBitMode(group.accessMode) && element.bit != 0);
+}
+
 std::string FormatAddressTable(const DeviceKeys& keys, std::string_view deviceName, const AddressTable& table)
 {
     std::string out;
@@ -230,12 +235,11 @@ std::string FormatAddressTable(const DeviceKeys& keys, std::string_view deviceNa
         out.append(std::to_string(group.elementType)).append(";");
         out.append(std::to_string(group.accessMode)).append(";");
         out.append(std::to_string(group.interval32)).append(";").append(kCrLf);
-        const bool bitPart = WritesBitPart(group);
         for (std::size_t k = 0; k < group.elements.size(); ++k) {
             const DeviceElement& e = group.elements[k];
             out.append(e.name).append("=");
             AppendHex(out, e.wordAddress);
-            if (bitPart) {
+            if (WritesBitPart(group, e)) {
                 out.append(".");
                 AppendHex(out, e.bit);
             }

@@ -23,8 +23,9 @@
 //   <name>=<word hex>[.<bit hex>];...   a CR LF after entries 100, 200, ... and after the last
 //   END:
 //
-// Hexadecimal is lower case without leading zeros; only bit groups (type
-// below 8) of mode 0 or 2 write the bit part. A group with no elements, or
+// Hexadecimal is lower case without leading zeros; bit groups (type below 8)
+// of mode 0 or 2 write the bit part of every entry, other groups of mode 0
+// or 2 that of an entry whose bit is not 0 (WritesBitPart). A group with no elements, or
 // with 101, 201, ... elements, therefore has an empty line before "END:".
 // The format has no escapes.
 //
@@ -115,6 +116,15 @@ bool ParseAddressTable(std::string_view fileBytes, AddressTable& table);
 // its message (IdsTooManyAddressGroups naming the file, or
 // IdsNoDeviceOrBadTable) and gives false.
 bool ReadAddressTableOfFile(std::string_view fileBytes, const std::string& path, AddressTable& table);
+
+// Whether the file writes the bit part of `element` of `group`, as the
+// address-table editor shows it: for every element of a bit group addressed
+// word.bit (WritesBitPart of the group), and for an element of another group
+// of mode 0 or 2, whose records store a bit too, whose bit is not 0. Such a
+// bit is one that a project read on a PC whose table lists its groups in
+// another order stores there; dropped, the next open would not find the
+// element, and a save would store bit 0 for it.
+bool WritesBitPart(const ElementGroup& group, const DeviceElement& element);
 
 // The whole file for `keys` and `table`; CANEDIT is written from the device
 // name as described above.

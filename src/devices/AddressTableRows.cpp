@@ -1,6 +1,7 @@
 #include "devices/AddressTableRows.h"
 
 #include "devices/AddressFileText.h"
+#include "devices/AddressTableFile.h"
 #include "base/NumberText.h"
 
 #include <algorithm>
@@ -27,7 +28,7 @@ std::string ElementAddressText(const ElementGroup& group, const DeviceElement& e
 {
     std::string text;
     AppendUpperHex(text, element.wordAddress);
-    if (IsBitAddressedGroup(group)) {
+    if (WritesBitPart(group, element)) {
         text += '.';
         AppendUpperHex(text, element.bit);
     }

@@ -20,7 +20,8 @@ constexpr int kMaxGroupRows = 65535;
 bool IsBitAddressedGroup(const ElementGroup& group);
 
 // The address column of an element: upper-case hexadecimal "1A.F" (word,
-// point, bit) in a bit-addressed group, "1A" (word only) in any other.
+// point, bit) where the table file writes a bit part (WritesBitPart), "1A"
+// (word only) elsewhere, so that OK keeps every bit the table holds.
 std::string ElementAddressText(const ElementGroup& group, const DeviceElement& element);
 
 // An address text read back: the hexadecimal part before the first point is

@@ -52,7 +52,7 @@ TEST(AddressTableFile, EveryKindOfGroupSurvivesWriteReadWrite)
         MakeGroup("M", BitElementType, WordBitMode, {{"M0", 0x10, 0}, {"M1", 0x10, 1}, {"M15", 0x11, 15}}),
         MakeGroup("X", BitElementType, SingleWriteMode, {{"X7", 0xABCD, 10}}),
         MakeGroup("Y", BitElementType, CoilOrMultiWriteMode, {{"Y0", 0x20, 0}, {"Y1", 0x21, 0}}),
-        MakeGroup("D", Word16ElementType, SingleWriteMode, {{"D0", 0, 0}, {"D9", 0xFFFF, 0}}),
+        MakeGroup("D", Word16ElementType, SingleWriteMode, {{"D0", 0, 0}, {"D9", 0xFFFF, 0}, {"B9-2", 9, 2}}),
         MakeGroup("DD", Word32ElementType, CoilOrMultiWriteMode, {{"DD0", 0, 0}, {"DD2", 2, 0}}, 2),
         NumberedGroup("R", Word16ElementType, CoilOrMultiWriteMode, 101),
         MakeGroup("EMPTY", Word16ElementType, CoilOrMultiWriteMode),
@@ -73,14 +73,16 @@ TEST(AddressTableFile, WritesTheExactLines)
     const AddressTable table = {
         MakeGroup("M", BitElementType, WordBitMode, {{"M0", 0x10, 0}, {"M1", 0x10, 1}, {"MF", 0x1A, 15}}),
         MakeGroup("Y", BitElementType, CoilOrMultiWriteMode, {{"Y0", 0x20, 5}}),
-        MakeGroup("W", Word16ElementType, SingleWriteMode, {{"W0", 0x2F, 3}}),
+        // A word group of mode 2 stores bits in its records: an element's
+        // bit other than 0 is written; a coil group's is not.
+        MakeGroup("W", Word16ElementType, SingleWriteMode, {{"W0", 0x2F, 3}, {"W1", 0x30, 0}}),
         MakeGroup("E", Word32ElementType, CoilOrMultiWriteMode, {}, 2),
     };
     EXPECT_EQ(FormatAddressTable(ModbusKeys(), "ModBus Slave", table),
               kHeader
                   + "LIST:M;0;0;1;\r\nM0=10.0;M1=10.1;MF=1a.f;\r\nEND:\r\n"
                     "LIST:Y;0;1;1;\r\nY0=20;\r\nEND:\r\n"
-                    "LIST:W;16;2;1;\r\nW0=2f;\r\nEND:\r\n"
+                    "LIST:W;16;2;1;\r\nW0=2f.3;W1=30;\r\nEND:\r\n"
                     "LIST:E;32;1;2;\r\n\r\nEND:\r\n");
     EXPECT_EQ(FormatAddressTable(ModbusKeys(), "ModBus Slave", {}), kHeader);
 }

@@ -16,7 +16,8 @@ std::vector<DeviceElement> Elements(int count)
 
 } // namespace
 
-TEST(AddressTableRows, AddressTextShowsTheBitOnlyInBitAddressedGroups)
+// The bit shows where the table file writes it: OK then keeps it.
+TEST(AddressTableRows, AddressTextShowsTheBitWhereTheFileWritesIt)
 {
     const DeviceElement element{"A", 0x1A, 15};
     const struct {
@@ -27,13 +28,14 @@ TEST(AddressTableRows, AddressTextShowsTheBitOnlyInBitAddressedGroups)
         {BitElementType, WordBitMode, "1A.F"},
         {BitElementType, SingleWriteMode, "1A.F"},
         {BitElementType, CoilOrMultiWriteMode, "1A"},
-        {Word16ElementType, WordBitMode, "1A"},
-        {Word16ElementType, SingleWriteMode, "1A"},
+        {Word16ElementType, WordBitMode, "1A.F"},
+        {Word16ElementType, SingleWriteMode, "1A.F"},
+        {Word16ElementType, CoilOrMultiWriteMode, "1A"},
         {Word32ElementType, CoilOrMultiWriteMode, "1A"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ElementAddressText(MakeGroup("G", c.type, c.mode), element), c.text) << c.type << " " << c.mode;
-    EXPECT_EQ(ElementAddressText(MakeGroup("G", Word16ElementType, 1), {"W", 0xABCD, 0}), "ABCD");
+    EXPECT_EQ(ElementAddressText(MakeGroup("G", Word16ElementType, SingleWriteMode), {"W", 0xABCD, 0}), "ABCD");
 }
 
 TEST(AddressTableRows, AddressTextReadsWordAndBitAtTheFirstPoint)
