@@ -1,6 +1,7 @@
 #include "model/AddressRepair.h"
 
 #include "model/CVX50TextDoc.h"
+#include "devices/AddressTableFile.h"
 #include "devices/ElementGroup.h"
 #include "base/CheckedIndex.h"
 #include "base/FormatError.h"
@@ -21,16 +22,62 @@ ElementGroup PlaceholderGroup()
     return group;
 }
 
-// The bit number an element of `group` keeps. The table file writes a bit
-// only for bit groups addressed word.bit; any other group's element reads
-// back as bit 0, so it is entered as bit 0: the table in memory is then the
-// one the next open reads, and that open finds the element it added.
+// The bit number an element of `group` keeps: records store a bit only for
+// groups of mode 0 or 2 (whose file entries then keep it, WritesBitPart); an
+// element of any other group is bit 0, as its records store it, so that the
+// next open finds it by that bit and adds nothing again.
 int KeptBit(const ElementGroup& group, int bit)
 {
-    return WritesBitPart(group) ? bit : 0;
+    return IsWordBitMode(group.accessMode) ? bit : 0;
+}
+
+// Makes group `g` hold the element {name, word, the bit the group keeps}:
+// the element of that name when it is at that address, else a new one under
+// that name or, where another address bears it, the first free name after
+// it. The names the record takes.
+AddressNames EnterElement(CVX50TextDoc& doc, std::size_t g, const std::string& name, int word, int bit)
+{
+    ElementGroup& group = doc.AddressTable[g];
+    const int kept = KeptBit(group, bit);
+    const auto named = std::find_if(group.elements.begin(), group.elements.end(),
+        [&](const DeviceElement& e) { return e.name == name; });
+    if (named != group.elements.end() && named->wordAddress == word && named->bit == kept)
+        return {group.name, name};
+    std::string entered = UniqueElementName(group, name);
+    group.elements.push_back({entered, word, kept});
+    doc.TableExtended = 1;
+    return {group.name, std::move(entered)};
+}
+
+// The names of a bit of a word that the group at the stored index cannot
+// keep: the element of that word and bit in the first bit group addressed
+// word.bit, entered there as "B<word>-<bit>" when it lacks one. Nothing when
+// the table has no room for such a group.
+std::optional<AddressNames> EnterAsBitOfWord(CVX50TextDoc& doc, int word, int bit)
+{
+    const std::optional<int> target = BitGroupIndex(doc, BitGroupKind::BitsOfWords);
+    if (!target)
+        return std::nullopt;
+    AddressNames names = FindAddressNames(doc.AddressTable, *target, word, bit);
+    if (!names.element.empty())
+        return names;
+    return EnterElement(doc, static_cast<std::size_t>(*target), GeneratedElementName("B%x-%x", word, bit), word,
+        bit);
 }
 
 } // namespace
+
+std::string UniqueElementName(const ElementGroup& group, const std::string& name)
+{
+    const auto bears = [&](const std::string& candidate) {
+        return std::any_of(group.elements.begin(), group.elements.end(),
+            [&](const DeviceElement& e) { return e.name == candidate; });
+    };
+    std::string unique = name;
+    for (int n = 2; bears(unique); ++n)
+        unique = name + "_" + std::to_string(n);
+    return unique;
+}
 
 std::string GeneratedGroupName(const char* format, int index)
 {
@@ -70,15 +117,37 @@ AddressNames RepairAddress(CVX50TextDoc& doc, const AddressRepairPlan& plan)
         return {group.name, plan.newElementName};
     }
 
-    const int bit = KeptBit(group, plan.bit);
-    const bool present = std::any_of(group.elements.begin(), group.elements.end(), [&](const DeviceElement& e) {
-        return e.name == plan.existingElementName && (!plan.matchBit || e.bit == bit);
-    });
-    if (!present) {
-        group.elements.push_back({plan.existingElementName, plan.wordAddress, bit});
-        doc.TableExtended = 1;
+    if (plan.bit != 0 && IsWordBitMode(plan.newGroupMode) && !IsWordBitMode(group.accessMode))
+        if (std::optional<AddressNames> names = EnterAsBitOfWord(doc, plan.wordAddress, plan.bit))
+            return *names;
+    return EnterElement(doc, static_cast<std::size_t>(plan.groupIndex), plan.existingElementName, plan.wordAddress,
+        plan.bit);
+}
+
+std::optional<int> BitGroupIndex(CVX50TextDoc& doc, BitGroupKind kind)
+{
+    AddressTable& table = doc.AddressTable;
+    const bool ofWords = kind == BitGroupKind::BitsOfWords;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const ElementGroup& group = table[i];
+        if (group.elementType == BitElementType && IsWordBitMode(group.accessMode) == ofWords
+            && FindElementGroupIndex(table, group.name) == static_cast<int>(i))
+            return static_cast<int>(i);
     }
-    return {group.name, plan.existingElementName};
+    const int index = static_cast<int>(table.size());
+    std::string name = GeneratedGroupName("BIT%d", index);
+    // A full table, or a name an earlier group bears (names select the
+    // first group), leaves no group to enter the bit into.
+    if (table.size() >= kMaxAddressGroups || FindElementGroupIndex(table, name) >= 0)
+        return std::nullopt;
+    ElementGroup group;
+    group.name = std::move(name);
+    group.elementType = BitElementType;
+    group.accessMode = ofWords ? WordBitMode : CoilOrMultiWriteMode;
+    group.interval32 = 1;
+    table.push_back(std::move(group));
+    doc.TableExtended = 1;
+    return index;
 }
 
 AddressRepairPlan WordRepairPlan(const CVX50TextDoc& doc, int groupIndex, int wordAddress, int wordSize)

@@ -1,4 +1,5 @@
 #include "base/FormatError.h"
+#include "devices/AddressLookup.h"
 #include "devices/AddressTableFile.h"
 #include "model/elements/CFuncKeyElement.h"
 #include "model/elements/CLampElement.h"
@@ -75,53 +76,74 @@ TEST(AddressRepair, BitThatNoTableHoldsIsRefused)
     }
 }
 
-TEST(AddressRepair, LampInARealGroupMatchesNameAndBit)
+// The name the repair forms for a record's address may be borne by another
+// address of the group: the record is entered under the first free name
+// after it, so that it keeps its address and every name stays one element's.
+TEST(AddressRepair, NameAnotherAddressBearsGivesTheFirstFreeName)
 {
     CVX50TextDoc doc = DocumentWithTable();
-    doc.AddressTable[0].elements.push_back({"B10-3", 0x10, 4}); // same name, other bit
+    doc.AddressTable[0].elements.push_back({"B10-3", 0x10, 4}); // the name of bit 3, at bit 4
+    doc.AddressTable[0].elements.push_back({"B10-3_2", 0x20, 0});
     const auto lamp = ReadRecord<CLampElement>(LampRecord(0x10, 0x83, 0), doc);
     const ElementGroup& g = doc.AddressTable[0];
-    ASSERT_EQ(g.elements.size(), 3u);
-    EXPECT_EQ(Last(g).name, "B10-3");
-    EXPECT_EQ(Last(g).bit, 3);
+    ASSERT_EQ(g.elements.size(), 4u);
+    EXPECT_EQ(Last(g), (DeviceElement{"B10-3_3", 0x10, 3}));
     EXPECT_EQ(lamp->GroupName, "M");
+    EXPECT_EQ(lamp->ElementName, "B10-3_3");
     EXPECT_EQ(doc.TableExtended, 1);
 
     // Read again: the element now exists, nothing is added.
     doc.TableExtended = 0;
-    ReadRecord<CLampElement>(LampRecord(0x10, 0x83, 0), doc);
-    EXPECT_EQ(doc.AddressTable[0].elements.size(), 3u);
+    EXPECT_EQ(ReadRecord<CLampElement>(LampRecord(0x10, 0x83, 0), doc)->ElementName, "B10-3_3");
+    EXPECT_EQ(doc.AddressTable[0].elements.size(), 4u);
     EXPECT_EQ(doc.TableExtended, 0);
 }
 
-// The table file keeps a bit only for the elements of bit groups addressed
-// word.bit. A stored bit that the repair enters into any other group, a word
-// group or a coil group it creates, is entered as bit 0: the table then reads
-// back from its file as it stands, and reading the record against that table
-// finds the element instead of adding it again.
-TEST(AddressRepair, EnteredTableReadsBackFromItsFileAndIsNotExtendedAgain)
+// A record whose address the table lacks is entered so that its write
+// stores the word and bit it was read with, and so that the table reads back
+// from its file as it stands: reading the record against that table finds
+// the element instead of adding it again. A bit that the group at the stored
+// index keeps (mode 0 or 2, a word group too) stays in that group; one that
+// it cannot keep (mode 1) goes to the first bit group addressed word.bit; a
+// coil's bit code stores no bit, and its element is bit 0.
+TEST(AddressRepair, ReadRecordKeepsWordAndBitAndItsTableReadsBackFromItsFile)
 {
     struct Case {
         const char* what;
         std::string record;
         bool key;
-        std::size_t group;
+        std::size_t group; // where the element is entered
         const char* element;
+        int bit;
     };
     const Case cases[] = {
-        {"lamp on a bit of a word group", LampRecord(0x10, 0x82, 1), false, 1, "B10-2"},
-        {"coil key on a bit of a word group", KeyRecord(0x10, 0x82, 1, CFuncKeyElement::SetCoil, 0), true, 1, "B10-2"},
-        {"lamp on a coil with a bit, in a new group", LampRecord(0x10, 0x02, 2), false, 2, "B10"},
+        {"lamp on a bit of a word group of mode 2", LampRecord(0x10, 0x82, 2), false, 2, "B10-2", 2},
+        {"coil key on a bit of a word group of mode 2", KeyRecord(0x10, 0x89, 2, CFuncKeyElement::SetCoil, 0), true,
+            2, "B10-9", 9},
+        {"lamp on a bit of a word group of mode 1", LampRecord(0x10, 0x82, 1), false, 0, "B10-2", 2},
+        {"coil key on a bit of a coil group", KeyRecord(0x10, 0x8F, 3, CFuncKeyElement::SetCoil, 0), true, 0,
+            "B10-F", 15},
+        {"lamp on bit 0 of a coil group", LampRecord(0x10, 0x80, 3), false, 3, "B10-0", 0},
+        {"lamp on a coil with a bit, in a new group", LampRecord(0x10, 0x02, 4), false, 4, "B10", 0},
     };
     for (const Case& c : cases) {
         CVX50TextDoc doc = DocumentWithTable();
+        doc.AddressTable.push_back(MakeGroup("W", Word16ElementType, SingleWriteMode, {{"W7", 7, 0}}));
+        doc.AddressTable.push_back(MakeGroup("C", BitElementType, CoilOrMultiWriteMode, {{"C7", 7, 0}}));
         const auto read = [&] {
             return c.key ? ReadRecord<CFuncKeyElement>(c.record, doc)->ElementName
                          : ReadRecord<CLampElement>(c.record, doc)->ElementName;
         };
         EXPECT_EQ(read(), c.element) << c.what;
         EXPECT_EQ(doc.TableExtended, 1) << c.what;
-        EXPECT_EQ(Last(doc.AddressTable.at(c.group)).bit, 0) << c.what;
+        const DeviceElement& entered = Last(doc.AddressTable.at(c.group));
+        EXPECT_EQ(entered.name, c.element) << c.what;
+        EXPECT_EQ(entered.wordAddress, 0x10) << c.what;
+        EXPECT_EQ(entered.bit, c.bit) << c.what;
+        const AddressCode code = EncodeAddress(doc.AddressTable, doc.AddressTable[c.group].name, c.element);
+        EXPECT_EQ(code.groupIndex, c.group) << c.what;
+        EXPECT_EQ(code.wordAddress, 0x10) << c.what;
+        EXPECT_EQ(BitFromBitCode(code.bitCode), c.bit) << c.what;
 
         AddressTable written;
         ASSERT_TRUE(ParseAddressTable(FormatAddressTable(doc.GetDeviceKeys(), "DEV", doc.AddressTable), written))
@@ -134,6 +156,30 @@ TEST(AddressRepair, EnteredTableReadsBackFromItsFileAndIsNotExtendedAgain)
         EXPECT_EQ(doc.AddressTable, written) << c.what;
         EXPECT_EQ(doc.TableExtended, 0) << c.what;
     }
+}
+
+// With no bit group addressed word.bit in the table, a bit that the group at
+// the stored index cannot keep goes to a new one, named after its index as
+// the repair names a group it makes at a stored index.
+TEST(AddressRepair, BitNoGroupCanKeepGoesToANewBitGroup)
+{
+    CVX50TextDoc doc = DocumentWithTable();
+    doc.AddressTable.erase(doc.AddressTable.begin()); // only D, 16-bit of mode 1
+    const auto lamp = ReadRecord<CLampElement>(LampRecord(0x10, 0x85, 0), doc);
+    ASSERT_EQ(doc.AddressTable.size(), 2u);
+    const ElementGroup& added = doc.AddressTable[1];
+    EXPECT_EQ(added.name, "BIT1");
+    EXPECT_EQ(added.elementType, BitElementType);
+    EXPECT_EQ(added.accessMode, WordBitMode);
+    EXPECT_EQ(added.elements, (std::vector<DeviceElement>{{"B10-5", 0x10, 5}}));
+    EXPECT_EQ(lamp->GroupName, "BIT1");
+    EXPECT_EQ(lamp->ElementName, "B10-5");
+    EXPECT_EQ(doc.TableExtended, 1);
+
+    // A second such bit goes to the same group.
+    ReadRecord<CLampElement>(LampRecord(0x11, 0x83, 0), doc);
+    EXPECT_EQ(doc.AddressTable.size(), 2u);
+    EXPECT_EQ(Last(doc.AddressTable[1]).name, "B11-3");
 }
 
 TEST(AddressRepair, FunctionKeyFillsPlaceholdersUpToItsGroup)

@@ -53,7 +53,6 @@ void CLampElement::ResolveReadAddress(CVX50TextDoc& doc, int wordAddress, int bi
     plan.wordAddress = wordAddress;
     plan.newGroupName = GeneratedGroupName("BIT%d", groupIndex);
     plan.newGroupType = WordSize;
-    plan.matchBit = true;
     if (bitCode < 0x80) {
         plan.bit = bitCode;
         plan.newElementName = GeneratedElementName("B%x", wordAddress);
