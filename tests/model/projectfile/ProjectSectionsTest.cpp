@@ -3,6 +3,7 @@
 #include "base/FormatError.h"
 #include "base/GbkText.h"
 #include "model/projectfile/ProjectSections.h"
+#include "model/projectfile/SectionAddress.h"
 #include "support/RecordingUserInterface.h"
 #include "support/TableGroups.h"
 
@@ -176,16 +177,45 @@ TEST_F(ProjectSections, EarlierSegmentKeepsItsStartElementWhenALaterOneInsertsBe
 
 TEST_F(ProjectSections, InsertedAlarmElementsStayInsideTheirGroup)
 {
-    // The start element is the group's last, so alarm 2 would be inserted
-    // past the group's end.
+    // The start element is the group's last, and alarm 1 stands before it:
+    // the positions are put in order together, where the first of them
+    // stood, with alarm 2 entered after them, inside the group.
     doc.AddressTable = {MakeGroup("D", BitElementType, CoilOrMultiWriteMode, {{"D6", 6, 0}, {"D5", 5, 0}})};
     const std::string bytes = Bytes({1, 0}) + SegmentRecord(5, 4, 0, 0, {"five", "six", "seven"});
     ByteReader in(bytes);
     ReadAlarmSection(in, doc);
 
-    EXPECT_EQ(ElementNames(doc.AddressTable[0]), (std::vector<std::string>{"D6", "D5", "B7"}));
-    // D6 stands before the start, so the run from D5 on ends one alarm short.
-    EXPECT_EQ(RowNames(doc.AlarmSegments[0]), (std::vector<std::string>{"D5", "B7", "", ""}));
+    EXPECT_EQ(ElementNames(doc.AddressTable[0]), (std::vector<std::string>{"D5", "D6", "B7"}));
+    EXPECT_EQ(RowNames(doc.AlarmSegments[0]), (std::vector<std::string>{"D5", "D6", "B7", ""}));
+    ASSERT_EQ(doc.AlarmBlocks.size(), 1u);
+    EXPECT_EQ(doc.AlarmBlocks[0].StartAddress, 5);
+    EXPECT_EQ(doc.AlarmBlocks[0].AlarmCount, 3);
+}
+
+// With the device's file missing, a lamp on bit 4 entered the group first;
+// then two segments that overlap, the later starting before the earlier:
+// their positions lie in the group in order, each segment's rows name its
+// own alarms' elements, and each gives its block.
+TEST_F(ProjectSections, OverlappingSegmentsAndPositionsEnteredBeforeLieInOrder)
+{
+    doc.TableMissing = 1;
+    RepairAddress(doc, SectionRepairPlan(0, 0x10, 4, "BIT0", BitElementType, WordBitMode, 1, "B10-4"));
+    const std::string bytes = Bytes({2, 0}) + SegmentRecord(0x10, 4, 0, 0x86, {"six", "seven", "eight"})
+        + SegmentRecord(0x10, 8, 0, 0x83, {"3", "4", "5", "6", "7", "8", "9"});
+    ByteReader in(bytes);
+    ReadAlarmSection(in, doc);
+
+    std::vector<std::string> ordered;
+    for (int bit = 3; bit <= 9; ++bit)
+        ordered.push_back("B10-" + std::to_string(bit));
+    EXPECT_EQ(ElementNames(doc.AddressTable[0]), ordered);
+    ASSERT_EQ(doc.AlarmSegments.size(), 2u);
+    EXPECT_EQ(RowNames(doc.AlarmSegments[0]), (std::vector<std::string>{"B10-6", "B10-7", "B10-8", ""}));
+    EXPECT_EQ(RowNames(doc.AlarmSegments[1]).front(), "B10-3");
+    ASSERT_EQ(doc.AlarmBlocks.size(), 2u);
+    EXPECT_EQ(doc.AlarmBlocks[0].StartBit, 6);
+    EXPECT_EQ(doc.AlarmBlocks[1].StartBit, 3);
+    EXPECT_EQ(doc.AlarmBlocks[1].AlarmCount, 7);
 }
 
 // A segment that starts at the last word of a group whose words do not

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "devices/ElementGroup.h"
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+class CVX50TextDoc;
+
+// Where the alarms of an alarm segment read from a project file sit in the
+// device's address table, and how reading makes the table hold them. The
+// record stores only the segment's start element (word, bit code, group
+// index) and its row count; the alarms are the positions that follow it,
+// and the segment's rows take the group's elements from the start element
+// on, so those positions must lie in the group in order.
+
+// An element's word and bit.
+struct AlarmPosition {
+    int word = 0;
+    int bit = 0;
+};
+
+// The alarms of one segment as its record stores them.
+struct AlarmRun {
+    AlarmPosition start;
+    bool bitsOfWords = false; // the record's bit code is bit + 0x80
+    int alarms = 0;
+
+    // Alarm k: bit offset k from the start; in a coil group one word per
+    // alarm, in a group of bits of words sixteen alarms per word.
+    AlarmPosition At(int k) const;
+};
+
+// The index of the first element of `group` at `position`.
+std::optional<std::size_t> IndexOf(const ElementGroup& group, AlarmPosition position);
+
+// The index of the group that `run`, stored with the group index `g`, goes
+// into, which this makes present: a group the table lacks (or a placeholder)
+// becomes the bit group "BIT<g>" holding the run's start element. A real
+// group of the other kind (coils against bits of words: a table that lists
+// its groups in another order than the one the segment was saved with)
+// would make the alarms other positions (only a single alarm at bit 0 is the
+// same in either kind): the run then goes into the first bit group of its
+// kind, or a new one (BitGroupIndex), so that a save keeps each alarm's word
+// and bit.
+int EnterAlarmGroup(CVX50TextDoc& doc, int g, const AlarmRun& run);
+
+// Makes group `g` hold the positions of `runs`, those of runs of one kind
+// that overlap as one span: a span whose positions the group lacks, or with
+// a run whose start element has fewer elements after it than alarms (its
+// positions lie apart: other records of the file entered them first), is
+// put in order together where the first of its positions lies (the group's
+// end when it has none), the elements the group had keeping their names and
+// the others named "B<word>" (coils) or "B<word>-<bit>". Positions past the
+// last word address are left out: no table holds them, and the segment's
+// rows take their elements by index. Any change sets the table-extended
+// flag.
+void EnterAlarmPositions(CVX50TextDoc& doc, int g, const std::vector<AlarmRun>& runs);
