@@ -1,0 +1,372 @@
+// Random projects of a built-in device (its table is not embedded), saved on
+// the PC whose device file they were made with, then opened on PCs whose
+// device file lists some of the device's groups, in any order, or none: the
+// stored group indexes name other groups there, or none. The open binds
+// every record to an address of the same word and bit; what it saves opens
+// and saves again to the same bytes, whether the open may write the device's
+// file or not; the device's file changes at the first open only; no group
+// holds two elements of one name.
+
+#include "base/ProgramPaths.h"
+#include "devices/AddressLookup.h"
+#include "devices/AddressTableFile.h"
+#include "model/AlarmBlocks.h"
+#include "model/elements/CFuncKeyElement.h"
+#include "model/elements/CGraphElement.h"
+#include "model/elements/CLampElement.h"
+#include "model/elements/CRegisterElement.h"
+#include "model/elements/CTextElement.h"
+#include "model/projectfile/ProjectFile.h"
+#include "support/FixtureProject.h"
+#include "support/RecordingUserInterface.h"
+#include "support/StoredAddresses.h"
+#include "support/TableGroups.h"
+#include "support/TestFiles.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <random>
+
+namespace {
+
+constexpr const char* kDevice = "PN07";
+
+enum class GroupKind { Coils, BitsOfWords, Words16, Words32 };
+
+class RandomProjects {
+public:
+    explicit RandomProjects(unsigned seed) : m_rng(seed) {}
+
+    int Between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_rng); }
+    bool Chance() { return Between(0, 1) == 1; }
+
+    // Two to six groups of every kind, with elements at consecutive
+    // positions (coils and words one after another, bits of words bit after
+    // bit), so that an alarm segment may start at any of them. Element names
+    // are lower case: the repair names elements in upper case.
+    AddressTable DeviceTable()
+    {
+        AddressTable table;
+        const int count = Between(2, 6);
+        for (int g = 0; g < count; ++g) {
+            const auto kind = static_cast<GroupKind>(Between(0, 3));
+            const int elements = Between(3, 24);
+            const int base = Between(0, 300);
+            const int firstBit = Between(0, 15);
+            const int interval = Between(1, 2);
+            std::vector<DeviceElement> list;
+            for (int k = 0; k < elements; ++k) {
+                const std::string name = "e" + std::to_string(k);
+                switch (kind) {
+                case GroupKind::BitsOfWords:
+                    list.push_back({name, base + (firstBit + k) / 16, (firstBit + k) % 16});
+                    break;
+                case GroupKind::Words32:
+                    list.push_back({name, base + interval * k, 0});
+                    break;
+                default:
+                    list.push_back({name, base + k, 0});
+                    break;
+                }
+            }
+            const std::string name = "G" + std::to_string(g);
+            switch (kind) {
+            case GroupKind::Coils:
+                table.push_back(MakeGroup(name, BitElementType, CoilOrMultiWriteMode, list));
+                break;
+            case GroupKind::BitsOfWords:
+                table.push_back(MakeGroup(name, BitElementType, Chance() ? WordBitMode : SingleWriteMode, list));
+                break;
+            case GroupKind::Words16:
+                table.push_back(
+                    MakeGroup(name, Word16ElementType, Chance() ? CoilOrMultiWriteMode : SingleWriteMode, list));
+                break;
+            case GroupKind::Words32:
+                table.push_back(MakeGroup(name, Word32ElementType, CoilOrMultiWriteMode, list, interval));
+                break;
+            }
+        }
+        return table;
+    }
+
+    // A project of one to three screens with elements, global buttons, alarm
+    // segments, copy registers and a control register on the table's groups.
+    void FillProject(CVX50TextDoc& doc, const AddressTable& table)
+    {
+        m_table = &table;
+        doc.AddressTable = table;
+        doc.DeviceName = kDevice;
+        doc.ProtocolLibraryName = "ModBus Slave.dll";
+        doc.TableEditable = 0;
+        doc.CommBufferLength = 30;
+        const int screens = Between(1, 3);
+        doc.Screens.clear();
+        for (int s = 0; s < screens; ++s) {
+            ScreenRecord screen;
+            screen.Number = s + 1;
+            screen.UpKeyScreen = s == 0 ? screens : s;
+            screen.DownKeyScreen = s + 1 == screens ? 1 : s + 2;
+            const int elements = Between(2, 10);
+            for (int e = 0; e < elements; ++e)
+                if (std::shared_ptr<CScreenElement> element = Element()) {
+                    element->Number = e + 1;
+                    screen.Elements.push_back({element->Kind(), element});
+                }
+            doc.Screens.push_back(std::move(screen));
+        }
+        doc.CurrentScreenNumber = 1;
+        doc.WorkingElements = doc.Screens[0].Elements;
+
+        for (int b = Between(0, 4); b > 0; --b)
+            AddButton(doc);
+        for (int a = Between(0, 3); a > 0; --a)
+            AddAlarmSegment(doc);
+        doc.AlarmBlocks = BuildAlarmBlocks(doc.AlarmSegments, table);
+        if (const ElementGroup* words = Group({GroupKind::Words16}); words && Chance())
+            AddCopyRegisters(doc, *words);
+        if (const ElementGroup* words = Group({GroupKind::Words16}); words && words->elements.size() > 1) {
+            doc.Panel.AutoScreenSwitch = 1;
+            doc.Panel.ReportScreen = Between(0, 1);
+            doc.Panel.MainScreen = 1;
+            doc.Panel.ControlGroupName = words->name;
+            doc.Panel.ControlElementName = words->elements[Index(words->elements.size() - 1)].name;
+        }
+    }
+
+    // A subset of the table's groups, in a random order.
+    AddressTable Reordered(const AddressTable& table)
+    {
+        AddressTable reordered = table;
+        std::shuffle(reordered.begin(), reordered.end(), m_rng);
+        reordered.resize(static_cast<std::size_t>(Between(0, static_cast<int>(table.size()))));
+        return reordered;
+    }
+
+private:
+    static GroupKind KindOf(const ElementGroup& group)
+    {
+        switch (group.elementType) {
+        case Word16ElementType:
+            return GroupKind::Words16;
+        case Word32ElementType:
+            return GroupKind::Words32;
+        default:
+            return IsWordBitMode(group.accessMode) ? GroupKind::BitsOfWords : GroupKind::Coils;
+        }
+    }
+
+    std::size_t Index(std::size_t size) { return static_cast<std::size_t>(Between(0, static_cast<int>(size) - 1)); }
+
+    // A random group of one of `kinds`; nullptr when the table has none.
+    const ElementGroup* Group(std::initializer_list<GroupKind> kinds)
+    {
+        std::vector<const ElementGroup*> fit;
+        for (const ElementGroup& group : *m_table)
+            if (std::find(kinds.begin(), kinds.end(), KindOf(group)) != kinds.end())
+                fit.push_back(&group);
+        return fit.empty() ? nullptr : fit[Index(fit.size())];
+    }
+
+    template <class Element> bool BindTo(Element& element, std::initializer_list<GroupKind> kinds)
+    {
+        const ElementGroup* group = Group(kinds);
+        if (!group)
+            return false;
+        element.GroupName = group->name;
+        element.ElementName = group->elements[Index(group->elements.size())].name;
+        return true;
+    }
+
+    std::shared_ptr<CScreenElement> Element()
+    {
+        const std::initializer_list<GroupKind> bits = {GroupKind::Coils, GroupKind::BitsOfWords};
+        const std::initializer_list<GroupKind> words = {GroupKind::Words16, GroupKind::Words32};
+        switch (Between(0, 5)) {
+        case 0: {
+            auto lamp = std::make_shared<CLampElement>();
+            return BindTo(*lamp, bits) ? lamp : nullptr;
+        }
+        case 1: {
+            auto key = std::make_shared<CFuncKeyElement>();
+            key->SetKey(Between(0, 23));
+            const int action = Between(0, 4);
+            key->SetAction(action);
+            if (action == CFuncKeyElement::ScreenJump)
+                return key;
+            const bool coil = action == CFuncKeyElement::SetCoil;
+            if (!(coil ? BindTo(*key, bits) : BindTo(*key, words)))
+                return nullptr;
+            key->WordSize = coil ? 0 : m_table->at(FindGroup(key->GroupName)).elementType;
+            return key;
+        }
+        case 2: {
+            auto text = std::make_shared<CTextElement>(1);
+            const bool bit = Chance();
+            if (!(bit ? BindTo(*text, bits) : BindTo(*text, {GroupKind::Words16})))
+                return nullptr;
+            text->WordSize = bit ? 0 : 16;
+            text->AddState("off", "0");
+            text->AddState("on", "1");
+            return text;
+        }
+        case 3: {
+            auto reg = std::make_shared<CRegisterElement>();
+            if (!BindTo(*reg, words))
+                return nullptr;
+            reg->WordSize = m_table->at(FindGroup(reg->GroupName)).elementType;
+            return reg;
+        }
+        case 4: {
+            auto graph = std::make_shared<CGraphElement>(Between(0, 1));
+            if (!BindTo(*graph, words))
+                return nullptr;
+            graph->WordSize = m_table->at(FindGroup(graph->GroupName)).elementType;
+            return graph;
+        }
+        default: {
+            auto label = std::make_shared<CTextElement>(0);
+            label->SetText("x");
+            return label;
+        }
+        }
+    }
+
+    std::size_t FindGroup(std::string_view name) const
+    {
+        return static_cast<std::size_t>(FindElementGroupIndex(*m_table, name));
+    }
+
+    void AddButton(CVX50TextDoc& doc)
+    {
+        const ElementGroup* group = Group({GroupKind::Coils, GroupKind::BitsOfWords, GroupKind::Words16,
+            GroupKind::Words32});
+        const bool bit = group->elementType == BitElementType;
+        GlobalButton button =
+            FixtureButton(bit ? 1 : 2, 0, group->name, group->elements[Index(group->elements.size())].name);
+        button.ElementType = group->elementType;
+        button.KeyCode = static_cast<int>(doc.GlobalButtons.size());
+        doc.GlobalButtons.push_back(button);
+    }
+
+    void AddAlarmSegment(CVX50TextDoc& doc)
+    {
+        const ElementGroup* group = Group({GroupKind::Coils, GroupKind::BitsOfWords});
+        if (!group)
+            return;
+        const std::size_t start = Index(group->elements.size());
+        const int alarms = Between(1, std::min(8, static_cast<int>(group->elements.size() - start)));
+        AlarmSegment segment{"1", "0", group->name, std::to_string(start), 1, {}};
+        for (int k = 0; k < alarms; ++k)
+            segment.Entries.push_back({group->elements[start + static_cast<std::size_t>(k)].name,
+                "alarm " + std::to_string(k)});
+        segment.Entries.push_back({});
+        doc.AlarmSegments.push_back(std::move(segment));
+    }
+
+    void AddCopyRegisters(CVX50TextDoc& doc, const ElementGroup& words)
+    {
+        CopyRegGroup copy;
+        copy.SourceGroupName = words.name;
+        copy.SourceStartElement = words.elements[Index(words.elements.size())].name;
+        for (int t = Between(1, 3); t > 0; --t)
+            copy.Targets.push_back({2, 0, words.elements[Index(words.elements.size())].name, words.name});
+        doc.CopyRegGroups = {copy};
+    }
+
+    std::mt19937 m_rng;
+    const AddressTable* m_table = nullptr;
+};
+
+class ReorderedTableProperty : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.isValid());
+        SetProgramFolder(m_folder.path().toStdString());
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(DeviceFolder())));
+    }
+
+    // The device's file on this PC: `table`, or none.
+    static void InstallDeviceFile(const std::optional<AddressTable>& table)
+    {
+        std::remove(DeviceTablePath(kDevice).c_str());
+        if (table) {
+            ASSERT_TRUE(
+                WriteAddressTableFile(DeviceTablePath(kDevice), {"ModBus Slave.dll", 0, 30, 0}, kDevice, *table));
+        }
+    }
+
+    static std::string DeviceFile() { return ReadTestFile(DeviceTablePath(kDevice)).value_or(""); }
+
+    struct Opened {
+        std::vector<StoredAddress> addresses;
+        std::vector<std::string> repeatedNames;
+        std::string saved;
+    };
+
+    Opened OpenAndSave(const std::string& project)
+    {
+        CVX50TextDoc doc;
+        bool display = true;
+        EXPECT_TRUE(ReadProject(doc, project, display));
+        return {StoredAddressesOf(doc), GroupsRepeatingANameIn(doc.AddressTable),
+            ProjectFileBytes(doc, display).value_or("")};
+    }
+
+    RecordingUserInterface ui;
+    // Each open and save writes files through fsync: in memory where the
+    // system has a shared-memory folder, so that the many opens cost little.
+    QTemporaryDir m_folder{QDir("/dev/shm").exists() ? QStringLiteral("/dev/shm/vx50-reordered-XXXXXX")
+                                                     : QDir::tempPath() + QStringLiteral("/vx50-reordered-XXXXXX")};
+};
+
+} // namespace
+
+TEST_F(ReorderedTableProperty, RecordsKeepWordAndBitAndTheSecondSaveEqualsTheFirst)
+{
+    constexpr int kProjects = 60;
+    constexpr int kTablesEach = 4;
+    for (int p = 0; p < kProjects; ++p) {
+        RandomProjects random(static_cast<unsigned>(p));
+        const AddressTable table = random.DeviceTable();
+        CVX50TextDoc original;
+        random.FillProject(original, table);
+        const std::vector<StoredAddress> addresses = StoredAddressesOf(original);
+        const std::optional<std::string> project = ProjectFileBytes(original, true);
+        ASSERT_TRUE(project) << "project " << p;
+
+        // On the PC it was made on, the project opens to the same bytes.
+        InstallDeviceFile(table);
+        ASSERT_EQ(OpenAndSave(*project).saved, *project) << "project " << p;
+
+        for (int t = 0; t < kTablesEach; ++t) {
+            // The last PC has no file for the device: the open makes one.
+            const std::optional<AddressTable> other =
+                t + 1 < kTablesEach ? std::optional(random.Reordered(table)) : std::nullopt;
+            SCOPED_TRACE(testing::Message() << "project " << p << ", table " << t);
+            InstallDeviceFile(other);
+            const Opened first = OpenAndSave(*project);
+            ASSERT_EQ(first.addresses, addresses);
+            EXPECT_EQ(first.repeatedNames, std::vector<std::string>{});
+            const std::string deviceFile = DeviceFile();
+
+            const Opened second = OpenAndSave(first.saved);
+            EXPECT_EQ(second.saved, first.saved);
+            EXPECT_EQ(second.addresses, addresses);
+            EXPECT_EQ(DeviceFile(), deviceFile);
+
+            // A user who may not write the program folder: the open finds
+            // the file as it was before the first open.
+            InstallDeviceFile(other);
+            const Opened kept = OpenAndSave(first.saved);
+            EXPECT_EQ(kept.saved, first.saved);
+            EXPECT_EQ(kept.addresses, addresses);
+        }
+    }
+}

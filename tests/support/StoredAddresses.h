@@ -1,0 +1,31 @@
+#pragma once
+
+// The device addresses that a project's records store (its elements, global
+// buttons, alarms, copy registers and control register), as the document's
+// table gives them: what a save writes, read back as the next open reads it.
+
+#include "model/CVX50TextDoc.h"
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+struct StoredAddress {
+    std::string record; // which record, for the failure messages
+    int word = -1;      // -1 for an address the table does not name
+    int bit = 0;        // the bit the record stores, 0 where it stores none
+
+    bool operator==(const StoredAddress&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const StoredAddress& address);
+
+// In document order: each screen's elements that name an address, the
+// global buttons, every alarm of every alarm block (the alarms watch the
+// bits the block's start and kind give), the copy registers' sources and
+// targets, the control register.
+std::vector<StoredAddress> StoredAddressesOf(const CVX50TextDoc& doc);
+
+// The groups of the table that hold two elements of one name: a lookup
+// by name finds only the first.
+std::vector<std::string> GroupsRepeatingANameIn(const AddressTable& table);

@@ -1,0 +1,213 @@
+// A project opened on a PC whose device file lists the device's groups in
+// another order than the PC it was saved on: the stored group indexes name
+// other groups there. Opened and saved again and again, its records keep the
+// word and bit of each address, its file and its panel image stay the same
+// from the first save on, and the device's file from the first open on,
+// whether the open may write that file or not.
+
+#include "base/FileIo.h"
+#include "base/ProgramPaths.h"
+#include "devices/AddressTableFile.h"
+#include "model/AlarmBlocks.h"
+#include "model/elements/CFuncKeyElement.h"
+#include "model/elements/CLampElement.h"
+#include "model/elements/CRegisterElement.h"
+#include "model/projectfile/ProjectFile.h"
+#include "support/PanelImageOf.h"
+#include "support/StoredAddresses.h"
+#include "support/TableGroups.h"
+#include "support/TestFiles.h"
+#include "transfer/image/ImageFixture.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <algorithm>
+
+using namespace image_test;
+
+namespace {
+
+// What one open and save gives.
+struct Round {
+    std::string saved;
+    std::vector<StoredAddress> addresses;
+    std::vector<std::uint8_t> imageMain;
+    std::vector<std::uint8_t> imageHeader;
+    std::string deviceFile;
+    AddressTable table;
+};
+
+AddressTable InOrder(const AddressTable& table, const std::vector<std::size_t>& order)
+{
+    AddressTable ordered;
+    for (const std::size_t i : order)
+        ordered.push_back(table[i]);
+    return ordered;
+}
+
+// A small project of the built-in device PN07, whose file is not embedded:
+// a lamp, a coil key and a global button on bits of words, a lamp on a coil,
+// a register, a segment of five alarms from bit 2 and one of three coils.
+AddressTable SmallTable()
+{
+    std::vector<DeviceElement> bits, words, coils;
+    for (int b = 0; b < 16; ++b)
+        bits.push_back({"B" + std::to_string(b), 50, b});
+    for (int a = 0; a < 4; ++a)
+        words.push_back({"R" + std::to_string(a), 100 + a, 0});
+    for (int a = 0; a < 8; ++a)
+        coils.push_back({"C" + std::to_string(a), a, 0});
+    return {MakeGroup("Bits", BitElementType, WordBitMode, bits),
+        MakeGroup("Reg", Word16ElementType, SingleWriteMode, words),
+        MakeGroup("Coil", BitElementType, CoilOrMultiWriteMode, coils)};
+}
+
+void FillSmallProject(CVX50TextDoc& doc)
+{
+    doc.AddressTable = SmallTable();
+    doc.DeviceName = "PN07";
+    doc.ProtocolLibraryName = "ModBus Slave.dll";
+    doc.TableEditable = 0;
+    doc.CommBufferLength = 30;
+    ScreenRecord& screen = doc.Screens[0];
+    auto bitLamp = std::make_shared<CLampElement>();
+    Bind(*bitLamp, "Bits", "B3");
+    auto coilLamp = std::make_shared<CLampElement>();
+    Bind(*coilLamp, "Coil", "C1");
+    coilLamp->SetPosition(16, 0);
+    auto key = std::make_shared<CFuncKeyElement>();
+    key->SetAction(CFuncKeyElement::SetCoil);
+    Bind(*key, "Bits", "B9");
+    auto reg = std::make_shared<CRegisterElement>();
+    Bind(*reg, "Reg", "R2");
+    reg->SetPosition(32, 16);
+    for (const std::shared_ptr<CScreenElement>& e : std::initializer_list<std::shared_ptr<CScreenElement>>{
+             bitLamp, coilLamp, key, reg})
+        screen.Elements.push_back({e->Kind(), e});
+    doc.WorkingElements = screen.Elements;
+    doc.GlobalButtons = {FixtureButton(1, 0, "Bits", "B12")};
+
+    AlarmSegment bits{"1", "0", "Bits", "2", 1, {}};
+    for (int k = 0; k < 5; ++k)
+        bits.Entries.push_back({"B" + std::to_string(2 + k), "bit " + std::to_string(k)});
+    bits.Entries.push_back({});
+    AlarmSegment coils{"1", "0", "Coil", "4", 1, {}};
+    for (int k = 0; k < 3; ++k)
+        coils.Entries.push_back({"C" + std::to_string(4 + k), "coil " + std::to_string(k)});
+    coils.Entries.push_back({});
+    doc.AlarmSegments = {bits, coils};
+    doc.AlarmBlocks = BuildAlarmBlocks(doc.AlarmSegments, doc.AddressTable);
+}
+
+class ReorderedDeviceTable : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The library loads from the build's program folder, before the
+        // test makes its own folder the program folder.
+        Modbus();
+        ASSERT_TRUE(m_folder.isValid());
+        SetProgramFolder(m_folder.path().toStdString());
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(DeviceFolder())));
+    }
+
+    static void InstallDeviceFile(const AddressTable& table)
+    {
+        ASSERT_TRUE(WriteAddressTableFile(DeviceTablePath("PN07"), {"ModBus Slave.dll", 0, 30, 0}, "PN07", table));
+    }
+
+    Round OpenAndSave(const std::string& project)
+    {
+        CVX50TextDoc doc;
+        bool display = true;
+        Round round;
+        EXPECT_TRUE(ReadProject(doc, project, display));
+        round.addresses = StoredAddressesOf(doc);
+        const std::optional<PanelImageAreas> image = PanelImageOf(doc, Modbus(), ui, FixtureFont());
+        EXPECT_TRUE(image) << "message " << (ui.messages.empty() ? 0 : ui.messages.back().stringId);
+        if (image) {
+            round.imageMain = image->main;
+            round.imageHeader = image->header;
+        }
+        round.saved = ProjectFileBytes(doc, display).value_or("");
+        round.deviceFile = ReadTestFile(DeviceTablePath("PN07")).value_or("");
+        round.table = doc.AddressTable;
+        return round;
+    }
+
+    // A project as the PC it was made on saves it, and the addresses its
+    // records store.
+    struct Saved {
+        std::string project;
+        std::vector<StoredAddress> addresses;
+    };
+    static Saved SavedOnItsPc(CVX50TextDoc& doc)
+    {
+        return {ProjectFileBytes(doc, true).value_or(""), StoredAddressesOf(doc)};
+    }
+
+    // Opens `project` on a PC whose device file is `table`, saves it and
+    // opens and saves what was saved twice more: as the first open and save
+    // gave it, every time; with `fileWritable` false the device's file is
+    // put back before each open, as for a user who may not write the
+    // program folder.
+    void ExpectStableOn(const AddressTable& table, const std::string& project,
+        const std::vector<StoredAddress>& addresses, bool fileWritable)
+    {
+        InstallDeviceFile(table);
+        const Round first = OpenAndSave(project);
+        EXPECT_EQ(first.addresses, addresses);
+        EXPECT_EQ(GroupsRepeatingANameIn(first.table), std::vector<std::string>{});
+        std::string saved = first.saved;
+        for (int again = 2; again <= 3; ++again) {
+            if (!fileWritable)
+                InstallDeviceFile(table);
+            const Round round = OpenAndSave(saved);
+            EXPECT_EQ(round.saved, first.saved) << again;
+            EXPECT_EQ(round.addresses, addresses) << again;
+            EXPECT_EQ(round.imageMain, first.imageMain) << again;
+            EXPECT_EQ(round.imageHeader, first.imageHeader) << again;
+            if (fileWritable)
+                EXPECT_EQ(round.deviceFile, first.deviceFile) << again;
+            saved = round.saved;
+        }
+    }
+
+    RecordingUserInterface ui;
+    QTemporaryDir m_folder;
+};
+
+} // namespace
+
+// The fixture's lamp, keys, global buttons and segment of bits of words lie
+// in its second group, which the reversed file makes the 16-bit group.
+TEST_F(ReorderedDeviceTable, FixtureOnAFileListingItsGroupsInReverse)
+{
+    CVX50TextDoc original;
+    FillFixtureProject(original);
+    const Saved saved = SavedOnItsPc(original);
+    AddressTable reversed = FixtureAddressTable();
+    std::reverse(reversed.begin(), reversed.end());
+    for (const bool fileWritable : {true, false}) {
+        SCOPED_TRACE(fileWritable ? "device file written" : "device file kept");
+        ExpectStableOn(reversed, saved.project, saved.addresses, fileWritable);
+    }
+}
+
+// Every order of the small project's three groups: bits of words land on a
+// coil group or a word group, coils on a group of bits of words.
+TEST_F(ReorderedDeviceTable, SmallProjectOnEveryOrderOfItsGroups)
+{
+    CVX50TextDoc original;
+    FillSmallProject(original);
+    const Saved saved = SavedOnItsPc(original);
+    std::vector<std::size_t> order{0, 1, 2};
+    do {
+        for (const bool fileWritable : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "order " << order[0] << order[1] << order[2]
+                                            << (fileWritable ? ", device file written" : ", device file kept"));
+            ExpectStableOn(InOrder(SmallTable(), order), saved.project, saved.addresses, fileWritable);
+        }
+    } while (std::next_permutation(order.begin(), order.end()));
+}
