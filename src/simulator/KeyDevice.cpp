@@ -49,13 +49,23 @@ void KeyDevice::Exchange(const DeviceCommand& command, Answered answered)
     }
     ++m_underWay;
     m_port.QueueExchange(command.Bytes(), command.ReplyLength(),
-        [this, command, answered = std::move(answered)](const SimulationPort::Reply& reply) {
-            m_host.PostToUserInterface([this, command, answered, reply] {
+        [this, round = m_round, command, answered = std::move(answered)](const SimulationPort::Reply& reply) {
+            m_host.PostToUserInterface([this, round, command, answered, reply] {
+                if (round != m_round)
+                    return;
                 answered(CameWhole(m_protocol, command, reply) ? Result::Done : Result::Failed, command, reply);
-                if (--m_underWay == 0 && m_idle)
+                // A stop met on the way (a screen switch that failed) has
+                // dropped this exchange's count with the others.
+                if (round == m_round && --m_underWay == 0 && m_idle)
                     m_idle();
             });
         });
+}
+
+void KeyDevice::DropOutcomes()
+{
+    ++m_round;
+    m_underWay = 0;
 }
 
 void KeyDevice::WriteCoil(int station, int address, bool on, Then<Result> then)

@@ -45,6 +45,9 @@ public:
 
     // Some exchange has been queued whose outcome has not been handed on.
     bool UnderWay() const { return m_underWay > 0; }
+    // At the stop: the outcomes still to come are dropped, continuations and
+    // all, and nothing counts as under way any more.
+    void DropOutcomes();
     // Runs on the user-interface thread after each continuation that leaves
     // no exchange under way.
     void SetIdleHandler(std::function<void()> idle) { m_idle = std::move(idle); }
@@ -58,6 +61,10 @@ private:
     const ProtocolFunctionTable& m_protocol;
     SimulationPort& m_port;
     SimulationHost& m_host;
-    int m_underWay = 0; // the user-interface thread's alone
+    // The user-interface thread's alone.
+    int m_underWay = 0;
+    // Counts the stops: an outcome of an exchange queued before the last one
+    // is dropped.
+    unsigned m_round = 0;
     std::function<void()> m_idle;
 };

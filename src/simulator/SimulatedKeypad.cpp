@@ -35,6 +35,11 @@ SimulatedKeypad::SimulatedKeypad(CVX50TextDoc& doc, const ProtocolFunctionTable&
     m_device.SetIdleHandler([this] { RunWaitingKeys(); });
 }
 
+bool SimulatedKeypad::TakesKeys() const
+{
+    return m_shared.SimulationRequested;
+}
+
 bool SimulatedKeypad::WaitForExchanges(std::function<void()> event)
 {
     if (!m_device.UnderWay())
@@ -76,7 +81,7 @@ void SimulatedKeypad::PressKey(int key)
 
 void SimulatedKeypad::Press(int key, bool linkErrorShown)
 {
-    if (WaitForExchanges([this, key, linkErrorShown] { Press(key, linkErrorShown); }))
+    if (!TakesKeys() || WaitForExchanges([this, key, linkErrorShown] { Press(key, linkErrorShown); }))
         return;
     m_shared.MomentaryCoilState = 0;
     if (m_shared.AlarmDisplayOn) {
@@ -89,7 +94,7 @@ void SimulatedKeypad::Press(int key, bool linkErrorShown)
 
 void SimulatedKeypad::ReplayDeferredKey(DeferredPress press)
 {
-    if (WaitForExchanges([this, press] { ReplayDeferredKey(press); }))
+    if (!TakesKeys() || WaitForExchanges([this, press] { ReplayDeferredKey(press); }))
         return;
     const int key = KeyFromDeferredCode(press.code);
     if (key < 0)
@@ -317,9 +322,14 @@ void SimulatedKeypad::ResetForStart()
     NextEntryIndex = 0;
 }
 
-void SimulatedKeypad::ResetForStop()
+void SimulatedKeypad::DropWaitingKeys()
 {
     m_waitingKeys.clear();
+    m_device.DropOutcomes();
+}
+
+void SimulatedKeypad::ResetForStop()
+{
     if (ValueEntryMode == 1)
         EndEntry();
     ResetForStart();

@@ -39,8 +39,9 @@ struct SimulatedDisplayFlags;
 // showed at the press: none while the link error was shown, even when the
 // link is back by the key's turn, and all pressed while it was not, even
 // when an exchange before them has lost the link meanwhile. A screen switch
-// replaces the shared poll plan. Messages and canvas redraws go through
-// CurrentUi().
+// replaces the shared poll plan. From the stop request on the keypad is
+// inert: it takes no key, and the keys still waiting are dropped with the
+// outcomes to come. Messages and canvas redraws go through CurrentUi().
 class SimulatedKeypad {
 public:
     SimulatedKeypad(CVX50TextDoc& doc, const ProtocolFunctionTable& protocol, SimulationPort& port,
@@ -86,9 +87,11 @@ public:
 
     // At the simulation's start: no mode on, SET starts at the first element.
     void ResetForStart();
-    // At the stop (once no exchange is under way): a register being typed is
-    // let go, every mode and the granted level end, and keys that still wait
-    // are dropped.
+    // At the stop request: the keys that still wait are dropped, and so are
+    // the outcomes of their exchanges still to come.
+    void DropWaitingKeys();
+    // At the stop: a register being typed is let go, every mode and the
+    // granted level end.
     void ResetForStop();
 
     // The prompt and the register being typed, for the canvas.
@@ -116,6 +119,8 @@ public:
     GlobalButton PendingGlobalButton;
 
 private:
+    // Keys are taken: the simulation runs and no stop has been asked for.
+    bool TakesKeys() const;
     // The press, now or in its turn.
     void Press(int key, bool linkErrorShown);
     // Keeps `event` (a press, release or replay) for later while exchanges

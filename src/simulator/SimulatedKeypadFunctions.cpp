@@ -200,7 +200,7 @@ void SimulatedKeypad::PerformStep(const KeyFunction& function)
 
 void SimulatedKeypad::ReleaseKey()
 {
-    if (WaitForExchanges([this] { ReleaseKey(); }))
+    if (!TakesKeys() || WaitForExchanges([this] { ReleaseKey(); }))
         return;
     const int held = m_shared.MomentaryCoilState;
     if (held != kMomentaryOnHeld && held != kMomentaryOffHeld)

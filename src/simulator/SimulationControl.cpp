@@ -69,22 +69,27 @@ SimulationControl::SimulationControl(CVX50TextDoc& doc, ProtocolFunctionTable& p
 
 SimulationControl::~SimulationControl()
 {
-    m_shared.SimulationRequested = false;
+    RequestStop();
     m_worker.reset();
 }
 
 void SimulationControl::OnSimulate()
 {
-    const bool starting = m_simulating == 0;
-    m_shared.SimulationRequested = starting;
+    if (m_simulating == 1) {
+        RequestStop();
+        return;
+    }
+    m_shared.SimulationRequested = true;
     // A start that failed leaves nothing requested.
-    if (starting && !Start())
+    if (!Start())
         m_shared.SimulationRequested = false;
 }
 
 void SimulationControl::RequestStop()
 {
     m_shared.SimulationRequested = false;
+    m_port.DropQueued();
+    m_keypad.DropWaitingKeys();
 }
 
 bool SimulationControl::Start()
@@ -170,13 +175,14 @@ void SimulationControl::OnTimer()
     if (m_simulating == 0)
         return;
     ++m_shared.TimerTicks;
+    // The pass or a key's screen switch may have asked for the stop.
+    if (!m_shared.SimulationRequested)
+        RequestStop();
     if (PassRunning())
         return;
-    // The keys' exchanges are made, and their outcomes taken, before the
-    // stop.
-    if (m_shared.SimulationRequested || m_port.ExchangesQueued())
+    if (m_shared.SimulationRequested)
         StartPass();
-    else if (!m_keypad.ExchangesUnderWay())
+    else
         StopSequence();
 }
 
@@ -209,12 +215,14 @@ std::thread SimulationControl::StartWorkerThread(std::function<void()> body)
 void SimulationControl::RunPass()
 {
     try {
-        if (m_shared.SimulationRequested)
-            SimulationPass(m_doc, m_protocol, m_port, m_shared, *this).Run();
+        if (!m_shared.SimulationRequested)
+            return;
+        SimulationPass(m_doc, m_protocol, m_port, m_shared, *this).Run();
         // Keys queued after the pass's last exchange are not left for the
         // next; one that the device did not answer shows the link error as
-        // the pass's own exchanges do.
-        if (!m_port.RunQueuedExchanges()) {
+        // the pass's own exchanges do. Once the stop is asked for, none goes
+        // out.
+        if (m_shared.SimulationRequested && !m_port.RunQueuedExchanges()) {
             m_shared.LinkTimeout = true;
             PassCompleted();
         }

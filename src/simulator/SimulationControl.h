@@ -21,12 +21,18 @@ struct ProtocolFunctionTable;
 // with its start sequence, the timer that hands one polling pass after
 // another to the worker thread, which lives as long as the simulation runs,
 // and the stop, which the timer completes once the running pass has ended;
-// the user-interface thread never waits for a pass. The main frame holds it and forwards its command and timer to it.
+// the user-interface thread never waits for a pass. The main frame holds it
+// and forwards its command and timer to it.
 //
 // While it runs, the worker owns the port: it polls the device, writes the
 // elements' live values and the shared state, and between two of its
 // exchanges makes those that the keypad's keys queue. The canvas paints the
 // simulated display from DisplayFlags; the keypad window presses Keypad().
+//
+// A stop, asked for by the command, by closing the window or by the
+// simulation itself, ends the simulation within the exchange under way: the
+// keypad takes no key from then on, the keys' exchanges still queued are
+// dropped with their outcomes, and nothing more goes out.
 class SimulationControl : public SimulatedDisplayState, private SimulationEvents {
 public:
     static constexpr int kTimerMilliseconds = 50;
@@ -35,9 +41,9 @@ public:
     // the start fills; `simulating` the main frame's flag that the editor's
     // commands read, 1 while the simulation runs.
     SimulationControl(CVX50TextDoc& doc, ProtocolFunctionTable& protocol, SimulationHost& host, int& simulating);
-    // Ends a running pass first (waiting for its exchange and the keys'
-    // exchanges queued) and the worker, then the port; outcomes still to
-    // come are dropped.
+    // Ends a running pass first (waiting for the exchange under way only)
+    // and the worker, then the port; the keys' exchanges still queued and
+    // the outcomes still to come are dropped.
     ~SimulationControl() override;
     SimulationControl(const SimulationControl&) = delete;
     SimulationControl& operator=(const SimulationControl&) = delete;
@@ -45,12 +51,13 @@ public:
     // The simulate command: starts the simulation when it is off; while it
     // runs, requests the stop.
     void OnSimulate();
-    // Requests the stop of a running simulation (the next tick after the
-    // running pass has ended completes it).
+    // Requests the stop of a running simulation: the keypad takes no key
+    // from now on, and the keys' exchanges still queued and the outcomes
+    // still to come are dropped; the first tick after the exchange under way
+    // has ended completes the stop.
     void RequestStop();
     // One tick of the timer: starts the next pass once the last one has
-    // ended, or completes a requested stop, which ends the worker, once the
-    // keys' exchanges have ended too.
+    // ended, or completes a requested stop, which ends the worker.
     void OnTimer();
 
     bool IsRequested() const { return m_shared.SimulationRequested; }

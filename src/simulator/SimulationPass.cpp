@@ -56,8 +56,12 @@ SimulationPass::Outcome SimulationPass::Exchange(Step step, const DeviceCommand&
     // The keys' exchanges queued meanwhile come first. Once one of them or
     // this one has failed, each further exchange would wait as long for a
     // device that is not there: the pass ends, its remaining values kept as
-    // they were.
-    if (m_port.RunQueuedExchanges())
+    // they were. Once the stop is asked for, nothing more goes out (the
+    // clear of the control register included), and nothing is published.
+    const bool keysAnswered = m_port.RunQueuedExchanges();
+    if (!m_shared.SimulationRequested)
+        return Outcome::EndPass;
+    if (keysAnswered)
         reply = m_port.Exchange(command.Bytes(), expected);
     else
         reply.error = kSerialNoReply;

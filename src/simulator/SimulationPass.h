@@ -21,8 +21,8 @@ struct ProtocolFunctionTable;
 // blocks), which no command changes while the simulation runs, and writes
 // only the elements' live values and the shared state. It makes its
 // exchanges on the port itself, each after the keys' exchanges queued
-// meanwhile. After each one a cleared request ends the pass, which then
-// publishes nothing.
+// meanwhile. Once the request is cleared it begins none: the pass ends,
+// publishing nothing.
 //
 // A failed exchange (no reply within its time-out), the pass's own or a
 // key's, ends the pass too, and the link error is published at once; the

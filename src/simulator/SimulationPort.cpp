@@ -26,6 +26,12 @@ bool SimulationPort::ExchangesQueued() const
     return !m_queue.empty();
 }
 
+void SimulationPort::DropQueued()
+{
+    std::lock_guard lock(m_queueMutex);
+    m_queue.clear();
+}
+
 bool SimulationPort::RunQueuedExchanges()
 {
     bool answered = true;

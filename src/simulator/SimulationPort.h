@@ -14,7 +14,9 @@
 // thread ever waits for another's exchange: the user-interface thread opens
 // it before the worker starts and closes it once the worker has ended; in
 // between, the worker makes every exchange on it, those of its passes and,
-// between two of them, those that the keypad's keys queue.
+// between two of them, those that the keypad's keys queue. At the stop the
+// queued exchanges are dropped, so that the stop waits for no more than the
+// exchange under way.
 class SimulationPort {
 public:
     virtual ~SimulationPort() = default;
@@ -51,6 +53,9 @@ public:
     void QueueExchange(std::span<const std::uint8_t> command, int replyLength,
         std::function<void(const Reply&)> answered);
     bool ExchangesQueued() const;
+    // From any thread: the exchanges queued and not begun are dropped, their
+    // outcomes never handed on. The one under way ends as it would.
+    void DropQueued();
     // On the worker: makes the queued exchanges in the order they came,
     // those queued meanwhile included. False when one of them failed (the
     // device did not answer), as the link is then lost.

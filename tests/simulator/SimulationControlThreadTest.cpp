@@ -620,36 +620,95 @@ TEST_F(Simulation, AKeyPressedDuringAPassIsMadeBetweenTwoOfItsExchanges)
     Stop();
 }
 
-TEST_F(Simulation, TheStopWaitsForAKeysExchangeAndItsOutcome)
-{
-    AddBound(doc, 0, std::make_shared<CRegisterElement>(), "Reg", "R10");
-    BindCoilKey(KeyF1, 5);
-    Start();
-    FinishPass();
-    const std::size_t before = slave.Requests().size();
+// Where the worker is when the stop is asked for.
+enum class StopMoment {
+    BetweenPasses,       // the keys wait for the next pass
+    DuringAKeysExchange, // the first key's exchange is under way
+    DuringThePassesOwn,  // the pass's own exchange is under way, the keys behind it
+};
 
-    // Clicked between two passes, with a slow reply; then the stop.
-    slave.ReplyLate(400);
-    control.Keypad().PressKey(KeyF1);
-    control.Keypad().ReleaseKey();
-    control.OnSimulate();
-    // A worker makes the key's exchange, and no pass; the stop waits for it
-    // and then for its outcome.
-    control.OnTimer();
-    ASSERT_TRUE(control.PassRunning());
-    control.OnTimer();
-    while (control.PassRunning())
-        std::this_thread::sleep_for(1ms);
-    control.OnTimer();
-    EXPECT_EQ(simulating, 1);
-    EXPECT_TRUE(control.Port().IsOpen());
-    host.RunPosted();
-    EXPECT_FALSE(control.Keypad().ExchangesUnderWay());
-    control.OnTimer();
-    EXPECT_EQ(simulating, 0);
-    EXPECT_FALSE(control.Port().IsOpen());
-    EXPECT_TRUE(slave.Coil(5));
-    EXPECT_EQ(RequestsFrom(before), (std::vector<ModbusSlave::Request>{{5, 5}}));
+// Keys clicked while no link error showed, then the stop, whatever the
+// number of keys, the device (silent, or answering late) and the moment:
+// the stop ends the simulation within the exchange under way, the keypad
+// takes no key from the request on, and of the keys only the one whose
+// exchange was under way reaches the device, also once it answers again.
+TEST_F(Simulation, TheStopEndsWithTheExchangeUnderWayWhateverIsQueued)
+{
+    constexpr int FirstCoil = 100;
+    constexpr int Keys = 20;
+    AddBound(doc, 0, std::make_shared<CRegisterElement>(), "Reg", "R10");
+    for (int key = 0; key < Keys; ++key)
+        BindCoilKey(key, FirstCoil + key);
+    // The longest exchange: the line's quiet wait after a failed one, then
+    // the reply's time-out.
+    CPanelSerial line;
+    const auto oneExchange = std::chrono::milliseconds(CSerial::kLateReplyWindowMs + line.ReplyTimeoutMs(8, 8));
+
+    for (const int queued : {1, 5, Keys}) {
+        for (const bool silent : {true, false}) {
+            for (const StopMoment moment :
+                {StopMoment::BetweenPasses, StopMoment::DuringAKeysExchange, StopMoment::DuringThePassesOwn}) {
+                SCOPED_TRACE(::testing::Message() << queued << " keys, device " << (silent ? "silent" : "late")
+                                                  << ", moment " << static_cast<int>(moment));
+                for (int key = 0; key < Keys; ++key)
+                    slave.SetCoil(FirstCoil + key, false);
+                Start();
+                FinishPass();
+                ASSERT_FALSE(control.Shared().LinkTimeout);
+                const std::size_t before = slave.Requests().size();
+                slave.SetSilent(silent);
+                if (!silent)
+                    slave.ReplyLate(300, 1000);
+
+                const auto click = [&](int key) {
+                    control.Keypad().PressKey(key);
+                    control.Keypad().ReleaseKey();
+                };
+                if (moment == StopMoment::DuringThePassesOwn) {
+                    control.OnTimer();
+                    AwaitRequests(before + 1);
+                }
+                for (int key = 0; key < queued; ++key)
+                    click(key);
+                if (moment == StopMoment::DuringAKeysExchange) {
+                    control.OnTimer();
+                    AwaitRequests(before + 1);
+                }
+
+                const auto stopAsked = Clock::now();
+                control.OnSimulate();
+                // Inert at once: clicks after the request queue nothing.
+                click(Keys - 1);
+                click(0);
+                EXPECT_FALSE(control.Port().ExchangesQueued());
+                EXPECT_FALSE(control.Keypad().ExchangesUnderWay());
+                while (simulating == 1 && Clock::now() - stopAsked < 10 * oneExchange) {
+                    control.OnTimer();
+                    host.RunPosted();
+                    std::this_thread::sleep_for(5ms);
+                }
+                ASSERT_EQ(simulating, 0);
+                EXPECT_LT(Clock::now() - stopAsked, oneExchange + 200ms);
+                EXPECT_FALSE(control.Port().IsOpen());
+
+                // The device answers again: nothing more comes to it.
+                slave.SetSilent(false);
+                slave.ReplyLate(0, 0);
+                std::this_thread::sleep_for(300ms);
+                const std::vector<ModbusSlave::Request> after = RequestsFrom(before);
+                const std::size_t underWay = moment == StopMoment::BetweenPasses ? 0 : 1;
+                EXPECT_EQ(after.size(), underWay);
+                int carriedOut = 0;
+                for (int key = 0; key < Keys; ++key)
+                    carriedOut += slave.Coil(FirstCoil + key) ? 1 : 0;
+                const bool keyUnderWay = moment == StopMoment::DuringAKeysExchange;
+                EXPECT_EQ(carriedOut, keyUnderWay && !silent ? 1 : 0);
+                if (keyUnderWay && !silent) {
+                    EXPECT_TRUE(slave.Coil(FirstCoil));
+                }
+            }
+        }
+    }
 }
 
 // The editor as a failed start must leave it.
@@ -829,14 +888,17 @@ TEST_F(Simulation, DestroyedDuringAPassNeitherHangsNorCrashes)
     slave.ReplyLate(300);
     early->OnSimulate();
     ASSERT_TRUE(early->PassRunning());
+    for (const auto sent = Clock::now(); slave.RequestCount() == 0 && Clock::now() - sent < 5s;)
+        std::this_thread::sleep_for(1ms);
     // A key waits for the pass's exchange.
     early->Keypad().PressKey(KeyF1);
-    // It waits for the exchange under way and the key's, no longer; the
-    // key's outcome is never taken.
+    // It waits for the exchange under way, no longer; the key is dropped.
     const auto before = Clock::now();
     early.reset();
     EXPECT_LT(Clock::now() - before, 3s);
-    EXPECT_TRUE(slave.Coil(5));
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(slave.RequestCount(), 1);
+    EXPECT_FALSE(slave.Coil(5));
 }
 
 } // namespace

@@ -140,26 +140,73 @@ private slots:
         QVERIFY(!frame.Simulation().Port().IsOpen());
     }
 
-    void closingWhileAKeyWaitsClosesOnceItsExchangeIsMade()
+    // Twenty keys clicked while no link error showed, the device silent from
+    // the first; then Stop, or closing the window, and the device answers
+    // again. The simulation ends within the exchange under way without the
+    // window waiting, the keypad takes no click after the request, and none
+    // of the keys reaches the device.
+    void stopAndClosingDropTheKeysClickedBefore()
     {
-        Setup s;
-        auto key = PlaceBound(s.editor.document, std::make_shared<CFuncKeyElement>(), "Coil", "C3", {120, 40, 32, 16});
-        key->SetKey(KeyF1);
-        key->SetAction(CFuncKeyElement::SetCoil);
-        s.StartWithALateReply();
-        CMainFrame& frame = *s.editor.frame;
-        s.slave.ReplyLate(600, 1000);
-        const KeyArea f1 = KeyPressArea(KeyF1);
-        QTest::mouseClick(s.editor.View().KeypadWindow, Qt::LeftButton, {},
-            QPoint((f1.left + f1.right) / 2, (f1.top + f1.bottom) / 2));
-        QVERIFY(frame.Simulation().Keypad().ExchangesUnderWay());
+        constexpr int Keys = 20;
+        constexpr int FirstCoil = 100;
+        for (const bool closing : {false, true}) {
+            Setup s;
+            CVX50TextDoc& doc = s.editor.document;
+            auto reg = PlaceBound(doc, std::make_shared<CRegisterElement>(), "Register", "R10", {4, 4, 40, 16});
+            for (int key = 0; key < Keys; ++key) {
+                auto bound = PlaceBound(doc, std::make_shared<CFuncKeyElement>(), "Coil",
+                    "C" + std::to_string(FirstCoil + key), {120, 40, 32, 16});
+                bound->SetKey(key);
+                bound->SetAction(CFuncKeyElement::SetCoil);
+            }
+            doc.CommitWorkingElements();
+            s.slave.SetRegister(10, 55);
+            CMainFrame& frame = *s.editor.frame;
+            frame.ExecuteCommand(Cmd::Simulate);
+            QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdString(reg->GetEntryText()), QString("00055"), 5000);
+            int beeps = 0;
+            frame.Simulation().Keypad().SetBeeper([&beeps] { ++beeps; });
+            CKeypadDlg& keypad = *s.editor.View().KeypadWindow;
+            const auto click = [&keypad](int key) {
+                const KeyArea area = KeyPressArea(key);
+                QTest::mouseClick(&keypad, Qt::LeftButton, {},
+                    QPoint((area.left + area.right) / 2, (area.top + area.bottom) / 2));
+            };
 
-        QVERIFY(!frame.close());
-        QVERIFY(frame.isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(!frame.isVisible(), 10000);
-        QVERIFY(s.slave.Coil(3));
-        QCOMPARE(frame.Simulating, 0);
-        QVERIFY(!frame.Simulation().Port().IsOpen());
+            s.slave.SetSilent(true);
+            for (int key = 0; key < Keys; ++key)
+                click(key);
+            QCOMPARE(beeps, 1); // the others wait for the first one's exchange
+            QTRY_VERIFY_WITH_TIMEOUT(s.slave.Requests().back().function == 5, 5000);
+
+            QElapsedTimer clock;
+            clock.start();
+            if (closing)
+                QVERIFY(!frame.close());
+            else
+                frame.ExecuteCommand(Cmd::Simulate);
+            QVERIFY(clock.elapsed() < 300);
+            click(KeyF1);
+            click(0);
+            QCOMPARE(beeps, 1);
+            // The line's quiet wait after a failed exchange, then the reply's
+            // time-out: the longest an exchange under way can take.
+            const int oneExchange =
+                CSerial::kLateReplyWindowMs + frame.Simulation().Port().Serial().ReplyTimeoutMs(8, 8);
+            QTRY_COMPARE_WITH_TIMEOUT(frame.Simulating, 0, 10 * oneExchange);
+            QVERIFY2(clock.elapsed() < oneExchange + 300, qPrintable(QString::number(clock.elapsed())));
+            QCOMPARE(frame.isVisible(), !closing);
+            QVERIFY(!frame.Simulation().Port().IsOpen());
+
+            s.slave.SetSilent(false);
+            QTest::qWait(500);
+            const std::vector<ModbusSlave::Request> requests = s.slave.Requests();
+            QCOMPARE(std::count_if(requests.begin(), requests.end(),
+                         [](const ModbusSlave::Request& r) { return r.function == 5; }),
+                1);
+            for (int key = 0; key < Keys; ++key)
+                QVERIFY(!s.slave.Coil(FirstCoil + key));
+        }
     }
 
     void destroyingTheWindowDuringAPassNeitherHangsNorCrashes()
