@@ -46,6 +46,9 @@ public:
     virtual void ProgressCaption(int captionId, int textId) {}
     virtual void ProgressStep(int position) {}
     virtual void ProgressEnd() {}
+    // The session the program runs in is ending it (a logout): a transfer
+    // to the panel opens no port and sends no further block.
+    virtual bool SessionEnding() const { return false; }
 
     // Refreshes after the model changed what the windows show.
     virtual void RebuildProjectTree() {}

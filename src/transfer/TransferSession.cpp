@@ -41,6 +41,8 @@ void TransferSession::SetRange(int maximum)
 
 bool TransferSession::OpenPort(const QString& portName, float stopBits)
 {
+    if (m_ui.SessionEnding())
+        return false;
     if (m_port.InitComm(portName, kPanelBaud, 8, 0, stopBits, 2048, 2048))
         return true;
     ReportPortOpenFailure(m_port, m_ui);
@@ -58,6 +60,8 @@ TransferSession::Reply TransferSession::Exchange(const std::uint8_t* frame, std:
 
 TransferSession::Reply TransferSession::SendBlock(const std::uint8_t* bytes, std::uint8_t block)
 {
+    if (m_ui.SessionEnding())
+        return Reply::NotSent;
     std::array<std::uint8_t, kBlockFrameLength> frame{};
     BuildPageFrame(bytes, frame.data(), block);
     return Exchange(frame, kBlockWriteReplyLength, kFunctionBlockWrite);
@@ -65,6 +69,8 @@ TransferSession::Reply TransferSession::SendBlock(const std::uint8_t* bytes, std
 
 TransferSession::Reply TransferSession::ReadBlock(std::uint8_t block, std::uint8_t* bytes)
 {
+    if (m_ui.SessionEnding())
+        return Reply::NotSent;
     const std::array<std::uint8_t, 5> frame = BuildBlockReadFrame(block);
     std::array<std::uint8_t, kBlockReadReplyLength> reply{};
     if (m_port.CommandSend(frame.data(), static_cast<int>(frame.size()), reply.data(), kBlockReadReplyLength)

@@ -55,7 +55,8 @@ public:
     void SetRange(int maximum);
 
     // Opens `portName` at 19200 baud, 8 data bits, no parity; false after the
-    // failure was shown (61208).
+    // failure was shown (61208), or with nothing shown while the session
+    // ends (UserInterface::SessionEnding).
     bool OpenPort(const QString& portName, float stopBits);
     CPanelSerial& Port() { return m_port; }
 
@@ -68,10 +69,12 @@ public:
         return Exchange(frame.data(), N, replyLength, function);
     }
     // The block frame that writes the 256 bytes at `bytes` into block `block`.
+    // While the session ends nothing is sent (NotSent): the command ends as
+    // after a failed block, with its end exchange.
     Reply SendBlock(const std::uint8_t* bytes, std::uint8_t block);
     // Reads block `block` into the 256 bytes at `bytes`. A reply is taken
     // only with its function code, block number and CRC right: a corrupt
-    // reply never becomes image data.
+    // reply never becomes image data. While the session ends, as SendBlock.
     Reply ReadBlock(std::uint8_t block, std::uint8_t* bytes);
 
     // Runs the clean-up of one way out, in the order given; `messageId` is

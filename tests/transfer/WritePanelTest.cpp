@@ -74,6 +74,8 @@ public:
         RecordingUserInterface::ProgressStep(position);
     }
 
+    bool SessionEnding() const override { return sessionEnding && sessionEnding(); }
+
     void Look()
     {
         const auto frames = m_panel.ReceivedFrames();
@@ -90,6 +92,9 @@ public:
     }
 
     std::vector<std::string> log;
+    // Whether the session that runs the editor is ending now; never when
+    // not set.
+    std::function<bool()> sessionEnding;
 
 private:
     const PanelEmulator& m_panel;
@@ -379,6 +384,14 @@ TEST_F(WritePanelTest, EveryWayOutCleansUpInItsOrder)
                 t.panel->InjectFault(kFunctionEnd, Fault::WrongCode);
             },
             {"end", "message 61385", "close", "progress removed"}, {E, B, W, E}},
+        {"the session ends before the port opens",
+            [](WritePanelTest& t) { t.recorder->sessionEnding = [] { return true; }; }, {"progress removed"}, {}},
+        {"the session ends amid the blocks",
+            [](WritePanelTest& t) {
+                // After the stray end, the begin and two blocks.
+                t.recorder->sessionEnding = [&t] { return t.panel->ReceivedFrames().size() >= 4; };
+            },
+            {"end", "message 61213", "close", "progress removed"}, {E, B, W, E}},
         {"version not given", [](WritePanelTest& t) { t.panel->InjectFault(kFunctionVersion, Fault::WrongCode); },
             {"end", "message 61213", "close", "progress removed"}, {E, B, W, E, V}},
         {"written", [](WritePanelTest&) {}, {"end", "close", "progress removed", "message 61266"},

@@ -37,6 +37,7 @@
 #include "widgets/UiText.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -526,10 +527,26 @@ void CMainFrame::OnSimulate()
 void CMainFrame::OnTimer()
 {
     m_simulation->OnTimer();
-    if (m_closeAfterStop && Simulating == 0) {
+    if (Simulating == 1)
+        return;
+    if (m_sessionEndCode) {
+        QCoreApplication::exit(*m_sessionEndCode);
+    } else if (m_closeAfterStop) {
         m_closeAfterStop = false;
         close();
     }
+}
+
+void CMainFrame::EndSession(int exitCode)
+{
+    m_sessionEndCode = exitCode;
+    if (Simulating == 1) {
+        m_simulation->RequestStop();
+        return;
+    }
+    // Every event loop ends, a modal dialog's too, without asking the
+    // windows whether they may close.
+    QCoreApplication::exit(exitCode);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)

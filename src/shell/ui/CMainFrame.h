@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 class CCJTreeCtrl;
@@ -78,6 +79,15 @@ public:
     // (Ctrl+M) starts it, or requests its stop, which the timer completes.
     SimulationControl& Simulation() const { return *m_simulation; }
     void OnSimulate();
+
+    // Ends the program as the session that ends asks (a logout's SIGTERM):
+    // no question about saving; a running simulation stops first, within
+    // the exchange under way, and a transfer to the panel at its next block;
+    // then the event loop ends with `exitCode`. The ports, with their lock
+    // files, close on the way.
+    void EndSession(int exitCode);
+    // EndSession was called.
+    bool SessionEnding() const { return m_sessionEndCode.has_value(); }
 
     // The panel exchanges the transfer commands share (transfer/PanelExchanges.h,
     // transfer/PanelFrames.h): the firmware version of an open port (empty
@@ -158,6 +168,8 @@ private:
     // waits for a running pass, goes first.
     std::unique_ptr<SimulationWindows> m_simulationWindows;
     std::unique_ptr<SimulationControl> m_simulation;
-    // A close waits for the simulation's stop.
+    // A close waits for the simulation's stop, and so does the end of the
+    // session, with its exit code.
     bool m_closeAfterStop = false;
+    std::optional<int> m_sessionEndCode;
 };

@@ -147,6 +147,11 @@ void GuiUserInterface::ProgressEnd()
     view->ProgressWindow = nullptr;
 }
 
+bool GuiUserInterface::SessionEnding() const
+{
+    return m_frame.SessionEnding();
+}
+
 void GuiUserInterface::RebuildProjectTree()
 {
     m_frame.RebuildProjectTree();

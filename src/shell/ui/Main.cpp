@@ -6,6 +6,7 @@
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CVX50TextApp.h"
 #include "shell/ui/CVX50TextView.h"
+#include "shell/ui/SessionEnd.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -51,7 +52,8 @@ int main(int argc, char** argv)
 
     CVX50TextApp app;
     app.InitInstance(arguments, screenshot.isEmpty());
-    const int result = screenshot.isEmpty() ? QApplication::exec() : WriteScreenshot(app, screenshot);
+    const int result =
+        screenshot.isEmpty() ? RunUntilSessionEnds(*app.MainFrame()) : WriteScreenshot(app, screenshot);
     app.ExitInstance();
     return result;
 }
