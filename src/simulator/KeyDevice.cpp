@@ -41,7 +41,7 @@ KeyDevice::KeyDevice(const ProtocolFunctionTable& protocol, SimulationPort& port
 {
 }
 
-void KeyDevice::Exchange(const DeviceCommand& command, Answered answered)
+void KeyDevice::Exchange(const DeviceCommand& command, Answered answered, ExchangeHold hold)
 {
     if (!command.Built()) {
         answered(Result::NotBuilt, command, {});
@@ -59,7 +59,8 @@ void KeyDevice::Exchange(const DeviceCommand& command, Answered answered)
                 if (round == m_round && --m_underWay == 0 && m_idle)
                     m_idle();
             });
-        });
+        },
+        std::move(hold));
 }
 
 void KeyDevice::DropOutcomes()
@@ -71,6 +72,30 @@ void KeyDevice::DropOutcomes()
 void KeyDevice::WriteCoil(int station, int address, bool on, Then<Result> then)
 {
     Exchange(BuildWriteSingleBit(m_protocol, station, address, on), ResultOnly(std::move(then)));
+}
+
+void KeyDevice::WriteHeld(const DeviceCommand& press, const DeviceCommand& release, Then<Result> then)
+{
+    ExchangeHold hold;
+    if (release.Built()) {
+        const std::span<const std::uint8_t> bytes = release.Bytes();
+        hold.release = ExchangeRequest{{bytes.begin(), bytes.end()}, release.ReplyLength()};
+    }
+    Exchange(press,
+        [this, then = std::move(then)](Result result, const DeviceCommand&, const SimulationPort::Reply&) {
+            if (result == Result::Failed)
+                m_port.ForgetRelease();
+            if (then)
+                then(result);
+        },
+        std::move(hold));
+}
+
+void KeyDevice::WriteRelease(const DeviceCommand& release, Then<Result> then)
+{
+    ExchangeHold hold;
+    hold.letsGo = true;
+    Exchange(release, ResultOnly(std::move(then)), std::move(hold));
 }
 
 void KeyDevice::WriteRegisters(int station, int address, std::span<const std::uint8_t> bytes, int groupMode,

@@ -32,6 +32,13 @@ public:
     KeyDevice(const ProtocolFunctionTable& protocol, SimulationPort& port, SimulationHost& host);
 
     void WriteCoil(int station, int address, bool on, Then<Result> then = {});
+    // A momentary key's press, the write `press`, with `release`, the write
+    // that lets its output go. From the moment the press goes out the port
+    // owes the release, made at the stop if the key has not made it by then
+    // (WriteRelease); a press that fails owes nothing once its outcome is
+    // handed on while the simulation runs.
+    void WriteHeld(const DeviceCommand& press, const DeviceCommand& release, Then<Result> then);
+    void WriteRelease(const DeviceCommand& release, Then<Result> then);
     // Writes the registers from `address` on with `bytes` (two a register,
     // high byte first).
     void WriteRegisters(int station, int address, std::span<const std::uint8_t> bytes, int groupMode,
@@ -54,7 +61,7 @@ public:
 
 private:
     using Answered = std::function<void(Result, const DeviceCommand&, const SimulationPort::Reply&)>;
-    void Exchange(const DeviceCommand& command, Answered answered);
+    void Exchange(const DeviceCommand& command, Answered answered, ExchangeHold hold = {});
     // Hands a write's result alone to `then`, when there is one.
     static Answered ResultOnly(Then<Result> then);
 

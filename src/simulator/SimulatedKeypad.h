@@ -159,6 +159,8 @@ private:
     void PerformSetRegister(const KeyFunction& function);
     void PerformStep(const KeyFunction& function);
     void StoreMomentaryKey(const KeyFunction& function, int address, int groupMode);
+    // The write that lets go the output of the momentary key stored last.
+    DeviceCommand MomentaryRelease() const;
 
     // Value entry (SimulatedKeypadEntry.cpp).
     void OnKeySet();

@@ -124,7 +124,11 @@ void SimulatedKeypad::PerformCoil(const KeyFunction& function)
     if (target->groupMode != kCoilGroupMode) {
         PerformCoilInWord(function, *target, std::move(written));
     } else if (const std::optional<bool> state = CoilState(function.coilAction)) {
-        m_device.WriteCoil(station, address, *state, std::move(written));
+        if (momentary)
+            m_device.WriteHeld(BuildWriteSingleBit(m_protocol, station, address, *state), MomentaryRelease(),
+                std::move(written));
+        else
+            m_device.WriteCoil(station, address, *state, std::move(written));
     } else {
         m_device.ReadCoil(station, address,
             [this, station, address, written = std::move(written)](std::optional<bool> current) {
@@ -152,9 +156,11 @@ void SimulatedKeypad::PerformCoilInWord(const KeyFunction& function, const KeyTa
                 : std::nullopt;
             if (!change)
                 return written(KeyDevice::Result::Failed);
-            if (IsMomentary(action))
-                MomentaryReleaseWord = change->release;
-            m_device.WriteRegisters(station, address, WordBytes(change->written), groupMode, written);
+            if (!IsMomentary(action))
+                return m_device.WriteRegisters(station, address, WordBytes(change->written), groupMode, written);
+            MomentaryReleaseWord = change->release;
+            m_device.WriteHeld(BuildWriteRegisters(m_protocol, station, address, WordBytes(change->written), groupMode),
+                MomentaryRelease(), written);
         });
 }
 
@@ -217,9 +223,14 @@ void SimulatedKeypad::ReleaseKey()
                 return;
             }
     };
+    m_device.WriteRelease(MomentaryRelease(), released);
+}
+
+DeviceCommand SimulatedKeypad::MomentaryRelease() const
+{
     if (MomentaryGroupMode == kCoilGroupMode)
-        m_device.WriteCoil(MomentaryStation, address, held == kMomentaryOffHeld, released);
-    else
-        m_device.WriteRegisters(MomentaryStation, address, WordBytes(MomentaryReleaseWord), MomentaryGroupMode,
-            released);
+        return BuildWriteSingleBit(m_protocol, MomentaryStation, MomentaryAddress,
+            m_shared.MomentaryCoilState == kMomentaryOffHeld);
+    return BuildWriteRegisters(m_protocol, MomentaryStation, MomentaryAddress, WordBytes(MomentaryReleaseWord),
+        MomentaryGroupMode);
 }

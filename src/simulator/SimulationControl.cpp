@@ -71,6 +71,10 @@ SimulationControl::~SimulationControl()
 {
     RequestStop();
     m_worker.reset();
+    // No pass ran to make it: the worker has ended, so the port is this
+    // thread's.
+    if (m_port.IsOpen())
+        m_port.MakeOwedRelease();
 }
 
 void SimulationControl::OnSimulate()
@@ -180,7 +184,9 @@ void SimulationControl::OnTimer()
         RequestStop();
     if (PassRunning())
         return;
-    if (m_shared.SimulationRequested)
+    // A stop asked for between two passes still has a pass make the release
+    // that a momentary key owes.
+    if (m_shared.SimulationRequested || m_port.ReleaseOwed())
         StartPass();
     else
         StopSequence();
@@ -215,17 +221,18 @@ std::thread SimulationControl::StartWorkerThread(std::function<void()> body)
 void SimulationControl::RunPass()
 {
     try {
-        if (!m_shared.SimulationRequested)
-            return;
-        SimulationPass(m_doc, m_protocol, m_port, m_shared, *this).Run();
+        if (m_shared.SimulationRequested)
+            SimulationPass(m_doc, m_protocol, m_port, m_shared, *this).Run();
         // Keys queued after the pass's last exchange are not left for the
         // next; one that the device did not answer shows the link error as
         // the pass's own exchanges do. Once the stop is asked for, none goes
-        // out.
+        // out but the release that a momentary key owes.
         if (m_shared.SimulationRequested && !m_port.RunQueuedExchanges()) {
             m_shared.LinkTimeout = true;
             PassCompleted();
         }
+        if (!m_shared.SimulationRequested)
+            m_port.MakeOwedRelease();
     } catch (const std::exception& error) {
         // As at a command's boundary: the error ends the simulation with
         // its message.

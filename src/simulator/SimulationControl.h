@@ -32,7 +32,10 @@ struct ProtocolFunctionTable;
 // A stop, asked for by the command, by closing the window or by the
 // simulation itself, ends the simulation within the exchange under way: the
 // keypad takes no key from then on, the keys' exchanges still queued are
-// dropped with their outcomes, and nothing more goes out.
+// dropped with their outcomes, and nothing more goes out but the release of
+// a momentary key whose press went out (or was going out) and which has not
+// been released, so that no output stays on: then the stop takes that one
+// exchange more.
 class SimulationControl : public SimulatedDisplayState, private SimulationEvents {
 public:
     static constexpr int kTimerMilliseconds = 50;
@@ -43,7 +46,8 @@ public:
     SimulationControl(CVX50TextDoc& doc, ProtocolFunctionTable& protocol, SimulationHost& host, int& simulating);
     // Ends a running pass first (waiting for the exchange under way only)
     // and the worker, then the port; the keys' exchanges still queued and
-    // the outcomes still to come are dropped.
+    // the outcomes still to come are dropped, and a momentary key's release
+    // still owed is made.
     ~SimulationControl() override;
     SimulationControl(const SimulationControl&) = delete;
     SimulationControl& operator=(const SimulationControl&) = delete;
@@ -54,7 +58,8 @@ public:
     // Requests the stop of a running simulation: the keypad takes no key
     // from now on, and the keys' exchanges still queued and the outcomes
     // still to come are dropped; the first tick after the exchange under way
-    // has ended completes the stop.
+    // (and a momentary key's release still owed) has ended completes the
+    // stop.
     void RequestStop();
     // One tick of the timer: starts the next pass once the last one has
     // ended, or completes a requested stop, which ends the worker.

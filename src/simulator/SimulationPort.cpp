@@ -14,10 +14,10 @@ SimulationPort::Reply SimulationPort::Exchange(std::span<const std::uint8_t> com
 }
 
 void SimulationPort::QueueExchange(std::span<const std::uint8_t> command, int replyLength,
-    std::function<void(const Reply&)> answered)
+    std::function<void(const Reply&)> answered, ExchangeHold hold)
 {
     std::lock_guard lock(m_queueMutex);
-    m_queue.push_back({{command.begin(), command.end()}, replyLength, std::move(answered)});
+    m_queue.push_back({{command.begin(), command.end()}, replyLength, std::move(answered), std::move(hold)});
 }
 
 bool SimulationPort::ExchangesQueued() const
@@ -43,9 +43,38 @@ bool SimulationPort::RunQueuedExchanges()
                 return answered;
             next = std::move(m_queue.front());
             m_queue.pop_front();
+            // The exchange goes out now: a press owes its release from here
+            // on, a release settles it.
+            if (next.hold.release)
+                m_owedRelease = std::move(next.hold.release);
+            else if (next.hold.letsGo)
+                m_owedRelease.reset();
         }
         const Reply reply = Exchange(next.command, next.replyLength);
         answered = answered && reply.error == kSerialOk;
         next.answered(reply);
     }
+}
+
+bool SimulationPort::ReleaseOwed() const
+{
+    std::lock_guard lock(m_queueMutex);
+    return m_owedRelease.has_value();
+}
+
+void SimulationPort::ForgetRelease()
+{
+    std::lock_guard lock(m_queueMutex);
+    m_owedRelease.reset();
+}
+
+void SimulationPort::MakeOwedRelease()
+{
+    std::optional<ExchangeRequest> release;
+    {
+        std::lock_guard lock(m_queueMutex);
+        release.swap(m_owedRelease);
+    }
+    if (release)
+        Exchange(release->command, release->replyLength);
 }

@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -16,7 +17,24 @@
 // between, the worker makes every exchange on it, those of its passes and,
 // between two of them, those that the keypad's keys queue. At the stop the
 // queued exchanges are dropped, so that the stop waits for no more than the
-// exchange under way.
+// exchange under way, and for the release of a momentary key whose press
+// went out: an output left on by the simulation is worse than one more
+// exchange.
+// One exchange of the simulation, without its outcome.
+struct ExchangeRequest {
+    std::vector<std::uint8_t> command;
+    int replyLength = 0;
+};
+
+// What an exchange means to the output that a momentary key holds.
+struct ExchangeHold {
+    // A press: from the moment it goes out, whatever its outcome, this
+    // exchange is owed to let the output go.
+    std::optional<ExchangeRequest> release;
+    // The release itself: once it goes out, nothing is owed.
+    bool letsGo = false;
+};
+
 class SimulationPort {
 public:
     virtual ~SimulationPort() = default;
@@ -51,7 +69,7 @@ public:
     // From any thread: queues one exchange for the worker, which hands its
     // reply to `answered` on its own thread.
     void QueueExchange(std::span<const std::uint8_t> command, int replyLength,
-        std::function<void(const Reply&)> answered);
+        std::function<void(const Reply&)> answered, ExchangeHold hold = {});
     bool ExchangesQueued() const;
     // From any thread: the exchanges queued and not begun are dropped, their
     // outcomes never handed on. The one under way ends as it would.
@@ -61,14 +79,25 @@ public:
     // device did not answer), as the link is then lost.
     bool RunQueuedExchanges();
 
+    // A momentary key's press has gone out and its release has not.
+    bool ReleaseOwed() const;
+    // From any thread: the press whose reply showed that it was not carried
+    // out owes nothing (said before the next key queues an exchange).
+    void ForgetRelease();
+    // On the thread that makes the exchanges, at the stop: makes the release
+    // still owed, if any (its outcome goes nowhere), and owes nothing after.
+    void MakeOwedRelease();
+
 private:
     struct Queued {
         std::vector<std::uint8_t> command;
         int replyLength = 0;
         std::function<void(const Reply&)> answered;
+        ExchangeHold hold;
     };
 
     CPanelSerial m_serial;
     mutable std::mutex m_queueMutex;
     std::deque<Queued> m_queue;
+    std::optional<ExchangeRequest> m_owedRelease; // under m_queueMutex
 };

@@ -711,6 +711,139 @@ TEST_F(Simulation, TheStopEndsWithTheExchangeUnderWayWhateverIsQueued)
     }
 }
 
+// Where a momentary key is when the stop is asked for.
+enum class HeldAt {
+    PressUnderWay,  // its press (the write) is the exchange under way, its release waits
+    ReleaseQueued,  // pressed; its release waits behind the pass's own exchange
+    NotReleased,    // pressed and still held
+};
+
+// How the device treats the press under way at the stop.
+enum class PressFate {
+    Answered,     // carried out and answered in time
+    AnsweredLate, // carried out, answered after the time-out
+    ReplyLost,    // carried out, never answered
+    Dropped,      // not received while silent; the device is back for the release
+};
+
+// A momentary key (ON or OFF, on a coil or on a bit of a word) whose press
+// went out, or was going out, and had not been released when the stop came:
+// its release still goes out, whatever became of the press, and the output
+// ends as it was before the press; a key clicked after it is not carried
+// out, and nothing else is sent. The stop ends within two exchanges.
+TEST_F(Simulation, TheStopReleasesAMomentaryKeyWhosePressWentOut)
+{
+    constexpr int Coil = 50;
+    constexpr int Bit = 35; // bit 3 of register 302
+    constexpr int BitRegister = 302;
+    constexpr int BitMask = 1 << 3;
+    constexpr int PlainCoil = 60;
+    constexpr int MomentaryKey = KeyF1;
+    constexpr int PlainKey = KeyF1 + 1;
+    AddBound(doc, 0, std::make_shared<CRegisterElement>(), "Reg", "R10");
+    BindCoilKey(PlainKey, PlainCoil);
+    auto momentary = AddBound(doc, 0, std::make_shared<CFuncKeyElement>(), "Coil", "C0");
+    momentary->SetKey(MomentaryKey);
+    momentary->SetAction(CFuncKeyElement::SetCoil);
+    CPanelSerial line;
+    const auto oneExchange = std::chrono::milliseconds(CSerial::kLateReplyWindowMs + line.ReplyTimeoutMs(8, 8));
+
+    struct Case {
+        HeldAt moment;
+        PressFate fate;
+    };
+    const Case cases[] = {
+        {HeldAt::PressUnderWay, PressFate::AnsweredLate},
+        {HeldAt::PressUnderWay, PressFate::ReplyLost},
+        {HeldAt::PressUnderWay, PressFate::Dropped},
+        {HeldAt::ReleaseQueued, PressFate::Answered},
+        {HeldAt::NotReleased, PressFate::Answered},
+    };
+    for (const bool inWord : {false, true}) {
+        for (const CoilAction action : {CoilMomentaryOn, CoilMomentaryOff}) {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(::testing::Message() << (inWord ? "bit of a word" : "coil") << ", action " << action
+                                                  << ", moment " << static_cast<int>(c.moment) << ", press "
+                                                  << static_cast<int>(c.fate));
+                momentary->GroupName = inWord ? "Bits" : "Coil";
+                momentary->ElementName = inWord ? NumberedName("B", Bit) : NumberedName("C", Coil);
+                momentary->SetCoilOperation(action);
+                // The output's state when no key holds it.
+                const bool atRest = action == CoilMomentaryOff;
+                const auto output = [&] {
+                    return inWord ? (slave.Register(BitRegister) & BitMask) != 0 : slave.Coil(Coil);
+                };
+                const std::uint16_t otherBits = 0xA5A0;
+                slave.SetCoil(Coil, atRest);
+                slave.SetRegister(BitRegister, static_cast<std::uint16_t>(otherBits | (atRest ? BitMask : 0)));
+                slave.SetCoil(PlainCoil, false);
+                Start();
+                FinishPass();
+                ASSERT_FALSE(control.Shared().LinkTimeout);
+
+                control.Keypad().PressKey(MomentaryKey);
+                // A word's bit is read first: its write goes out at the next
+                // pass.
+                if (inWord)
+                    NextPass();
+                std::size_t pressAt = 0;
+                if (c.moment == HeldAt::PressUnderWay) {
+                    control.Keypad().ReleaseKey();
+                    control.Keypad().PressKey(PlainKey);
+                    control.Keypad().ReleaseKey();
+                    pressAt = slave.Requests().size();
+                    if (c.fate == PressFate::AnsweredLate)
+                        slave.ReplyLate(static_cast<int>(oneExchange.count()));
+                    else if (c.fate == PressFate::ReplyLost)
+                        slave.WithholdNextWriteReply();
+                    else
+                        slave.SetSilent(true);
+                    control.OnTimer();
+                    AwaitRequests(pressAt + 1);
+                    slave.SetSilent(false);
+                } else {
+                    pressAt = slave.Requests().size();
+                    NextPass();
+                    ASSERT_NE(output(), atRest) << "the press holds the output";
+                    if (c.moment == HeldAt::ReleaseQueued) {
+                        slave.ReplyLate(300);
+                        const std::size_t passFrom = slave.Requests().size();
+                        control.OnTimer();
+                        AwaitRequests(passFrom + 1);
+                        control.Keypad().ReleaseKey();
+                        control.Keypad().PressKey(PlainKey);
+                        control.Keypad().ReleaseKey();
+                    }
+                }
+
+                const auto stopAsked = Clock::now();
+                control.OnSimulate();
+                while (simulating == 1 && Clock::now() - stopAsked < 10 * oneExchange) {
+                    control.OnTimer();
+                    host.RunPosted();
+                    std::this_thread::sleep_for(5ms);
+                }
+                ASSERT_EQ(simulating, 0);
+                EXPECT_LT(Clock::now() - stopAsked, 2 * oneExchange + 200ms);
+                EXPECT_FALSE(control.Port().IsOpen());
+
+                std::this_thread::sleep_for(300ms);
+                EXPECT_EQ(output(), atRest);
+                if (inWord) {
+                    EXPECT_EQ(slave.Register(BitRegister) & ~BitMask, otherBits);
+                }
+                EXPECT_FALSE(slave.Coil(PlainCoil));
+                // Beside the passes' reads: the press, and the release, which
+                // writes where the press wrote.
+                std::vector<ModbusSlave::Request> sent = RequestsFrom(pressAt);
+                std::erase_if(sent, [](const ModbusSlave::Request& r) { return r.function == 3 && r.address == 10; });
+                const ModbusSlave::Request press{inWord ? 6 : 5, inWord ? BitRegister : Coil};
+                EXPECT_EQ(sent, (std::vector<ModbusSlave::Request>{press, press}));
+            }
+        }
+    }
+}
+
 // The editor as a failed start must leave it.
 class FailedStart : public Simulation {
 protected:
