@@ -4,6 +4,7 @@
 // while a key's exchange waits.
 
 #include "emulator/ComPortOverride.h"
+#include "model/UnnumberedElements.h"
 #include "model/elements/CFuncKeyElement.h"
 #include "model/elements/CGraphElement.h"
 #include "model/elements/CLampElement.h"
@@ -15,6 +16,7 @@
 #include "shell/ui/CElementListDlg.h"
 #include "shell/CommandIds.h"
 #include "shell/ViewLayout.h"
+#include "shell/ui/ProjectOpen.h"
 #include "simulator/KeypadFace.h"
 #include "simulator/SimulationControl.h"
 #include "simulator/ui/CKeypadDlg.h"
@@ -24,11 +26,19 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
 constexpr int Station = 1;
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 } // namespace
 
@@ -207,6 +217,74 @@ private slots:
             for (int key = 0; key < Keys; ++key)
                 QVERIFY(!s.slave.Coil(FirstCoil + key));
         }
+    }
+
+    // A project opened from its file and simulated against values that
+    // change, on its main screen while another screen was edited, then
+    // stopped: the simulation is no edit. The project is not modified, and
+    // a save writes the file's bytes again (no live value goes into it).
+    void aSimulationLeavesTheProjectUnmodified()
+    {
+        Setup s;
+        CVX50TextDoc& doc = s.editor.document;
+        PlaceBound(doc, std::make_shared<CRegisterElement>(), "Register", "R10", {4, 4, 40, 16});
+        auto wide = PlaceBound(doc, std::make_shared<CRegisterElement>(), "Register32", "RR20", {4, 28, 80, 16});
+        wide->WordSize = 32;
+        wide->Digits = 10;
+        PlaceBound(doc, std::make_shared<CLampElement>(), "Coil", "C3", {52, 4, 16, 16});
+        auto text = PlaceBound(doc, std::make_shared<CTextElement>(1), "Register", "R11", {76, 4, 64, 16});
+        text->AddState("STOPPED", "0");
+        text->AddState("RUNNING", "1");
+        auto bar = PlaceBound(doc, std::make_shared<CGraphElement>(0), "Register", "R12", {172, 8, 16, 48});
+        bar->FullScale = 100;
+        auto curve = PlaceBound(doc, std::make_shared<CGraphElement>(1), "Register", "R13", {92, 24, 72, 36});
+        curve->FullScale = 100;
+        curve->SampleInterval = 1;
+        doc.CommitWorkingElements();
+        s.editor.NewScreen(2);
+        PlaceBound(doc, std::make_shared<CRegisterElement>(), "Register", "R14", {4, 4, 40, 16});
+        doc.CommitWorkingElements();
+        // As placing them would.
+        NumberUnnumberedElements(doc);
+        QTemporaryDir folder;
+        const QString path = folder.filePath("project.opf");
+        s.editor.ui->files = {path};
+        s.editor.frame->ExecuteCommand(Cmd::FileSave);
+        s.editor.frame->ExecuteCommand(Cmd::FileNew);
+        QVERIFY(OpenProjectInto(*s.editor.frame, path));
+        QCOMPARE(QString::fromStdString(doc.ProjectPath), path);
+        QCOMPARE(doc.CurrentScreenNumber, 2);
+        QCOMPARE(doc.ProjectModified, 0);
+        const QByteArray saved = FileBytes(path);
+        QVERIFY(!saved.isEmpty());
+
+        CMainFrame& frame = *s.editor.frame;
+        frame.ExecuteCommand(Cmd::Simulate);
+        QCOMPARE(frame.Simulating, 1);
+        QCOMPARE(doc.CurrentScreenNumber, 1);
+        const auto shown = [&doc](int index) {
+            return static_cast<CRegisterElement&>(*doc.GetWorkingElements()[index].element).GetEntryText();
+        };
+        for (const int value : {4321, 77, 65535}) {
+            s.slave.SetRegister(10, static_cast<std::uint16_t>(value));
+            s.slave.SetRegister(11, static_cast<std::uint16_t>(value & 1));
+            s.slave.SetRegister(12, static_cast<std::uint16_t>(value % 100));
+            s.slave.SetRegister(13, static_cast<std::uint16_t>(value % 90));
+            s.slave.SetRegister(21, static_cast<std::uint16_t>(value));
+            s.slave.SetCoil(3, value & 1);
+            QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdString(shown(0)),
+                QString::number(value).rightJustified(5, '0'), 5000);
+        }
+        QCOMPARE(doc.ProjectModified, 0);
+        frame.ExecuteCommand(Cmd::Simulate);
+        QTRY_COMPARE_WITH_TIMEOUT(frame.Simulating, 0, 5000);
+        QCOMPARE(doc.CurrentScreenNumber, 2);
+        QCOMPARE(doc.ProjectModified, 0);
+
+        s.editor.ui->shown.clear();
+        frame.ExecuteCommand(Cmd::FileSave);
+        QCOMPARE(s.editor.ui->shown, QStringList{"保存工程完成!"});
+        QCOMPARE(FileBytes(path), saved);
     }
 
     void destroyingTheWindowDuringAPassNeitherHangsNorCrashes()
