@@ -63,24 +63,41 @@ private:
         }
     };
 
+    // One element of each kind that shows live values, on the working list.
+    struct LiveElements {
+        std::shared_ptr<CRegisterElement> reg;
+        std::shared_ptr<CRegisterElement> wide;
+        std::shared_ptr<CLampElement> lamp;
+        std::shared_ptr<CTextElement> text;
+        std::shared_ptr<CGraphElement> bar;
+        std::shared_ptr<CGraphElement> curve;
+    };
+    static LiveElements PlaceLiveElements(CVX50TextDoc& doc)
+    {
+        LiveElements placed;
+        placed.reg = PlaceBound(doc, std::make_shared<CRegisterElement>(), "Register", "R10", {4, 4, 40, 16});
+        placed.wide = PlaceBound(doc, std::make_shared<CRegisterElement>(), "Register32", "RR20", {4, 28, 80, 16});
+        placed.wide->WordSize = 32;
+        placed.wide->Digits = 10;
+        placed.lamp = PlaceBound(doc, std::make_shared<CLampElement>(), "Coil", "C3", {52, 4, 16, 16});
+        placed.text = PlaceBound(doc, std::make_shared<CTextElement>(1), "Register", "R11", {76, 4, 64, 16});
+        placed.text->AddState("STOPPED", "0");
+        placed.text->AddState("RUNNING", "1");
+        placed.bar = PlaceBound(doc, std::make_shared<CGraphElement>(0), "Register", "R12", {172, 8, 16, 48});
+        placed.bar->FullScale = 100;
+        placed.curve = PlaceBound(doc, std::make_shared<CGraphElement>(1), "Register", "R13", {92, 24, 72, 36});
+        placed.curve->FullScale = 100;
+        placed.curve->SampleInterval = 1;
+        return placed;
+    }
+
 private slots:
     void simulatedDisplayShowsLiveValues()
     {
         Setup s;
         CVX50TextDoc& doc = s.editor.document;
-        auto reg = PlaceBound(doc, std::make_shared<CRegisterElement>(), "Register", "R10", {4, 4, 40, 16});
-        auto wide = PlaceBound(doc, std::make_shared<CRegisterElement>(), "Register32", "RR20", {4, 28, 80, 16});
-        wide->WordSize = 32;
-        wide->Digits = 10;
-        auto lamp = PlaceBound(doc, std::make_shared<CLampElement>(), "Coil", "C3", {52, 4, 16, 16});
-        auto text = PlaceBound(doc, std::make_shared<CTextElement>(1), "Register", "R11", {76, 4, 64, 16});
-        text->AddState("STOPPED", "0");
-        text->AddState("RUNNING", "1");
-        auto bar = PlaceBound(doc, std::make_shared<CGraphElement>(0), "Register", "R12", {172, 8, 16, 48});
-        bar->FullScale = 100;
-        auto curve = PlaceBound(doc, std::make_shared<CGraphElement>(1), "Register", "R13", {92, 24, 72, 36});
-        curve->FullScale = 100;
-        curve->SampleInterval = 1;
+        const LiveElements placed = PlaceLiveElements(doc);
+        const auto& [reg, wide, lamp, text, bar, curve] = placed;
         doc.CommitWorkingElements();
         s.slave.SetRegister(10, 4321);
         s.slave.SetRegister(20, 0x0001); // high word first: 0x000186A0 = 100000
@@ -227,19 +244,7 @@ private slots:
     {
         Setup s;
         CVX50TextDoc& doc = s.editor.document;
-        PlaceBound(doc, std::make_shared<CRegisterElement>(), "Register", "R10", {4, 4, 40, 16});
-        auto wide = PlaceBound(doc, std::make_shared<CRegisterElement>(), "Register32", "RR20", {4, 28, 80, 16});
-        wide->WordSize = 32;
-        wide->Digits = 10;
-        PlaceBound(doc, std::make_shared<CLampElement>(), "Coil", "C3", {52, 4, 16, 16});
-        auto text = PlaceBound(doc, std::make_shared<CTextElement>(1), "Register", "R11", {76, 4, 64, 16});
-        text->AddState("STOPPED", "0");
-        text->AddState("RUNNING", "1");
-        auto bar = PlaceBound(doc, std::make_shared<CGraphElement>(0), "Register", "R12", {172, 8, 16, 48});
-        bar->FullScale = 100;
-        auto curve = PlaceBound(doc, std::make_shared<CGraphElement>(1), "Register", "R13", {92, 24, 72, 36});
-        curve->FullScale = 100;
-        curve->SampleInterval = 1;
+        PlaceLiveElements(doc);
         doc.CommitWorkingElements();
         s.editor.NewScreen(2);
         PlaceBound(doc, std::make_shared<CRegisterElement>(), "Register", "R14", {4, 4, 40, 16});
