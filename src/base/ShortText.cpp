@@ -14,11 +14,13 @@ std::string ReadShortText(ByteReader& in)
 
 std::string_view GbkPrefix(std::string_view text, std::size_t maxBytes)
 {
+    if (text.size() <= maxBytes)
+        return text;
     std::size_t end = 0;
     while (end < text.size()) {
         // A lead byte (0x81 and above) starts a two-byte character.
         const std::size_t width = static_cast<unsigned char>(text[end]) >= 0x81 ? 2 : 1;
-        if (end + width > maxBytes || end + width > text.size())
+        if (end + width > maxBytes)
             break;
         end += width;
     }
