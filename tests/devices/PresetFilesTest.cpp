@@ -115,6 +115,24 @@ TEST(PresetTextFile, LongTextIsCutOnACharacterBoundary)
     EXPECT_EQ(back[0].Pairs[0].Text, p.Pairs[0].Text.substr(0, 254));
 }
 
+// Group names and texts are the bytes the file holds: one that ends in a
+// lead byte, or holds a lead byte before a byte that is no trail byte,
+// reads back unchanged and writes the same file again.
+TEST(PresetTextFile, TextsThatAreNoWholeCharactersKeepTheirBytes)
+{
+    const std::vector<std::string> odds{"\x81", "D\xFE", "\xB0\xA1\xB0", "\x81\x20x", std::string("\xA1\0", 2)};
+    for (const std::string& odd : odds) {
+        PresetText p;
+        p.GroupName = odd;
+        p.Pairs = {{9, odd}, {10, "run" + odd}};
+        const std::string file = FormatPresetTexts({p});
+        const auto back = ParsePresetTexts(file);
+        ASSERT_EQ(back.size(), 1u);
+        EXPECT_EQ(back[0], p);
+        EXPECT_EQ(FormatPresetTexts(back), file);
+    }
+}
+
 TEST(PresetTextFile, FileKeepsOldListWhenMissingOrDamaged)
 {
     QTemporaryDir dir;
