@@ -1,10 +1,8 @@
 // Feeds arbitrary bytes to the project-file reader: every input must end in
 // a loaded project or a refusal, never in a crash or a sanitizer report. A
-// project that was read saves as a file that opens again whole: the same
+// project that was read saves as a file that opens again whole (the same
 // screens with the same elements, and as many records in each project-wide
-// section. (Its bytes are not compared: an address that the table cannot
-// name, repaired into a group of another kind, is repaired anew on each
-// reading.)
+// section) and saves again to the same bytes.
 #include "BuildProgramFolder.h"
 #include "SavedProjectCheck.h"
 #include "model/CVX50TextDoc.h"
@@ -30,6 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool displaySetting = true;
     if (!ReadProject(doc, std::string_view(reinterpret_cast<const char*>(data), size), displaySetting))
         return 0;
-    SaveAndOpenAgain(doc, displaySetting);
+    const SavedTwice saves = SaveAndOpenAgain(doc, displaySetting);
+    if (saves.savedAgain != saves.saved)
+        __builtin_trap();
     return 0;
 }
