@@ -9,8 +9,8 @@
 #include "model/elements/CTextElement.h"
 #include "model/projectfile/ProjectFile.h"
 #include "model/projectfile/ProjectSections.h"
+#include "support/AlarmFixtures.h"
 #include "support/RecordingUserInterface.h"
-#include "support/TableGroups.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -112,10 +112,7 @@ void FillWithTexts(CVX50TextDoc& doc, TextMaker& make, std::vector<std::string>&
     doc.DeviceName = device;
     doc.ProtocolLibraryName = "ModBus Slave.dll";
     doc.TableEditable = 1;
-    std::vector<DeviceElement> bits;
-    for (int bit = 0; bit < 16; ++bit)
-        bits.push_back({"M" + std::to_string(bit), 0x10, bit});
-    doc.AddressTable = {MakeGroup("M", BitElementType, WordBitMode, bits)};
+    doc.AddressTable = {WordBitGroup("M", 16, 0x10)};
     texts.push_back(device);
 
     doc.Screens.clear();
@@ -161,18 +158,11 @@ void FillWithTexts(CVX50TextDoc& doc, TextMaker& make, std::vector<std::string>&
     doc.CurrentScreenNumber = 1;
     doc.WorkingElements = doc.Screens[0].Elements;
 
-    AlarmSegment segment;
-    segment.Station = "1";
-    segment.Port = "0";
-    segment.GroupName = "M";
-    segment.StartIndex = "0";
-    segment.Number = 1;
-    for (int k = 0; k < 4; ++k) {
-        segment.Entries.push_back({"M" + std::to_string(k), make.Text(AlarmEntry::kMaxTextBytes)});
-        texts.push_back(segment.Entries.back().Text);
-    }
-    segment.Entries.emplace_back();
-    doc.AlarmSegments = {segment};
+    std::vector<std::string> alarms;
+    for (int k = 0; k < 4; ++k)
+        alarms.push_back(make.Text(AlarmEntry::kMaxTextBytes));
+    texts.insert(texts.end(), alarms.begin(), alarms.end());
+    doc.AlarmSegments = {AlarmSegmentOf(doc.AddressTable.front(), 0, alarms)};
 }
 
 } // namespace
