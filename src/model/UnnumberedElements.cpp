@@ -40,7 +40,5 @@ bool NumberUnnumberedElements(CVX50TextDoc& document)
     bool numbered = NumberList(document.GetWorkingElements());
     for (const ScreenRecord& screen : document.GetScreens())
         numbered = NumberList(screen.Elements) || numbered;
-    if (numbered)
-        document.ProjectModified = 1;
     return numbered;
 }

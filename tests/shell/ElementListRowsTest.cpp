@@ -105,9 +105,8 @@ TEST(UnnumberedElements, LoadedZerosTakeTheLowestFreeNumberOnce)
     EXPECT_EQ(second->Number, 3);
     EXPECT_EQ(key->Number, 1);
     EXPECT_EQ(elsewhere->Number, 1);
-    EXPECT_EQ(doc.ProjectModified, 1);
+    EXPECT_EQ(doc.ProjectModified, 0);
 
-    doc.ProjectModified = 0;
     EXPECT_FALSE(NumberUnnumberedElements(doc));
     EXPECT_EQ(doc.ProjectModified, 0);
 }
