@@ -104,6 +104,13 @@ FileWriteResult WriteFileWithReason(const std::string& path, std::string_view da
 // WriteFileWithReason's success alone.
 bool WriteFileAtomically(const std::string& path, std::string_view data);
 
+// Makes a write that passes the process's limit on the size of files
+// (RLIMIT_FSIZE) fail with EFBIG, as one onto a full disk fails, where the
+// system's default would end the process (SIGXFSZ) with all its unsaved
+// work and leave the file part written. Called at the start of every
+// program that writes files.
+void LetWritesPastTheSizeLimitFail();
+
 // Makes the file at `path` whole again after a write of it ended part way
 // (a save killed): the old bytes that such a write kept beside the file are
 // put back into it and their copy removed, and its other leftovers are

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -149,6 +150,11 @@ FileWriteResult WriteFileWithReason(const std::string& path, std::string_view da
 bool WriteFileAtomically(const std::string& path, std::string_view data)
 {
     return WriteFileWithReason(path, data).Succeeded();
+}
+
+void LetWritesPastTheSizeLimitFail()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 namespace {

@@ -29,16 +29,6 @@
 
 namespace {
 
-// `size` bytes that differ from block to block of 4096, so that no block of
-// one project stands for a block of another.
-std::string Pattern(std::size_t size, char seed)
-{
-    std::string bytes(size, '\0');
-    for (std::size_t k = 0; k < size; ++k)
-        bytes[k] = static_cast<char>(seed + static_cast<char>(k / 4096 * 7 + k % 251));
-    return bytes;
-}
-
 // Writes `bytes` into the file at `path` the way a copy does (open with
 // `flags`, write, close), not through the program.
 bool PutBytes(const std::string& path, const std::string& bytes, int flags = O_CREAT | O_EXCL)

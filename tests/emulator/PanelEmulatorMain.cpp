@@ -58,6 +58,8 @@ int Usage()
 
 int main(int argc, char** argv)
 {
+    // A save past a file-size limit says "cannot write" like any other.
+    LetWritesPastTheSizeLimitFail();
     PanelEmulator panel;
     std::string saveMain;
     std::string saveHeader;

@@ -89,6 +89,15 @@ inline int ResultCode(const FileWriteResult& result, const std::string& copy)
     return result.concern == FileWriteResult::Concern::OldBytesCopy && result.file == copy ? 2 : 1;
 }
 
+// A temporary folder in memory (/dev/shm) where there is one, else in the
+// usual place: a sync costs nothing there, so that writes and reads beside
+// a write meet it within its writes as often as they can.
+inline QString InMemoryFolderTemplate()
+{
+    const bool shm = access("/dev/shm", W_OK | X_OK) == 0;
+    return (shm ? QStringLiteral("/dev/shm") : QDir::tempPath()) + QStringLiteral("/vx50-XXXXXX");
+}
+
 // A folder `name` in `dir` with `mode`, owned by `user` and `group`; `dir`
 // is opened to every user.
 inline std::string Folder(const QTemporaryDir& dir, const std::string& name, mode_t mode, uid_t user = 0, gid_t group = 0)

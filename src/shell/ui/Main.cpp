@@ -45,6 +45,9 @@ int WriteScreenshot(CVX50TextApp& app, const QString& path)
 
 int main(int argc, char** argv)
 {
+    // A save past the user's file-size limit fails with its message; the
+    // editor and its unsaved work stay.
+    LetWritesPastTheSizeLimitFail();
     QApplication application(argc, argv);
 
     const QStringList arguments = QApplication::arguments();

@@ -32,6 +32,7 @@
 #include <algorithm>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -1088,32 +1089,38 @@ TEST_F(ProjectFile, UnreadableFileIsReportedAndLeavesTheFreshProject)
     EXPECT_EQ(doc.Screens.size(), 1u);
 }
 
-// A save onto a full disk (here: past a file-size limit) reports the failure
-// instead of "保存工程完成!" and keeps the project saved before.
+// A save onto a full disk (here: past a file-size limit that falls inside a
+// block of the file) reports the failure instead of "保存工程完成!" and keeps
+// the project saved before: the one renamed over it is never made, and one
+// written in place (the file has a second name) gets its old bytes back.
 TEST_F(ProjectFile, SaveOntoAFullDiskIsReportedAndKeepsTheOldFile)
 {
-    ExpectInFileSizeLimitedChild([this]() -> std::string {
-        const std::string path = PathOf("p.opf");
-        CVX50TextDoc doc;
-        FillProject(doc, "MYDEV");
-        WriteTable(doc);
-        if (!SaveProjectFile(doc, path, true))
-            return "the first save failed";
-        const std::string saved = ReadTestFile(path).value_or("");
-        ui.messages.clear();
-        if (!LimitFileSize(saved.size() / 2))
-            return "the file size cannot be limited";
-        doc.Screens[0].Description = "changed";
-        std::string failure;
-        if (SaveProjectFile(doc, path, true))
-            failure += "the save reported success; ";
-        if (ui.messages.size() != 1
-            || ui.messages[0].gbkText != FileWriteFailureText(path, {EFBIG, FileWriteResult::Concern::Target, path}))
-            failure += "the save did not show 61226 with the path and the reason alone; ";
-        if (ReadTestFile(path) != saved)
-            failure += "the old file was changed; ";
-        return failure;
-    }, [this] { m_folder.remove(); });
+    for (const bool linked : {false, true})
+        ExpectInFileSizeLimitedChild([this, linked]() -> std::string {
+            const std::string path = PathOf("p.opf");
+            CVX50TextDoc doc;
+            FillProject(doc, "MYDEV");
+            WriteTable(doc);
+            if (!SaveProjectFile(doc, path, true) || (linked && link(path.c_str(), PathOf("link").c_str()) != 0))
+                return "the first save failed";
+            const std::string saved = ReadTestFile(path).value_or("");
+            ui.messages.clear();
+            // Room for the copy of the old bytes, not for the new ones.
+            if (!LimitFileSize(saved.size() + 300))
+                return "the file size cannot be limited";
+            doc.Screens[0].Description = std::string(900, 'n');
+            std::string failure;
+            if (SaveProjectFile(doc, path, true))
+                failure += "the save reported success; ";
+            if (ui.messages.size() != 1
+                || ui.messages[0].gbkText != FileWriteFailureText(path, {EFBIG, FileWriteResult::Concern::Target, path}))
+                failure += "the save did not show 61226 with the path and the reason alone; ";
+            if (ReadTestFile(path) != saved)
+                failure += "the old file was changed; ";
+            if (TemporariesIn(m_folder.path().toStdString()) != std::vector<std::string>{})
+                failure += "files are left beside it; ";
+            return failure;
+        }, [this] { m_folder.remove(); });
 }
 
 // Opening a project whose device's table file cannot be written (here the
