@@ -17,6 +17,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 namespace {
 
 LargeProject& Project(bool withPictures)
@@ -36,6 +38,26 @@ void BM_SaveLargestProject(benchmark::State& state)
     state.SetLabel("goal < 100 ms, with its fdatasync");
 }
 BENCHMARK(BM_SaveLargestProject)->ArgName("pictures")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The same save of a project with a second name (a hard link): it is written
+// in place, with a copy of its old bytes kept beside it until the new ones
+// are on the disk. Compared by its CPU time with the build before the
+// copies recorded the new bytes' hashes.
+void BM_SaveLargestProjectInPlace(benchmark::State& state)
+{
+    LargeProject& project = Project(state.range(0) != 0);
+    const std::string path = project.folder.path().toStdString() + "/linked.opf";
+    if (!SaveProjectFile(project.doc, path, true) || ::link(path.c_str(), (path + ".link").c_str()) != 0) {
+        state.SkipWithError("the project cannot be given a second name");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SaveProjectFile(project.doc, path, true));
+    ::unlink((path + ".link").c_str());
+    state.counters["bytes"] = static_cast<double>(project.bytes.size());
+    state.SetLabel("goal: CPU time within 10 % of the build before the copies' hashes");
+}
+BENCHMARK(BM_SaveLargestProjectInPlace)->ArgName("pictures")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // The path of the project saved as a file, for the benchmarks that open it.
 std::string SavedProject(bool withPictures)

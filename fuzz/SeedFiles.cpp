@@ -264,6 +264,8 @@ std::string KilledWriteInput(const std::string& old, const std::string& newBytes
     return input.Take();
 }
 
+// The seeds "previous-*" are copies that the previous version made (hashed
+// by bytes), kept as committed: this version makes none of them.
 void WriteCopies()
 {
     const std::string small(5000, 'o');

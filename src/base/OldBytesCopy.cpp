@@ -1,5 +1,6 @@
 #include "base/OldBytesCopy.h"
 
+#include "base/BlockHash.h"
 #include "base/ByteOrder.h"
 #include "base/ByteWriter.h"
 #include "base/FileDescriptor.h"
@@ -14,7 +15,16 @@
 namespace {
 
 constexpr std::uint64_t kBlockBytes = 4096;
-constexpr std::string_view kMarkMagic = "VX50cpy\n";
+// The bytes that one system call reads or writes: few calls for a large
+// file. A write starts at a block's start, so that one killed part way has
+// written whole blocks: the system copies a write into the file a page at a
+// time and gives in to a kill only between pages, whose size is a multiple
+// of a block's.
+constexpr std::uint64_t kRunBytes = 256 * kBlockBytes;
+// The magic text of this version's copies (hashed by words) and of the
+// previous version's (hashed by bytes, read still).
+constexpr std::string_view kMarkMagic = "VX50cpw\n";
+constexpr std::string_view kByteHashMarkMagic = "VX50cpy\n";
 // The magic text, then the old and the new length, the file's device and
 // inode and the checksum, 8 bytes each, little-endian.
 constexpr std::size_t kMarkBytes = kMarkMagic.size() + 5 * 8;
@@ -25,25 +35,30 @@ constexpr std::size_t kHashBytes = 8;
 constexpr std::string_view kEarlierMarkMagic = "VX50old\n";
 constexpr std::size_t kEarlierMarkBytes = kEarlierMarkMagic.size() + 2 * 8;
 
-// A 64-bit FNV-1a hash: it tells a copy from one cut short, emptied or with
-// a zeroed tail (what some file systems leave after a crash), and a piece of
-// the file from the new bytes' piece it should be.
+// The hash that a copy's magic names: it tells a copy from one cut short,
+// emptied or with a zeroed tail (what some file systems leave after a
+// crash), and a piece of the file from the new bytes' piece it should be.
 class Checksum {
 public:
+    explicit Checksum(CopyHash kind) : m_kind(kind) {}
     void Add(std::string_view bytes)
     {
-        for (const char c : bytes)
-            m_value = (m_value ^ static_cast<unsigned char>(c)) * 1099511628211u;
+        if (m_kind == CopyHash::Words)
+            m_words.Add(bytes);
+        else
+            m_bytes.Add(bytes);
     }
-    std::uint64_t Value() const { return m_value; }
+    std::uint64_t Value() const { return m_kind == CopyHash::Words ? m_words.Value() : m_bytes.Value(); }
 
 private:
-    std::uint64_t m_value = 14695981039346656037u;
+    CopyHash m_kind;
+    WordHash m_words;
+    ByteHash m_bytes;
 };
 
-std::uint64_t HashOf(std::string_view bytes)
+std::uint64_t HashOf(CopyHash kind, std::string_view bytes)
 {
-    Checksum hash;
+    Checksum hash(kind);
     hash.Add(bytes);
     return hash.Value();
 }
@@ -155,7 +170,7 @@ std::optional<bool> HoldsAMixture(int copy, const CopyMark& mark, const std::vec
         if (end > size || !ReadAt(file, held, at, end - at))
             return false;
         const bool isOld = inOld && held == old;
-        const bool isNew = at < mark.newLength && HashOf(held) == hashes[index];
+        const bool isNew = at < mark.newLength && HashOf(mark.hash, held) == hashes[index];
         if (!isOld && !isNew)
             return false;
         allOld = allOld && isOld;
@@ -174,13 +189,13 @@ std::uint64_t ShortestCopy()
 std::optional<std::uint64_t> MakeOldBytesCopy(int from, const FileIdentity& file, std::string_view newBytes,
                                               int copy)
 {
-    Checksum checksum;
+    Checksum checksum(CopyHash::Words);
     std::string buffer;
     std::uint64_t length = 0;
     if (::lseek(from, 0, SEEK_SET) != 0)
         return std::nullopt;
     for (bool more = true; more;) {
-        buffer.resize(1 << 16);
+        buffer.resize(static_cast<std::size_t>(kRunBytes));
         const std::optional<std::size_t> got = FillBuffer(from, buffer, 0);
         if (!got)
             return std::nullopt;
@@ -194,7 +209,7 @@ std::optional<std::uint64_t> MakeOldBytesCopy(int from, const FileIdentity& file
     const Pieces pieces(length, newBytes.size());
     ByteWriter record;
     for (std::uint64_t at = 0; at < newBytes.size(); at = pieces.EndOf(at))
-        AddU64Le(record, HashOf(newBytes.substr(at, pieces.EndOf(at) - at)));
+        AddU64Le(record, HashOf(CopyHash::Words, newBytes.substr(at, pieces.EndOf(at) - at)));
     checksum.Add(record.Data());
     // The bytes reach the disk before the mark that says they are complete.
     if (!WriteAllBytes(copy, record.Data()) || ::fsync(copy) != 0)
@@ -218,9 +233,10 @@ std::optional<CopyMark> ReadCopyMark(int copy)
     std::string mark;
     if (::fstat(copy, &info) != 0 || static_cast<std::uint64_t>(info.st_size) < kMarkBytes
         || !ReadAt(copy, mark, static_cast<std::uint64_t>(info.st_size) - kMarkBytes, kMarkBytes)
-        || !mark.starts_with(kMarkMagic))
+        || !(mark.starts_with(kMarkMagic) || mark.starts_with(kByteHashMarkMagic)))
         return std::nullopt;
     CopyMark read;
+    read.hash = mark.starts_with(kMarkMagic) ? CopyHash::Words : CopyHash::Bytes;
     read.oldLength = LittleEndianAt(mark, kMarkMagic.size(), 8);
     read.newLength = LittleEndianAt(mark, kMarkMagic.size() + 8, 8);
     read.file.device = static_cast<dev_t>(LittleEndianAt(mark, kMarkMagic.size() + 16, 8));
@@ -246,7 +262,7 @@ CopyFit FitOfCopy(int copy, const CopyMark& mark, int file, const struct stat& i
     std::vector<std::uint64_t> hashes;
     for (std::size_t at = 0; at < record.size(); at += kHashBytes)
         hashes.push_back(LittleEndianAt(record, at, 8));
-    Checksum checksum;
+    Checksum checksum(mark.hash);
     const std::optional<bool> mixture
         = HoldsAMixture(copy, mark, hashes, file, static_cast<std::uint64_t>(info.st_size), checksum);
     if (!mixture)
@@ -273,7 +289,7 @@ bool IsEarlierCompleteCopy(int copy)
     if (!ReadAt(copy, mark, length, kEarlierMarkBytes) || !mark.starts_with(kEarlierMarkMagic)
         || LittleEndianAt(mark, kEarlierMarkMagic.size(), 8) != length)
         return false;
-    Checksum checksum;
+    Checksum checksum(CopyHash::Bytes);
     std::string piece;
     for (std::uint64_t at = 0; at < length; at += piece.size()) {
         if (!ReadAt(copy, piece, at, std::min<std::uint64_t>(1 << 16, length - at)))
@@ -285,17 +301,17 @@ bool IsEarlierCompleteCopy(int copy)
 
 bool WriteInBlocks(int to, std::string_view data)
 {
-    for (std::uint64_t at = 0; at < data.size(); at += kBlockBytes)
-        if (!WriteAt(to, data.substr(at, kBlockBytes), at))
+    for (std::uint64_t at = 0; at < data.size(); at += kRunBytes)
+        if (!WriteAt(to, data.substr(at, kRunBytes), at))
             return false;
     return EndAt(to, data.size());
 }
 
 bool WriteBackOldBytes(int copy, std::uint64_t length, int to)
 {
-    std::string block;
-    for (std::uint64_t at = 0; at < length; at += kBlockBytes)
-        if (!ReadAt(copy, block, at, std::min(kBlockBytes, length - at)) || !WriteAt(to, block, at))
+    std::string run;
+    for (std::uint64_t at = 0; at < length; at += kRunBytes)
+        if (!ReadAt(copy, run, at, std::min(kRunBytes, length - at)) || !WriteAt(to, run, at))
             return false;
     return EndAt(to, length);
 }

@@ -13,11 +13,13 @@
 // length and a hash of each of their pieces. Only once all that is synced
 // does the copy get its closing mark (a magic text, both lengths, the file's
 // identity and a checksum of everything before it), synced in turn. A copy
-// cut short, emptied or changed afterwards fails the proof.
+// cut short, emptied or changed afterwards fails the proof. The hashes and
+// the checksum take the bytes a word at a time; the copies of the previous
+// version, hashed a byte at a time, are told by their mark and read still.
 //
-// The write and the put-back both write the file a block of 4096 bytes at a
-// time from its start, one system call a block, so that one killed part way
-// leaves whole blocks, each the old or the new bytes'. What the file may
+// The write and the put-back both write the file from its start in runs of
+// whole blocks of 4096 bytes, one system call a run, so that one killed part
+// way leaves whole blocks, each the old or the new bytes'. What the file may
 // then hold is known from the copy alone: its pieces (the blocks, the one
 // that holds the shorter end split there) each the old or the new bytes'.
 
@@ -30,11 +32,18 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 
+// The hash of a copy's pieces and checksum.
+enum class CopyHash {
+    Words, // this version's
+    Bytes, // the previous version's (FNV-1a)
+};
+
 // What the closing mark of a copy says, before the copy is proved.
 struct CopyMark {
     std::uint64_t oldLength = 0;
     std::uint64_t newLength = 0;
     FileIdentity file;
+    CopyHash hash = CopyHash::Words;
 };
 
 // No copy is shorter than its closing mark.
@@ -68,8 +77,8 @@ CopyFit FitOfCopy(int copy, const CopyMark& mark, int file, const struct stat& i
 // such a write left cannot be told, so it never goes back.
 bool IsEarlierCompleteCopy(int copy);
 
-// Writes `data` over the open file `to`, a block at a time from its start,
-// then cuts it at the end of `data` and syncs it. False when that fails
+// Writes `data` over the open file `to`, in runs of whole blocks from its
+// start, then cuts it at the end of `data` and syncs it. False when that fails
 // (errno tells why).
 bool WriteInBlocks(int to, std::string_view data);
 

@@ -391,3 +391,136 @@ TEST(KilledWriteCopy, OtherUsersFilesDoNotStopTheOwner)
         EXPECT_EQ(TemporariesIn(folder).size(), static_cast<std::size_t>(c.planted));
     }
 }
+
+namespace {
+
+// FNV-1a, the hash of the previous version's copies.
+std::uint64_t Fnv1a(std::string_view bytes)
+{
+    std::uint64_t value = 14695981039346656037u;
+    for (const char c : bytes)
+        value = (value ^ static_cast<unsigned char>(c)) * 1099511628211u;
+    return value;
+}
+
+void AddU64Le(std::string& out, std::uint64_t value)
+{
+    for (int k = 0; k < 8; ++k)
+        out += static_cast<char>(value >> (8 * k));
+}
+
+// The copy that the previous version's save of `newer` in place of `old`
+// made beside the file of status `file`: the old bytes, the FNV-1a hash of
+// each block of the new ones (the old ones' length is a whole number of
+// blocks, so that the blocks are the pieces), and its mark: the magic text,
+// both lengths, the file's device and inode, and the FNV-1a checksum of all
+// before it.
+std::string PreviousVersionsCopy(const std::string& old, const std::string& newer, const struct stat& file)
+{
+    std::string copy = old;
+    for (std::size_t at = 0; at < newer.size(); at += 4096)
+        AddU64Le(copy, Fnv1a(std::string_view(newer).substr(at, 4096)));
+    copy += "VX50cpy\n";
+    AddU64Le(copy, old.size());
+    AddU64Le(copy, newer.size());
+    AddU64Le(copy, file.st_dev);
+    AddU64Le(copy, file.st_ino);
+    AddU64Le(copy, Fnv1a(copy));
+    return copy;
+}
+
+// What a save of `newer` over `old` leaves once it has written its first
+// `blocks` blocks, before it cuts the file at the new bytes' end.
+std::string FirstBlocksWritten(const std::string& old, const std::string& newer, std::size_t blocks)
+{
+    const std::size_t written = std::min(blocks * 4096, newer.size());
+    std::string bytes = newer.substr(0, written);
+    return written < old.size() ? bytes + old.substr(written) : bytes;
+}
+
+} // namespace
+
+// A save of the previous version, killed after each of its blocks, left its
+// copy of the old bytes (hashed by bytes, where this version hashes by
+// words): the open puts the old bytes back from it. Onto the new bytes
+// whole, or the old, it does not go; the copy is removed either way.
+TEST(KilledWriteCopy, PreviousVersionsCopyStillGoesBack)
+{
+    const std::string old = Pattern(3 * 4096, 'o');
+    const std::string newer = Pattern(5 * 4096 + 7, 'n');
+    for (std::size_t blocks = 0; blocks <= 6; ++blocks) {
+        SCOPED_TRACE(std::to_string(blocks) + " blocks written");
+        QTemporaryDir dir;
+        const std::string folder = dir.path().toStdString();
+        const std::string path = folder + "/p.opf";
+        ASSERT_TRUE(LinkedProject(folder, old));
+        struct stat file {};
+        ASSERT_EQ(stat(path.c_str(), &file), 0);
+        const std::string copy = folder + "/p.opf.tmp0123456789abcdef.old";
+        ASSERT_TRUE(PutBytes(copy, PreviousVersionsCopy(old, newer, file)));
+        ASSERT_EQ(chmod(copy.c_str(), 0600), 0);
+        const std::string left = FirstBlocksWritten(old, newer, blocks);
+        ASSERT_TRUE(PutBytes(path, left, O_TRUNC));
+
+        EXPECT_TRUE(PutBackKilledWrite(path).Succeeded());
+        EXPECT_TRUE(ReadTestFile(path) == (left == newer ? newer : old));
+        EXPECT_TRUE(ReadTestFile(folder + "/link") == ReadTestFile(path));
+        EXPECT_EQ(TemporariesIn(folder), std::vector<std::string>{});
+    }
+}
+
+namespace {
+
+// The offset and the length that the line of a pwrite64 call gives.
+std::pair<std::uint64_t, std::uint64_t> WrittenAt(const std::string& call)
+{
+    const std::size_t close = call.rfind(')');
+    const std::size_t offsetAt = call.rfind(", ", close) + 2;
+    const std::size_t lengthAt = call.rfind(", ", offsetAt - 3) + 2;
+    return {std::stoull(call.substr(offsetAt)), std::stoull(call.substr(lengthAt))};
+}
+
+} // namespace
+
+// A save in place of a large file, killed at the cut that ends its new
+// bytes, and the open that puts the old bytes back write the file in few
+// system calls, each from a block's start and each but the last a whole
+// number of blocks: a kill leaves whole blocks.
+TEST(KilledWriteCopy, LargeFileGoesInAFewRunsOfWholeBlocks)
+{
+    const std::string old = Pattern((5 << 20) + 7, 'o');
+    const std::string newer = Pattern((3 << 20) + 100, 'n');
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    const std::string path = folder + "/p.opf";
+    ASSERT_TRUE(LinkedProject(folder, old));
+    TracedRun save = RunTraced([&] { return WriteFileAtomically(path, newer) ? 0 : 1; },
+                               {"-e", "inject=ftruncate:signal=KILL:when=1"});
+    if (!save.traced)
+        GTEST_SKIP() << "strace cannot trace a child here";
+    ASSERT_TRUE(save.killed);
+    TracedRun open = RunTraced([&] { return PutBackKilledWrite(path).Succeeded() ? 0 : 1; });
+    ASSERT_EQ(open.exitCode, 0);
+    ASSERT_TRUE(ReadTestFile(path) == old);
+    for (TracedRun* run : {&save, &open})
+        std::erase_if(run->calls, [](const std::string& call) { return CallName(call) != "pwrite64"; });
+
+    const struct {
+        const char* name;
+        const TracedRun& run;
+        std::uint64_t length;
+    } writes[] = {{"save", save, newer.size()}, {"put-back", open, old.size()}};
+    for (const auto& w : writes) {
+        SCOPED_TRACE(w.name);
+        EXPECT_LE(w.run.calls.size(), w.length / (1 << 20) + 1);
+        std::uint64_t end = 0;
+        for (const std::string& call : w.run.calls) {
+            const auto [at, length] = WrittenAt(call);
+            EXPECT_EQ(at, end) << call;
+            EXPECT_EQ(at % 4096, 0u) << call;
+            EXPECT_TRUE(length % 4096 == 0 || at + length == w.length) << call;
+            end = at + length;
+        }
+        EXPECT_EQ(end, w.length);
+    }
+}
