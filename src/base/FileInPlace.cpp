@@ -2,6 +2,7 @@
 
 #include "base/FileAccessList.h"
 #include "base/FileDescriptor.h"
+#include "base/FileLock.h"
 #include "base/FilesBeside.h"
 #include "base/OldBytesCopy.h"
 #include "base/PathParts.h"
@@ -45,18 +46,20 @@ struct OpenTarget {
     }
 };
 
-// Opens the regular file `target` without following a link: for writing too
-// when the user may write it (as root too, a file that grants nobody write
-// is write-protected), else for reading. Not open when it is missing or the
-// user may not read it.
-OpenTarget OpenTargetFile(const std::string& target)
+// Opens the regular file `target` without following a link, and locks it
+// (FileLock.h): for writing too, with the lock `kind`, when the user may
+// write it (as root too, a file that grants nobody write is
+// write-protected), else for reading, with the shared lock. Not open when
+// it is missing, the user may not read it, or another process held its
+// lock all the wait long (errno EWOULDBLOCK).
+OpenTarget OpenTargetFile(const std::string& target, int kind)
 {
     OpenTarget file;
-    file.fd = FileDescriptor(OpenRegularFile(target, O_RDWR | O_NOFOLLOW, file.info));
+    file.fd = OpenLockedFile(target, O_RDWR | O_NOFOLLOW, kind, file.info);
     if (file.Exists())
         file.writable = ::geteuid() != 0 || (file.info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
     else if (errno == EACCES || errno == EPERM || errno == EROFS || errno == ETXTBSY)
-        file.fd = FileDescriptor(OpenRegularFile(target, O_RDONLY | O_NOFOLLOW, file.info));
+        file.fd = OpenLockedFile(target, O_RDONLY | O_NOFOLLOW, LOCK_SH, file.info);
     return file;
 }
 
@@ -153,7 +156,9 @@ void RemoveEnded(FileLeftBeside& left, uid_t user)
 FileWriteResult WriteInPlace(const std::string& target, std::string_view data)
 {
     struct stat info {};
-    FileDescriptor file(OpenRegularFile(target, O_RDWR | O_NOFOLLOW, info));
+    // Held until the copy is retired: no other write or read of the file
+    // meanwhile.
+    FileDescriptor file(OpenLockedFile(target, O_RDWR | O_NOFOLLOW, LOCK_EX, info));
     if (file.Get() < 0)
         return FileWriteResult::Failed(target);
     std::string copyPath;
@@ -183,7 +188,10 @@ FileWriteResult WriteInPlace(const std::string& target, std::string_view data)
 
 FileWriteResult PutBackLeftovers(const std::string& target)
 {
-    OpenTarget file = OpenTargetFile(target);
+    // No write of the file runs while what it holds is judged and written.
+    OpenTarget file = OpenTargetFile(target, LOCK_EX);
+    if (!file.Exists() && errno == EWOULDBLOCK)
+        return FileWriteResult::Failed(target);
     const bool missing = !file.Exists() && errno == ENOENT;
     std::vector<FileLeftBeside> leftovers = LeftoversBeside(target);
     // The user is looked up once: the folder may hold any number of files.
@@ -225,7 +233,7 @@ FileWriteResult PutBackLeftovers(const std::string& target)
 std::vector<std::string> KeptCopiesOf(const std::string& target)
 {
     std::vector<std::string> kept;
-    OpenTarget file = OpenTargetFile(target);
+    OpenTarget file = OpenTargetFile(target, LOCK_SH);
     if (!file.Exists())
         return kept;
     for (FileLeftBeside& left : LeftoversBeside(target)) {

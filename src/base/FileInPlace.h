@@ -13,17 +13,22 @@
 // (OldBytesCopy.h), is made beside it (BesideFile::OldContent) and synced
 // before the file is touched; the copy may be read by those who may read the
 // file and written by nobody but its maker (FileAccessList.h). The new bytes
-// go in a block at a time. When the write or its sync fails, the old bytes
-// are written back; where that fails too, the write fails naming the copy,
-// which stays. Once the file holds the new or the old bytes whole the copy
-// no longer applies: it is removed, or cut where it cannot be.
+// go in runs of whole blocks. When the write or its sync fails (a full disk,
+// a file-size limit), the old bytes are written back; where that fails too,
+// the write fails naming the copy, which stays. Once the file holds the new
+// or the old bytes whole the copy no longer applies: it is removed, or cut
+// where it cannot be. The file's exclusive lock (FileLock.h) is held from
+// before the copy is made until it is retired: no other write or read of
+// the file runs meanwhile; the write fails as busy (EWOULDBLOCK) when
+// another process holds the lock too long.
 FileWriteResult WriteInPlace(const std::string& target, std::string_view data);
 
 // Clears what writes of `target` (a regular file, or missing) left beside it
 // when they ended part way (a save killed). The target is opened once,
-// without following a link, and everything is decided on that open file and
-// written through it; when its name no longer leads to it at the end, this
-// fails (ENOENT). The user's own unfinished new files go. A copy of old
+// without following a link, and locked (FileLock.h: exclusively when it may
+// be written; busy, EWOULDBLOCK, when another process holds the lock too
+// long), and everything is decided on that open file and written through
+// it; when its name no longer leads to it at the end, this fails (ENOENT). The user's own unfinished new files go. A copy of old
 // bytes goes back only when it applies (OldBytesCopy.h: the file holds a
 // mixture that the write which made it, or a put-back killed in turn, left)
 // and may be trusted: a regular file of one name that nobody but its maker

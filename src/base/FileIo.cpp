@@ -1,6 +1,7 @@
 #include "base/FileIo.h"
 
 #include "base/FileDescriptor.h"
+#include "base/FileLock.h"
 
 #include <algorithm>
 #include <new>
@@ -48,6 +49,13 @@ FileContents ReadBoundedFile(const std::string& path, const FileFormat& format)
     struct stat info {};
     FileDescriptor fd(OpenRegularFile(path, O_RDONLY, info));
     if (fd.Get() < 0)
+        return result;
+    if (!LockFile(fd.Get(), LOCK_SH)) {
+        result.status = FileContents::Status::Busy;
+        return result;
+    }
+    // Its size once the write it waited for, if any, has ended.
+    if (::fstat(fd.Get(), &info) != 0)
         return result;
     const std::uint64_t limit = std::min<std::uint64_t>(format.maxBytes, result.bytes.max_size() - 1);
     const auto size = static_cast<std::uint64_t>(info.st_size);

@@ -33,6 +33,8 @@ struct FileContents {
         TooLarge,    // longer than the format's bound
         NotOfFormat, // its start is not that of the format
         OutOfMemory, // the memory to hold it could not be had
+        Busy,        // another process wrote it in place all the while a
+                     // read may wait (FileLock.h)
     };
     Status status = Status::NotReadable;
     std::string bytes; // the file's bytes when Read
@@ -42,7 +44,8 @@ struct FileContents {
 
 // The whole file when it may be of `format`: a longer file is refused as
 // TooLarge and one whose start does not fit as NotOfFormat, unread beyond
-// its start.
+// its start. It is read while no write in place of it runs (its shared
+// lock held, FileLock.h), so that it is read whole, as one write left it.
 FileContents ReadBoundedFile(const std::string& path, const FileFormat& format);
 
 // The file's bytes, or nothing when ReadBoundedFile does not read it.
@@ -95,7 +98,10 @@ struct FileWriteResult {
 // are synced (FileInPlace.h); the copy records what the write leaves, so
 // that it never goes back onto anything else. Nobody gains access to the file's bytes by a
 // write. The files made beside the target have random names that fit
-// wherever its own does (FilesBeside.h).
+// wherever its own does (FilesBeside.h). Two writes of one file, or a write
+// and a read, take turns through the file's lock (FileLock.h): each write
+// lands whole, the later last; one that waits too long on another
+// process's fails as busy (EWOULDBLOCK).
 //
 // Before writing, what earlier writes of the same target left behind when
 // they ended part way (a save killed) is cleared as PutBackKilledWrite does.
@@ -122,10 +128,12 @@ void LetWritesPastTheSizeLimitFail();
 // user or of one who may write the file anyway made, and that nobody else
 // may write, ever goes back (FileInPlace.h); other users' files stay as they
 // are and stop nothing, at about the cost of their status. The file is
-// opened once and written through that descriptor. A failure
-// (Concern::OldBytesCopy) names a copy that should go back and cannot: the
-// user may not write the file, or the write back fails part way (the copy
-// then stays); the name led to another file at the end (Concern::Target).
+// opened once, locked against other writes (FileLock.h), and written
+// through that descriptor. A failure (Concern::OldBytesCopy) names a copy
+// that should go back and cannot: the user may not write the file, or the
+// write back fails part way (the copy then stays); one of the file itself
+// (Concern::Target): another process held its lock all the wait long
+// (EWOULDBLOCK), or the name led to another file at the end.
 // Nothing is done, and nothing reported, for a path that is not a regular
 // file. Copies beside the file under another of its names (a hard link) are
 // found as well, so that opening any name of a file does the same.

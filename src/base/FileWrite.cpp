@@ -4,6 +4,7 @@
 #include "base/FileAttributes.h"
 #include "base/FileDescriptor.h"
 #include "base/FileInPlace.h"
+#include "base/FileLock.h"
 #include "base/FilesBeside.h"
 #include "base/PathParts.h"
 
@@ -95,6 +96,18 @@ FileWriteResult MayReplace(const std::string& target)
     return EffectiveUserMayWrite(target, info) ? FileWriteResult{} : FileWriteResult::Failed(target);
 }
 
+// Renames the complete file `temporary` over `target` once no write in place
+// of the file there runs (FileLock.h): a save that renames ends after such
+// a write, and wins. Fails as busy when that write holds its lock too long.
+bool RenameOver(const std::string& temporary, const std::string& target)
+{
+    struct stat info {};
+    const FileDescriptor replaced(OpenLockedFile(target, O_RDONLY | O_NOFOLLOW, LOCK_EX, info));
+    if (replaced.Get() < 0 && errno == EWOULDBLOCK)
+        return false;
+    return ::rename(temporary.c_str(), target.c_str()) == 0;
+}
+
 // Writes `data` to a new file beside `target`, syncs it and renames it over
 // `target`. The new file has all that the replaced file (status `old`) has
 // besides its bytes, given while it is private to the writer and still
@@ -113,8 +126,11 @@ std::optional<FileWriteResult> ReplaceByRename(const std::string& target, const 
         ::unlink(temporary.c_str());
         return std::nullopt;
     }
-    if (!WriteAllBytes(fd.Get(), data) || ::fsync(fd.Get()) != 0 || !fd.Close()
-        || ::rename(temporary.c_str(), target.c_str()) != 0) {
+    // The new file's lock stays with a second descriptor until it is renamed:
+    // without it, another write's clearing would take it for a leftover.
+    const FileDescriptor locked(::fcntl(fd.Get(), F_DUPFD_CLOEXEC, 0));
+    if (locked.Get() < 0 || !WriteAllBytes(fd.Get(), data) || ::fsync(fd.Get()) != 0 || !fd.Close()
+        || !RenameOver(temporary, target)) {
         const FileWriteResult failure = FileWriteResult::Failed(target);
         ::unlink(temporary.c_str());
         return failure;

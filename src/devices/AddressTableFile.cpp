@@ -273,6 +273,7 @@ bool ReadAddressTableFile(const std::string& path, AddressTable& table)
     case FileContents::Status::TooLarge: return false;
     case FileContents::Status::NotOfFormat: CurrentUi().ShowMessage(IdsNoDeviceOrBadTable); return false;
     case FileContents::Status::NotReadable:
+    case FileContents::Status::Busy:
     case FileContents::Status::OutOfMemory: CurrentUi().ShowMessage(IdsDllOpenFailed); return false;
     }
     return ReadAddressTableOfFile(file.bytes, path, table);

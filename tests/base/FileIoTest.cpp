@@ -338,8 +338,8 @@ TEST(FileIo, WriteRemovesTheLeftoverTemporariesOfEndedWriters)
         EXPECT_FALSE(std::filesystem::exists(name)) << name;
     for (const std::string& name : kept)
         EXPECT_EQ(ReadTestFile(folder + "/" + name), std::optional<std::string>("someone else's")) << name;
+    close(liveFd); // a read waits for the lock of the live write
     EXPECT_EQ(ReadTestFile(live), std::optional<std::string>("in progress"));
     EXPECT_TRUE(std::filesystem::is_directory(folder + "/" + folderLike));
     EXPECT_EQ(ReadTestFile(path), std::optional<std::string>("saved"));
-    close(liveFd);
 }

@@ -8,6 +8,7 @@
 #include "base/FileIo.h"
 #include "support/TestFiles.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -106,6 +107,16 @@ inline std::string Folder(const QTemporaryDir& dir, const std::string& name, mod
     const bool made = chmod(dir.path().toStdString().c_str(), 0755) == 0 && mkdir(path.c_str(), 0700) == 0
         && chown(path.c_str(), user, group) == 0 && chmod(path.c_str(), mode) == 0;
     return made ? path : "";
+}
+
+// `size` bytes that differ from block to block of 4096, so that no block of
+// one project stands for a block of another.
+inline std::string Pattern(std::size_t size, char seed)
+{
+    std::string bytes(size, '\0');
+    for (std::size_t k = 0; k < size; ++k)
+        bytes[k] = static_cast<char>(seed + static_cast<char>(k / 4096 * 7 + k % 251));
+    return bytes;
 }
 
 inline std::vector<std::string> CopiesIn(const std::string& folder)

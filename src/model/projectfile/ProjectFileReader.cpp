@@ -218,6 +218,7 @@ private:
         case FileContents::Status::TooLarge: throw ReadAbort{IdsNoDeviceOrBadTable, table + " is too large"};
         case FileContents::Status::NotOfFormat: throw ReadAbort{IdsNoDeviceOrBadTable, table + " is refused"};
         case FileContents::Status::OutOfMemory: throw std::bad_alloc();
+        case FileContents::Status::Busy: throw ReadAbort{IdsNoDeviceOrBadTable, table + " is being written"};
         }
         return std::nullopt;
     }
@@ -446,8 +447,9 @@ bool OpenProjectFile(CVX50TextDoc& doc, const std::string& path, bool& displaySe
         return false;
     }
     if (!file.IsRead()) {
-        const ProjectOpenFailure failure =
-            file.status == Status::OutOfMemory ? ProjectOpenFailure::OutOfMemory : UnreadableFileFailure(path);
+        const ProjectOpenFailure failure = file.status == Status::OutOfMemory ? ProjectOpenFailure::OutOfMemory
+            : file.status == Status::Busy                                     ? ProjectOpenFailure::Busy
+                                                                              : UnreadableFileFailure(path);
         qWarning("Project file %s cannot be read", path.c_str());
         CurrentUi().ShowMessageText(ProjectOpenFailureText(path, failure));
         return false;

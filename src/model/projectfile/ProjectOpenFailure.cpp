@@ -18,6 +18,10 @@ namespace {
 // does not go back (UTF-8).
 constexpr char kKeptCopyLead[] = "一次中断的保存留下的旧内容副本无法放回: ";
 
+// A file that another program has held locked for its write all the while
+// (UTF-8).
+constexpr char kBusyText[] = "另一个程序正在写入这个文件, 请稍后再试。";
+
 // The reason's line (UTF-8).
 const char* ReasonText(ProjectOpenFailure failure)
 {
@@ -28,6 +32,7 @@ const char* ReasonText(ProjectOpenFailure failure)
     case ProjectOpenFailure::ReadError: return "读取文件时出错。";
     case ProjectOpenFailure::NotAProjectFile: return "不是工程文件。";
     case ProjectOpenFailure::OutOfMemory: return "内存不足, 无法读入这个文件。";
+    case ProjectOpenFailure::Busy: return kBusyText;
     case ProjectOpenFailure::LongerThanItsHeaderAllows: return "文件已损坏: 它比文件头所允许的长。";
     case ProjectOpenFailure::Damaged: return "文件已损坏: 数据不合工程文件的格式。";
     }
@@ -55,6 +60,7 @@ const char* WriteReasonText(int error)
     case EISDIR:
     case ENXIO: return "这是文件夹或设备, 不是普通文件。";
     case ELOOP: return "符号链接不能跟随。";
+    case EWOULDBLOCK: return kBusyText;
     default: return "写入文件时出错。";
     }
 }

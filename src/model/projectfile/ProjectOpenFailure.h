@@ -15,6 +15,7 @@ enum class ProjectOpenFailure {
     ReadError,       // it opened but reading it failed
     NotAProjectFile, // it does not start as a project file
     OutOfMemory,     // the memory to hold it could not be had
+    Busy,            // another program wrote it all the while the open waited
     LongerThanItsHeaderAllows, // damaged: more bytes than its project can have
     Damaged,         // it breaks the layout, or holds records no project has
 };

@@ -67,6 +67,7 @@ bool Register(const QString& path)
                  qUtf8Printable(QDir::toNativeSeparators(path)),
                  file.status == Status::TooLarge          ? "too large"
                      : file.status == Status::OutOfMemory ? "too large for the memory left"
+                     : file.status == Status::Busy        ? "being written"
                                                           : "damaged");
         return false;
     }

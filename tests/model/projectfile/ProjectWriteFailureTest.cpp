@@ -1,5 +1,6 @@
 // A project file whose save was killed part way opens as the old or the new
-// project, never as a broken or mixed one; a save that is refused says which
+// project, never as a broken or mixed one, and so does one opened while
+// another run of the editor saves it; a save that is refused says which
 // file and why.
 
 #include "StringIds.h"
@@ -10,7 +11,10 @@
 #include "devices/AddressTableFile.h"
 #include "model/CVX50TextDoc.h"
 #include "model/projectfile/ProjectFile.h"
+#include "model/projectfile/ProjectOpenFailure.h"
+#include "support/KilledWrites.h"
 #include "support/RecordingUserInterface.h"
+#include "support/ScreenProjects.h"
 #include "support/TestFiles.h"
 #include "support/TracedChild.h"
 #include "support/UnprivilegedUser.h"
@@ -19,13 +23,19 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -50,6 +60,24 @@ protected:
         doc.DeviceName = "MYDEV";
         doc.ProtocolLibraryName = "ModBus Slave.dll";
         doc.Screens[0].Description = description;
+        const std::string path = PathOf("made.opf");
+        EXPECT_TRUE(SaveProjectFile(doc, path, true));
+        ui.messages.clear();
+        return ReadTestFile(path).value_or("");
+    }
+
+    // The bytes of a project of `count` screens of the device, each
+    // described by 900 times `letter`: a file of many blocks.
+    std::string ProjectOfScreens(int count, char letter)
+    {
+        std::vector<int> numbers;
+        for (int n = 1; n <= count; ++n)
+            numbers.push_back(n);
+        CVX50TextDoc doc = ProjectWithScreens(numbers, 1);
+        doc.DeviceName = "MYDEV";
+        doc.ProtocolLibraryName = "ModBus Slave.dll";
+        for (ScreenRecord& screen : doc.Screens)
+            screen.Description = std::string(900, letter);
         const std::string path = PathOf("made.opf");
         EXPECT_TRUE(SaveProjectFile(doc, path, true));
         ui.messages.clear();
@@ -206,4 +234,100 @@ TEST_F(ProjectWriteFailure, EveryNameOfAKilledSaveOpensAlike)
             ui.messages.clear();
         }
     }
+}
+
+namespace {
+
+// Whether `doc` is the project of `count` screens described by `letter`
+// (ProjectOfScreens).
+bool IsProjectOfScreens(const CVX50TextDoc& doc, std::size_t count, char letter)
+{
+    return doc.Screens.size() == count
+        && std::all_of(doc.Screens.begin(), doc.Screens.end(),
+                       [&](const ScreenRecord& s) { return s.Description == std::string(900, letter); });
+}
+
+} // namespace
+
+// Another run of the editor saves a project of two names (so in place) again
+// and again, a few milliseconds apart, with 120 screens and with 90 in
+// turn. Opens meanwhile each give one of the two projects whole: never a
+// refusal, never a mixture.
+TEST_F(ProjectWriteFailure, OpensDuringAnotherRunsSavesGiveAWholeProject)
+{
+    const std::string first = ProjectOfScreens(120, 'a');
+    const std::string second = ProjectOfScreens(90, 'b');
+    QTemporaryDir dir(InMemoryFolderTemplate());
+    const std::string path = dir.path().toStdString() + "/p.opf";
+    ASSERT_TRUE(WriteFileAtomically(path, first));
+    ASSERT_EQ(link(path.c_str(), (path + ".link").c_str()), 0);
+    int stop[2];
+    ASSERT_EQ(pipe(stop), 0);
+    const pid_t saver = fork();
+    if (saver == 0) {
+        close(stop[1]);
+        pollfd stopped{stop[0], POLLIN, 0};
+        for (int k = 0; poll(&stopped, 1, 3) == 0; ++k)
+            if (!WriteFileAtomically(path, k % 2 == 0 ? second : first))
+                _exit(1);
+        _exit(0);
+    }
+    close(stop[0]);
+    constexpr int kOpens = 100;
+    int whole = 0;
+    for (int k = 0; k < kOpens; ++k) {
+        CVX50TextDoc doc;
+        bool displaySetting = true;
+        whole += OpenProjectFile(doc, path, displaySetting)
+            && (IsProjectOfScreens(doc, 120, 'a') || IsProjectOfScreens(doc, 90, 'b'));
+    }
+    close(stop[1]);
+    EXPECT_EQ(EndOf(saver), 0);
+    EXPECT_EQ(whole, kOpens);
+    EXPECT_EQ(ui.messages.size(), 0u) << (ui.messages.empty() ? "" : Utf8FromGbk(ui.messages[0].gbkText));
+}
+
+// A run of the editor stopped while it held a project's lock for its save
+// (here the test holds it). Other runs' saves and opens wait for it, then
+// give up: each says that the file is busy, naming it, and the project
+// stays as it was, whether a save renames a new file over it or writes it
+// in place (it has a second name).
+TEST_F(ProjectWriteFailure, SaveAndOpenGiveUpOnAStuckSave)
+{
+    const std::string old = ProjectBytes("old");
+    const std::vector<std::string> paths = {PathOf("single.opf"), PathOf("linked.opf")};
+    std::vector<int> held;
+    for (const std::string& path : paths) {
+        ASSERT_TRUE(WriteFileAtomically(path, old));
+        held.push_back(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+        ASSERT_EQ(flock(held.back(), LOCK_EX), 0);
+    }
+    ASSERT_EQ(link(paths[1].c_str(), PathOf("link").c_str()), 0);
+    CVX50TextDoc doc;
+    doc.DeviceName = "MYDEV";
+    doc.Screens[0].Description = "new";
+
+    // Each save and open in a process of its own: their waits overlap.
+    std::vector<pid_t> runs;
+    for (const std::string& path : paths)
+        for (const bool save : {true, false}) {
+            const pid_t run = fork();
+            if (run == 0) {
+                CVX50TextDoc opened;
+                bool displaySetting = true;
+                const bool done = save ? SaveProjectFile(doc, path, true) : OpenProjectFile(opened, path, displaySetting);
+                const std::string busy = FileWriteFailureText(path, {EWOULDBLOCK, FileWriteResult::Concern::Target, path});
+                _exit(!done && ui.messages.size() == 1 && ui.messages[0].gbkText == busy ? 0 : 1);
+            }
+            runs.push_back(run);
+        }
+    for (const pid_t run : runs)
+        EXPECT_EQ(EndOf(run), 0);
+    for (const int fd : held)
+        close(fd);
+
+    for (const std::string& path : paths)
+        EXPECT_EQ(ReadTestFile(path), old) << path;
+    EXPECT_EQ(ReadTestFile(PathOf("link")), old);
+    EXPECT_EQ(TemporariesIn(m_folder.path().toStdString()), std::vector<std::string>{});
 }
