@@ -6,6 +6,7 @@
 #include "base/FileInPlace.h"
 #include "base/FileLock.h"
 #include "base/FilesBeside.h"
+#include "base/KilledWriteLeftovers.h"
 #include "base/PathParts.h"
 
 #include <cerrno>

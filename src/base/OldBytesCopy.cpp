@@ -320,3 +320,9 @@ bool InvalidateCopy(int copy)
 {
     return ::ftruncate(copy, 0) == 0 && ::fsync(copy) == 0;
 }
+
+void RetireCopy(const std::string& path, int copy)
+{
+    if (::unlink(path.c_str()) != 0)
+        InvalidateCopy(copy);
+}

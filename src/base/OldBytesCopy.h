@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include <sys/stat.h>
@@ -90,3 +91,9 @@ bool WriteBackOldBytes(int copy, std::uint64_t length, int to);
 // Makes the open copy fail the proof from now on: its bytes are cut away and
 // that is synced. False when that fails (errno tells why).
 bool InvalidateCopy(int copy);
+
+// Makes sure, as far as the system lets, that the copy at `path` (open as
+// `copy`, whose lock is held meanwhile) is gone: it is removed, or else cut
+// so that it fails the proof. For a copy that no longer applies: the file
+// holds the old or the new bytes whole.
+void RetireCopy(const std::string& path, int copy);

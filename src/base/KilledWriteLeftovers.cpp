@@ -1,0 +1,207 @@
+#include "base/KilledWriteLeftovers.h"
+
+#include "base/FileAccessList.h"
+#include "base/FileDescriptor.h"
+#include "base/FileLock.h"
+#include "base/FilesBeside.h"
+#include "base/OldBytesCopy.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <tuple>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace {
+
+using Concern = FileWriteResult::Concern;
+
+// The target, opened once and never by its name again: what is checked is
+// what is written.
+struct OpenTarget {
+    FileDescriptor fd{-1};
+    struct stat info {};
+    bool writable = false; // open for writing, and not write-protected
+
+    bool Exists() const { return fd.Get() >= 0; }
+    // Its status now.
+    const struct stat& Status()
+    {
+        ::fstat(fd.Get(), &info);
+        return info;
+    }
+};
+
+// Opens the regular file `target` without following a link, and locks it
+// (FileLock.h): for writing too, with the lock `kind`, when the user may
+// write it (as root too, a file that grants nobody write is
+// write-protected), else for reading, with the shared lock. Not open when
+// it is missing, the user may not read it, or another process held its
+// lock all the wait long (errno EWOULDBLOCK).
+OpenTarget OpenTargetFile(const std::string& target, int kind)
+{
+    OpenTarget file;
+    file.fd = OpenLockedFile(target, O_RDWR | O_NOFOLLOW, kind, file.info);
+    if (file.Exists())
+        file.writable = ::geteuid() != 0 || (file.info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+    else if (errno == EACCES || errno == EPERM || errno == EROFS || errno == ETXTBSY)
+        file.fd = OpenLockedFile(target, O_RDONLY | O_NOFOLLOW, LOCK_SH, file.info);
+    return file;
+}
+
+// Whether the name `target` still leads to the open file.
+bool NameLeadsTo(const std::string& target, const struct stat& file)
+{
+    struct stat info {};
+    return ::lstat(target.c_str(), &info) == 0 && info.st_dev == file.st_dev && info.st_ino == file.st_ino;
+}
+
+// Whether a file of status `info` may be a complete copy that a write left:
+// a regular file of one name that nobody but its owner may write, at least
+// as long as a closing mark. Anything else is no copy, whatever its name.
+bool MayBeACopy(const struct stat& info)
+{
+    return S_ISREG(info.st_mode) && info.st_nlink == 1 && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0
+        && static_cast<std::uint64_t>(info.st_size) >= ShortestCopy();
+}
+
+// Whose copies of the open target may go back into it: the user's own, and
+// those of a user who may write the target anyway (its owner, root, or one
+// its permissions let write), so that writing it back gives nobody more
+// than they had. Each maker is looked up once.
+class CopyMakers {
+public:
+    CopyMakers(const OpenTarget& file, uid_t user) : m_file(file), m_user(user) {}
+    bool Trusted(uid_t maker)
+    {
+        if (maker == m_user)
+            return true;
+        const auto known = m_trusted.find(maker);
+        if (known != m_trusted.end())
+            return known->second;
+        return m_trusted[maker] = UserMayWrite(maker, m_file.fd.Get(), m_file.info);
+    }
+
+private:
+    const OpenTarget& m_file;
+    uid_t m_user;
+    std::map<uid_t, bool> m_trusted;
+};
+
+// The user's own files first, then the latest: when copies of two killed
+// writes both fit, the newer goes back.
+void SortForPuttingBack(std::vector<FileLeftBeside>& leftovers, uid_t user)
+{
+    std::sort(leftovers.begin(), leftovers.end(), [user](const FileLeftBeside& a, const FileLeftBeside& b) {
+        return std::make_tuple(a.info.st_uid != user, -a.info.st_mtim.tv_sec, -a.info.st_mtim.tv_nsec)
+            < std::make_tuple(b.info.st_uid != user, -b.info.st_mtim.tv_sec, -b.info.st_mtim.tv_nsec);
+    });
+}
+
+// Writes the `length` old bytes of the copy back into the open target and
+// retires the copy. A write back that fails part way (a full disk) keeps
+// the copy, which still applies, and names it.
+FileWriteResult PutBack(const std::string& target, OpenTarget& file, const FileLeftBeside& left, int copy,
+                        std::uint64_t length)
+{
+    if (!file.writable)
+        return FileWriteResult::Failed(left.path, Concern::OldBytesCopy, EACCES);
+    if (!WriteBackOldBytes(copy, length, file.fd.Get()))
+        return FileWriteResult::Failed(left.path, Concern::OldBytesCopy);
+    RetireCopy(left.path, copy);
+    SyncFolderOf(target);
+    return {};
+}
+
+// Whether a copy of old bytes beside the target, which fits it as `fit`
+// says, can be of use no more: it does not apply to the file, or (under the
+// target's own name) its file is no longer in the folder, or it fails its
+// proof. Another file's copy stays for that file, and one of an earlier
+// version's write for the user to look at.
+bool NoLongerNeeded(const FileLeftBeside& left, CopyFit fit, int copy, const std::optional<CopyMark>& mark)
+{
+    switch (fit) {
+    case CopyFit::Applies: return false;
+    case CopyFit::DoesNotApply: return true;
+    case CopyFit::OtherFile: return left.ownName && !FolderHoldsFile(left.path, mark->file.device, mark->file.inode);
+    case CopyFit::NotComplete: return left.ownName && !IsEarlierCompleteCopy(copy);
+    }
+    return false;
+}
+
+// Removes the file left beside the target when it is the user's, once it
+// is sure that no live write holds it.
+void RemoveEnded(FileLeftBeside& left, uid_t user)
+{
+    if (left.info.st_uid == user && OpenLeftover(left).Get() >= 0)
+        ::unlink(left.path.c_str());
+}
+
+} // namespace
+
+FileWriteResult PutBackLeftovers(const std::string& target)
+{
+    // No write of the file runs while what it holds is judged and written.
+    OpenTarget file = OpenTargetFile(target, LOCK_EX);
+    if (!file.Exists() && errno == EWOULDBLOCK)
+        return FileWriteResult::Failed(target);
+    const bool missing = !file.Exists() && errno == ENOENT;
+    std::vector<FileLeftBeside> leftovers = LeftoversBeside(target);
+    // The user is looked up once: the folder may hold any number of files.
+    const uid_t user = ::geteuid();
+    SortForPuttingBack(leftovers, user);
+    CopyMakers makers(file, user);
+    bool putBack = false;
+    for (FileLeftBeside& left : leftovers) {
+        const bool own = left.info.st_uid == user;
+        if (left.role == BesideFile::NewContent || !MayBeACopy(left.info)) {
+            if (left.ownName)
+                RemoveEnded(left, user); // unfinished, cut short before its mark, or not the program's
+            continue;
+        }
+        // Another user's copy is only looked at when it may be trusted.
+        if (missing ? !own : !file.Exists() || !makers.Trusted(left.info.st_uid))
+            continue;
+        const FileDescriptor copy = OpenLeftover(left);
+        if (copy.Get() < 0 || !MayBeACopy(left.info))
+            continue;
+        const std::optional<CopyMark> mark = ReadCopyMark(copy.Get());
+        const CopyFit fit = !mark ? CopyFit::NotComplete
+            : missing             ? CopyFit::OtherFile
+                                  : FitOfCopy(copy.Get(), *mark, file.fd.Get(), file.Status());
+        if (fit == CopyFit::Applies && !putBack) {
+            const FileWriteResult result = PutBack(target, file, left, copy.Get(), mark->oldLength);
+            if (!result.Succeeded())
+                return result;
+            putBack = true;
+        }
+        if (own && NoLongerNeeded(left, fit, copy.Get(), mark))
+            ::unlink(left.path.c_str());
+    }
+    if (file.Exists() && !NameLeadsTo(target, file.Status()))
+        return FileWriteResult::Failed(target, Concern::Target, ENOENT);
+    return {};
+}
+
+std::vector<std::string> KeptCopiesOf(const std::string& target)
+{
+    std::vector<std::string> kept;
+    OpenTarget file = OpenTargetFile(target, LOCK_SH);
+    if (!file.Exists())
+        return kept;
+    for (FileLeftBeside& left : LeftoversBeside(target)) {
+        if (left.role != BesideFile::OldContent || !MayBeACopy(left.info))
+            continue;
+        const FileDescriptor copy = OpenLeftover(left);
+        if (copy.Get() < 0)
+            continue;
+        const std::optional<CopyMark> mark = ReadCopyMark(copy.Get());
+        if (mark ? FitOfCopy(copy.Get(), *mark, file.fd.Get(), file.Status()) == CopyFit::Applies
+                 : left.ownName && IsEarlierCompleteCopy(copy.Get()))
+            kept.push_back(left.path);
+    }
+    return kept;
+}
