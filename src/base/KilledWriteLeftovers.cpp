@@ -132,11 +132,16 @@ bool NoLongerNeeded(const FileLeftBeside& left, CopyFit fit, int copy, const std
     return false;
 }
 
-// Removes the file left beside the target when it is the user's, once it
-// is sure that no live write holds it.
+// Removes the user's own file left beside the target once it is sure that
+// no live write holds it, and keeps the lock until the name is gone: a
+// write that made the file, and takes its lock in between, then finds it
+// removed and draws another name (FilesBeside.h).
 void RemoveEnded(FileLeftBeside& left, uid_t user)
 {
-    if (left.info.st_uid == user && OpenLeftover(left).Get() >= 0)
+    if (left.info.st_uid != user)
+        return;
+    const FileDescriptor held = OpenLeftover(left);
+    if (held.Get() >= 0)
         ::unlink(left.path.c_str());
 }
 

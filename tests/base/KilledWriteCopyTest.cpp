@@ -17,14 +17,17 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -438,6 +441,15 @@ std::string FirstBlocksWritten(const std::string& old, const std::string& newer,
     return written < old.size() ? bytes + old.substr(written) : bytes;
 }
 
+// Whether the process `pid` is stopped in a call that removes a name.
+bool InRemoval(pid_t pid)
+{
+    std::ifstream call("/proc/" + std::to_string(pid) + "/syscall");
+    std::string number;
+    call >> number;
+    return number == std::to_string(SYS_unlink) || number == std::to_string(SYS_unlinkat);
+}
+
 } // namespace
 
 // A save of the previous version, killed after each of its blocks, left its
@@ -522,5 +534,62 @@ TEST(KilledWriteCopy, LargeFileGoesInAFewRunsOfWholeBlocks)
             end = at + length;
         }
         EXPECT_EQ(end, w.length);
+    }
+}
+
+// The open removes what killed saves left (an unfinished new file, a copy
+// cut short before its mark) while it holds the file's lock, and lets it go
+// only once the name is gone: a save that made a file under that name and
+// takes its lock in between must find it removed, never keep a file whose
+// name is about to go. The removal is slowed down here, and another process
+// tries the lock meanwhile.
+TEST(KilledWriteCopy, OpenHoldsALeftoversLockThroughItsRemoval)
+{
+    for (const char* ending : {"", ".old"}) {
+        SCOPED_TRACE(std::string("p.opf.tmp0123456789abcdef") + ending);
+        QTemporaryDir dir;
+        const std::string folder = dir.path().toStdString();
+        const std::string path = folder + "/p.opf";
+        const std::string leftover = path + ".tmp0123456789abcdef" + ending;
+        ASSERT_TRUE(WriteFileAtomically(path, "project"));
+        ASSERT_TRUE(PutBytes(leftover, ""));
+        ASSERT_EQ(chmod(leftover.c_str(), 0600), 0);
+
+        int pidPipe[2];
+        ASSERT_EQ(pipe(pidPipe), 0);
+        const pid_t probe = fork();
+        if (probe == 0) {
+            const int fd = open(leftover.c_str(), O_RDONLY | O_CLOEXEC);
+            pid_t opener = 0;
+            if (fd < 0 || read(pidPipe[0], &opener, sizeof opener) != sizeof opener)
+                _exit(3);
+            for (int wait = 0; wait < 20000; ++wait) {
+                if (InRemoval(opener)) {
+                    struct stat info {};
+                    const bool taken = flock(fd, LOCK_EX | LOCK_NB) == 0;
+                    _exit(taken && fstat(fd, &info) == 0 && info.st_nlink > 0 ? 1 : 0);
+                }
+                usleep(500);
+            }
+            _exit(2);
+        }
+        const TracedRun run = RunTraced(
+            [&] {
+                const pid_t self = getpid();
+                const bool told = write(pidPipe[1], &self, sizeof self) == sizeof self;
+                return told && PutBackKilledWrite(path).Succeeded() ? 0 : 1;
+            },
+            {"-e", "inject=unlink,unlinkat:delay_enter=1000000"});
+        if (!run.traced) {
+            kill(probe, SIGKILL);
+            EndOf(probe);
+            GTEST_SKIP() << "strace cannot trace a child here";
+        }
+        close(pidPipe[0]);
+        close(pidPipe[1]);
+        EXPECT_EQ(EndOf(probe), 0) << "the lock was free while the name was still there (1), "
+                                      "or the removal was not seen (2, 3)";
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(TemporariesIn(folder), std::vector<std::string>{});
     }
 }
