@@ -96,12 +96,12 @@ struct FileWriteResult {
 // the user may not give a new file, is written in place instead, with a
 // synced, complete copy of its old bytes kept beside it until the new ones
 // are synced (FileInPlace.h); the copy records what the write leaves, so
-// that it never goes back onto anything else. Nobody gains access to the file's bytes by a
-// write. The files made beside the target have random names that fit
-// wherever its own does (FilesBeside.h). Two writes of one file, or a write
-// and a read, take turns through the file's lock (FileLock.h): each write
-// lands whole, the later last; one that waits too long on another
-// process's fails as busy (EWOULDBLOCK).
+// that it never goes back onto anything else. Nobody gains access to the
+// file's bytes by a write. The files made beside the target have random
+// names that fit wherever its own does (FilesBeside.h). Two writes of one
+// file, or a write and a read, take turns through the file's lock
+// (FileLock.h): each write lands whole, the later last; one that waits too
+// long on another process's fails as busy (EWOULDBLOCK).
 //
 // Before writing, what earlier writes of the same target left behind when
 // they ended part way (a save killed) is cleared as PutBackKilledWrite does.
@@ -120,28 +120,33 @@ void LetWritesPastTheSizeLimitFail();
 // Makes the file at `path` whole again after a write of it ended part way
 // (a save killed): the old bytes that such a write kept beside the file are
 // put back into it and their copy removed, and its other leftovers are
-// removed. A copy goes back only onto what the write that made it left
-// there: the file's old bytes partly overwritten by that write's new ones;
+// removed. A copy goes back only onto what the write that made it can have
+// left there: the file's old bytes partly overwritten by that write's new
+// ones, block by block, with zeros where a crash lost a block's sectors or
+// the file cut short inside a block past the old end (a file-size limit);
 // onto anything else (another file put at the name, other bytes copied into
-// it, that write's new bytes whole) it never goes, and it then stops
-// nothing. Only a copy that proves itself complete, that a write of this
-// user or of one who may write the file anyway made, and that nobody else
-// may write, ever goes back (FileInPlace.h); other users' files stay as they
-// are and stop nothing, at about the cost of their status. The file is
-// opened once, locked against other writes (FileLock.h), and written
-// through that descriptor. A failure (Concern::OldBytesCopy) names a copy
-// that should go back and cannot: the user may not write the file, or the
-// write back fails part way (the copy then stays); one of the file itself
-// (Concern::Target): another process held its lock all the wait long
-// (EWOULDBLOCK), or the name led to another file at the end.
-// Nothing is done, and nothing reported, for a path that is not a regular
-// file. Copies beside the file under another of its names (a hard link) are
-// found as well, so that opening any name of a file does the same.
+// it, a block torn between the old and the new bytes, that write's new
+// bytes whole) it never goes, and it then stops nothing. A copy is removed
+// only once it is no longer the only place of anything (the file holds its
+// old or new bytes whole, or it proves incomplete); one whose file holds
+// something else, or whose file is not found, stays. Only a copy that
+// proves itself complete, that a write of this user or of one who may write
+// the file anyway made, and that nobody else may write, ever goes back
+// (KilledWriteLeftovers.h); other users' files stay as they are and stop
+// nothing, at about the cost of their status. The file is opened once,
+// locked against other writes (FileLock.h), and written through that
+// descriptor. A failure (Concern::OldBytesCopy) names a copy that should go
+// back and cannot: the user may not write the file, or the write back fails
+// part way (the copy then stays); one of the file itself (Concern::Target):
+// another process held its lock all the wait long (EWOULDBLOCK), or the
+// name led to another file at the end. Nothing is done, and nothing
+// reported, for a path that is not a regular file. Copies beside the file
+// under another of its names (a hard link) are found as well, so that
+// opening any name of a file does the same.
 FileWriteResult PutBackKilledWrite(const std::string& path);
 
-// The complete copies of old bytes beside the file at `path` that apply to
-// it but did not go back (another user's whom the user may not trust, one
-// that could not go back), and the user's own complete copies of an
-// earlier version's write: where the file's old bytes may still be, for a
-// file that reads as damaged. Empty for a path that is not a regular file.
+// The complete copies of old bytes beside the file at `path` that may still
+// be the only place of its old bytes (KeptCopiesOf, KilledWriteLeftovers.h):
+// where they may still be, for a file that reads as damaged. Empty for a
+// path that is not a regular file.
 std::vector<std::string> CopiesKeptBeside(const std::string& path);

@@ -151,23 +151,6 @@ std::vector<FileLeftBeside> LeftoversBeside(const std::string& target)
     return found;
 }
 
-bool FolderHoldsFile(const std::string& target, dev_t device, ino_t inode)
-{
-    const std::string folderPath = FolderOf(target);
-    std::vector<std::string> names;
-    DIR* folder = ::opendir(folderPath.c_str());
-    if (!folder)
-        return false;
-    while (const dirent* entry = ::readdir(folder))
-        if (entry->d_ino == inode)
-            names.push_back(folderPath + "/" + entry->d_name);
-    ::closedir(folder);
-    struct stat info {};
-    return std::any_of(names.begin(), names.end(), [&](const std::string& name) {
-        return ::lstat(name.c_str(), &info) == 0 && info.st_dev == device && info.st_ino == inode;
-    });
-}
-
 FileDescriptor OpenLeftover(FileLeftBeside& file)
 {
     const int access = file.info.st_uid == ::geteuid() ? O_RDWR : O_RDONLY;

@@ -47,10 +47,6 @@ struct FileLeftBeside {
 // files beside the target costs no more than their status.
 std::vector<FileLeftBeside> LeftoversBeside(const std::string& target);
 
-// Whether a name in the folder of `target` leads to the file `inode` of
-// `device` (no link followed).
-bool FolderHoldsFile(const std::string& target, dev_t device, ino_t inode);
-
 // The listed file opened (for writing too when the user owns it) and locked,
 // so that no other write takes it meanwhile, its status that of the file
 // opened; invalid when a live write holds it, another file took its name

@@ -10,7 +10,6 @@
 #include <map>
 #include <optional>
 #include <tuple>
-#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -68,29 +67,6 @@ bool MayBeACopy(const struct stat& info)
         && static_cast<std::uint64_t>(info.st_size) >= ShortestCopy();
 }
 
-// Whose copies of the open target may go back into it: the user's own, and
-// those of a user who may write the target anyway (its owner, root, or one
-// its permissions let write), so that writing it back gives nobody more
-// than they had. Each maker is looked up once.
-class CopyMakers {
-public:
-    CopyMakers(const OpenTarget& file, uid_t user) : m_file(file), m_user(user) {}
-    bool Trusted(uid_t maker)
-    {
-        if (maker == m_user)
-            return true;
-        const auto known = m_trusted.find(maker);
-        if (known != m_trusted.end())
-            return known->second;
-        return m_trusted[maker] = UserMayWrite(maker, m_file.fd.Get(), m_file.info);
-    }
-
-private:
-    const OpenTarget& m_file;
-    uid_t m_user;
-    std::map<uid_t, bool> m_trusted;
-};
-
 // The user's own files first, then the latest: when copies of two killed
 // writes both fit, the newer goes back.
 void SortForPuttingBack(std::vector<FileLeftBeside>& leftovers, uid_t user)
@@ -116,18 +92,20 @@ FileWriteResult PutBack(const std::string& target, OpenTarget& file, const FileL
     return {};
 }
 
-// Whether a copy of old bytes beside the target, which fits it as `fit`
-// says, can be of use no more: it does not apply to the file, or (under the
-// target's own name) its file is no longer in the folder, or it fails its
-// proof. Another file's copy stays for that file, and one of an earlier
-// version's write for the user to look at.
-bool NoLongerNeeded(const FileLeftBeside& left, CopyFit fit, int copy, const std::optional<CopyMark>& mark)
+// Whether the user's own copy of old bytes, which fits the target as `fit`
+// says, is of use no more: the file holds its old or new bytes whole, or
+// (under the target's own name) it fails its proof and is no complete copy
+// of an earlier version's write either, which stays for the user to look
+// at. A copy that finds the file holding anything else, or whose file is
+// not the target, may be the only place left of the old bytes.
+bool NoLongerNeeded(const FileLeftBeside& left, CopyFit fit, int copy)
 {
     switch (fit) {
-    case CopyFit::Applies: return false;
-    case CopyFit::DoesNotApply: return true;
-    case CopyFit::OtherFile: return left.ownName && !FolderHoldsFile(left.path, mark->file.device, mark->file.inode);
+    case CopyFit::OldOrNewWhole: return true;
     case CopyFit::NotComplete: return left.ownName && !IsEarlierCompleteCopy(copy);
+    case CopyFit::OtherFile:
+    case CopyFit::Applies:
+    case CopyFit::SomethingElse: return false;
     }
     return false;
 }
@@ -143,6 +121,38 @@ void RemoveEnded(FileLeftBeside& left, uid_t user)
     const FileDescriptor held = OpenLeftover(left);
     if (held.Get() >= 0)
         ::unlink(left.path.c_str());
+}
+
+// Whose copies of the open target may go back into it: the user's own, and
+// those of a user who may write the target anyway (its owner, root, or one
+// its permissions let write), so that writing it back gives nobody more
+// than they had. Each maker is looked up once.
+class CopyMakers {
+public:
+    CopyMakers(const OpenTarget& file, uid_t user) : m_file(file), m_user(user) {}
+    bool Trusted(uid_t maker)
+    {
+        if (maker == m_user)
+            return true;
+        const auto known = m_trusted.find(maker);
+        if (known != m_trusted.end())
+            return known->second;
+        return m_trusted[maker] = UserMayWrite(maker, m_file.fd.Get(), m_file.info);
+    }
+
+private:
+    const OpenTarget& m_file;
+    uid_t m_user;
+    std::map<uid_t, bool> m_trusted;
+};
+
+// How a copy of old bytes beside the target, opened as `copy` and closed
+// by `mark`, fits it.
+CopyFit FitOf(int copy, const std::optional<CopyMark>& mark, OpenTarget& file)
+{
+    if (!mark)
+        return CopyFit::NotComplete;
+    return file.Exists() ? FitOfCopy(copy, *mark, file.fd.Get(), file.Status()) : CopyFit::OtherFile;
 }
 
 } // namespace
@@ -174,17 +184,15 @@ FileWriteResult PutBackLeftovers(const std::string& target)
         if (copy.Get() < 0 || !MayBeACopy(left.info))
             continue;
         const std::optional<CopyMark> mark = ReadCopyMark(copy.Get());
-        const CopyFit fit = !mark ? CopyFit::NotComplete
-            : missing             ? CopyFit::OtherFile
-                                  : FitOfCopy(copy.Get(), *mark, file.fd.Get(), file.Status());
+        const CopyFit fit = FitOf(copy.Get(), mark, file);
         if (fit == CopyFit::Applies && !putBack) {
             const FileWriteResult result = PutBack(target, file, left, copy.Get(), mark->oldLength);
             if (!result.Succeeded())
                 return result;
             putBack = true;
+        } else if (own && NoLongerNeeded(left, fit, copy.Get())) {
+            ::unlink(left.path.c_str()); // while `copy` holds its lock
         }
-        if (own && NoLongerNeeded(left, fit, copy.Get(), mark))
-            ::unlink(left.path.c_str());
     }
     if (file.Exists() && !NameLeadsTo(target, file.Status()))
         return FileWriteResult::Failed(target, Concern::Target, ENOENT);
@@ -203,9 +211,9 @@ std::vector<std::string> KeptCopiesOf(const std::string& target)
         const FileDescriptor copy = OpenLeftover(left);
         if (copy.Get() < 0)
             continue;
-        const std::optional<CopyMark> mark = ReadCopyMark(copy.Get());
-        if (mark ? FitOfCopy(copy.Get(), *mark, file.fd.Get(), file.Status()) == CopyFit::Applies
-                 : left.ownName && IsEarlierCompleteCopy(copy.Get()))
+        const CopyFit fit = FitOf(copy.Get(), ReadCopyMark(copy.Get()), file);
+        if (fit == CopyFit::Applies || fit == CopyFit::SomethingElse
+            || (fit == CopyFit::NotComplete && left.ownName && IsEarlierCompleteCopy(copy.Get())))
             kept.push_back(left.path);
     }
     return kept;

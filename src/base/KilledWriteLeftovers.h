@@ -6,35 +6,40 @@
 #include <vector>
 
 // What writes in place (FileInPlace.h) that ended part way, a save killed,
-// left beside their file, and what becomes of it.
+// left beside their file, and what becomes of it. A copy of old bytes
+// (OldBytesCopy.h) is removed only once it is no longer the only place of
+// anything: its file holds that write's old or new bytes whole, or it is the
+// user's own copy, proven incomplete, that no live write holds. While its
+// file holds anything else, or cannot be found beside it, the copy stays.
 
 // Clears what writes of `target` (a regular file, or missing) left beside it
-// when they ended part way (a save killed). The target is opened once,
-// without following a link, and locked (FileLock.h: exclusively when it may
-// be written; busy, EWOULDBLOCK, when another process holds the lock too
-// long), and everything is decided on that open file and written through
-// it; when its name no longer leads to it at the end, this fails (ENOENT).
-// The user's own unfinished new files go. A copy of old
-// bytes goes back only when it applies (OldBytesCopy.h: the file holds a
-// mixture that the write which made it, or a put-back killed in turn, left)
-// and may be trusted: a regular file of one name that nobody but its maker
-// may write, made by this user or by a user who may write the target anyway
-// (its owner, root, or one its permissions let write), so that writing it
-// back gives nobody more than they had. At most one goes back, the user's
-// own and the latest first. A copy that does not apply (another file stands
-// at the name, or something else is in it, or the whole old or new bytes)
-// never goes back and stops nothing; the user's own is removed, as are the
-// user's own that fail their proof or whose file is gone. Other users'
-// files, copies of other files, copies of earlier versions' writes and the
-// names of earlier versions (with process ids) stay as they are; whether a
-// file may be a copy is decided from its status before it is opened, and
-// each maker is looked up once. Fails, naming the copy, when one that
-// applies cannot go back: the user may not write the target, or the write
-// back fails part way (a full disk; the copy stays and still applies).
+// when they ended part way. The target is opened once, without following a
+// link, and locked (FileLock.h: exclusively when it may be written; busy,
+// EWOULDBLOCK, when another process holds the lock too long), and
+// everything is decided on that open file and written through it; when its
+// name no longer leads to it at the end, this fails (ENOENT).
+// Each file beside it is held locked while it is decided on and removed.
+// The user's own unfinished new files go. A copy of old bytes goes back
+// when it applies (CopyFit::Applies: the file holds nothing but what the
+// write that made it, or a put-back killed in turn, left) and may be
+// trusted: a regular file of one name that nobody but its maker may write,
+// made by this user or by a user who may write the target anyway (its
+// owner, root, or one its permissions let write), so that writing it back
+// gives nobody more than they had. At most one goes back, the user's own
+// and the latest first. The user's own copies that are of use no more go
+// (the file holds their old or new bytes whole, or they fail their proof
+// under the target's own name); every other copy stays as it is and stops
+// nothing, as do other users' files, copies of earlier versions' writes and
+// the names of earlier versions (with process ids). Whether a file may be a
+// copy is decided from its status before it is opened, and each maker is
+// looked up once. Fails, naming the copy, when one that applies cannot go
+// back: the user may not write the target, or the write back fails part
+// way (a full disk; the copy stays and still applies).
 FileWriteResult PutBackLeftovers(const std::string& target);
 
-// The complete copies of old bytes beside `target` that apply to it and did
+// The complete copies of old bytes beside `target` that may still be the
+// only place of its old bytes: those of its file that apply to it but did
 // not go back (another user's whom the user may not trust, or one that
-// could not), and the user's own complete copies of an earlier version's
-// write: the paths of what may still hold the file's old bytes.
+// could not) or find it holding something else, and the user's own
+// complete copies of an earlier version's write.
 std::vector<std::string> KeptCopiesOf(const std::string& target);

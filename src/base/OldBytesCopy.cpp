@@ -25,6 +25,8 @@ constexpr std::uint64_t kRunBytes = 256 * kBlockBytes;
 // previous version's (hashed by bytes, read still).
 constexpr std::string_view kMarkMagic = "VX50cpw\n";
 constexpr std::string_view kByteHashMarkMagic = "VX50cpy\n";
+// What a disk writes whole, so what a crash can leave of a block.
+constexpr std::uint64_t kSectorBytes = 512;
 // The magic text, then the old and the new length, the file's device and
 // inode and the checksum, 8 bytes each, little-endian.
 constexpr std::size_t kMarkBytes = kMarkMagic.size() + 5 * 8;
@@ -140,43 +142,79 @@ bool EndAt(int fd, std::uint64_t length)
     return ::ftruncate(fd, static_cast<off_t>(length)) == 0 && ::fsync(fd) == 0;
 }
 
-// The old bytes of the copy against the file (size `size`), piece by piece:
-// whether the file holds a mixture of old and new pieces (`hashes`) that
-// is neither the whole old nor the whole new bytes. Adds the old bytes to
-// `checksum` as it goes, and stops at the first piece that fits neither;
-// nothing when a read of the copy fails.
-std::optional<bool> HoldsAMixture(int copy, const CopyMark& mark, const std::vector<std::uint64_t>& hashes, int file,
-                                  std::uint64_t size, Checksum& checksum)
+// Whether `bytes` are all zero: what a file system may leave of a block
+// whose writing a crash cut off.
+bool AllZero(std::string_view bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == 0; });
+}
+
+// Whether `held`, the bytes at `at` of a piece of the file that is neither
+// the old nor the new bytes', is what a block write cut off can have left
+// there. Below the old end (`old` the old bytes of the piece) each of its
+// sectors is the old bytes' or zeros: nothing but zeros in place of old
+// bytes. Beyond the old end it is zeros, or (`cut`: the file ends inside
+// it) the part of a new block that a file-size limit let through; none of
+// the old bytes ever lay there.
+bool IsUnfinished(std::string_view held, std::string_view old, std::uint64_t at, bool beyondOldEnd, bool cut)
+{
+    if (beyondOldEnd)
+        return cut || AllZero(held);
+    for (std::size_t from = 0; from < held.size();) {
+        const std::size_t to = std::min<std::size_t>(
+            held.size(), static_cast<std::size_t>((at + from) / kSectorBytes + 1) * kSectorBytes - at);
+        const std::string_view sector = held.substr(from, to - from);
+        if (sector != old.substr(from, to - from) && !AllZero(sector))
+            return false;
+        from = to;
+    }
+    return true;
+}
+
+// What the file (size `size`) holds against the copy's old bytes and the
+// new pieces' `hashes`, piece by piece; a file that cannot be read holds
+// none of these. Adds every old byte to `checksum` as it goes; the file's
+// pieces are read only while something is still to be learnt. Nothing
+// when a read of the copy fails.
+struct FileHolds {
+    bool oldWhole;
+    bool newWhole;
+    bool accountedFor; // each piece old, new or unfinished
+};
+std::optional<FileHolds> CompareWithFile(int copy, const CopyMark& mark, const std::vector<std::uint64_t>& hashes,
+                                         int file, std::uint64_t size, Checksum& checksum)
 {
     const Pieces pieces(mark.oldLength, mark.newLength);
-    if (size < std::min(mark.oldLength, mark.newLength) || size > pieces.Longer())
-        return false;
-    bool allOld = size == mark.oldLength;
-    bool allNew = size == mark.newLength;
+    FileHolds holds{size == mark.oldLength, size == mark.newLength, size <= pieces.Longer()};
     std::string old;
     std::string held;
     std::uint64_t index = 0;
     for (std::uint64_t at = 0; at < pieces.Longer(); at = pieces.EndOf(at), ++index) {
         const std::uint64_t end = pieces.EndOf(at);
         const bool inOld = at < mark.oldLength;
+        old.clear();
         if (inOld) {
             if (!ReadAt(copy, old, at, end - at))
                 return std::nullopt;
             checksum.Add(old);
         }
-        if (at >= size)
+        const bool looked = holds.oldWhole || holds.newWhole || holds.accountedFor;
+        if (at >= size || !looked)
+            continue; // nothing of it in the file, or nothing more to learn
+        const std::uint64_t heldEnd = std::min(end, size);
+        if (!ReadAt(file, held, at, heldEnd - at)) {
+            holds = {}; // it cannot be told: the copy may be all that is left
             continue;
-        // A write of whole pieces never ends the file inside one.
-        if (end > size || !ReadAt(file, held, at, end - at))
-            return false;
-        const bool isOld = inOld && held == old;
-        const bool isNew = at < mark.newLength && HashOf(mark.hash, held) == hashes[index];
-        if (!isOld && !isNew)
-            return false;
-        allOld = allOld && isOld;
-        allNew = allNew && isNew;
+        }
+        const bool whole = heldEnd == end;
+        const bool isOld = whole && inOld && held == old;
+        const bool isNew = whole && at < mark.newLength && HashOf(mark.hash, held) == hashes[index];
+        holds.oldWhole = holds.oldWhole && isOld;
+        holds.newWhole = holds.newWhole && isNew;
+        holds.accountedFor
+            = holds.accountedFor && (isOld || isNew || IsUnfinished(held, old, at, !inOld, !whole));
     }
-    return !allOld && !allNew;
+    return holds;
 }
 
 } // namespace
@@ -263,20 +301,18 @@ CopyFit FitOfCopy(int copy, const CopyMark& mark, int file, const struct stat& i
     for (std::size_t at = 0; at < record.size(); at += kHashBytes)
         hashes.push_back(LittleEndianAt(record, at, 8));
     Checksum checksum(mark.hash);
-    const std::optional<bool> mixture
-        = HoldsAMixture(copy, mark, hashes, file, static_cast<std::uint64_t>(info.st_size), checksum);
-    if (!mixture)
-        return CopyFit::NotComplete;
-    if (!*mixture)
-        return CopyFit::DoesNotApply; // unproved: it goes nowhere either way
+    const std::optional<FileHolds> holds
+        = CompareWithFile(copy, mark, hashes, file, static_cast<std::uint64_t>(info.st_size), checksum);
     std::string closing;
-    if (!ReadAt(copy, closing, mark.oldLength + record.size(), kMarkBytes))
+    if (!holds || !ReadAt(copy, closing, mark.oldLength + record.size(), kMarkBytes))
         return CopyFit::NotComplete;
     checksum.Add(record);
     checksum.Add(std::string_view(closing).substr(0, kChecksumAt));
     if (checksum.Value() != LittleEndianAt(closing, kChecksumAt, 8))
         return CopyFit::NotComplete;
-    return CopyFit::Applies;
+    if (holds->oldWhole || holds->newWhole)
+        return CopyFit::OldOrNewWhole;
+    return holds->accountedFor ? CopyFit::Applies : CopyFit::SomethingElse;
 }
 
 bool IsEarlierCompleteCopy(int copy)

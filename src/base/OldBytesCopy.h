@@ -23,6 +23,8 @@
 // way leaves whole blocks, each the old or the new bytes'. What the file may
 // then hold is known from the copy alone: its pieces (the blocks, the one
 // that holds the shorter end split there) each the old or the new bytes'.
+// A crash or a file-size limit may also leave a block unfinished: zeros in
+// place of some of its 512-byte sectors, or the file ending inside it.
 
 // Which file a copy was made of.
 struct FileIdentity {
@@ -62,14 +64,23 @@ std::optional<std::uint64_t> MakeOldBytesCopy(int from, const FileIdentity& file
 std::optional<CopyMark> ReadCopyMark(int copy);
 
 // What a copy with the mark `mark` is to the open file `file` (status
-// `info`), once it is proved.
+// `info`).
 enum class CopyFit {
-    NotComplete,  // it fails the proof: cut short, emptied, changed or retired
-    OtherFile,    // a copy of another file
-    DoesNotApply, // the file holds neither a mixture that the write (or a
-                  // put-back killed in turn) can have left, nor less than
-                  // the whole old or new bytes: something else was put there
-    Applies,      // the file holds such a mixture: the old bytes go back
+    NotComplete,   // it fails the proof: cut short, emptied, changed or retired
+    OtherFile,     // a copy of another file
+    OldOrNewWhole, // the file holds the write's old or new bytes whole: the
+                   // copy is of use no more
+    Applies,       // the file holds nothing but what the write (or a
+                   // put-back killed in turn) can have left: each piece the
+                   // old or the new bytes', or unfinished (below the old
+                   // end each sector the old bytes' or zeros; beyond it
+                   // zeros, or the file's cut end). The copy is proved and
+                   // the old bytes go back: nothing is lost but the new
+                   // bytes of a write that did not finish.
+    SomethingElse, // the file holds anything else (another project copied
+                   // into it, a block torn between the old and the new
+                   // bytes, a later save): the copy is proved and may be
+                   // the only place left of the old bytes
 };
 CopyFit FitOfCopy(int copy, const CopyMark& mark, int file, const struct stat& info);
 
@@ -94,6 +105,6 @@ bool InvalidateCopy(int copy);
 
 // Makes sure, as far as the system lets, that the copy at `path` (open as
 // `copy`, whose lock is held meanwhile) is gone: it is removed, or else cut
-// so that it fails the proof. For a copy that no longer applies: the file
-// holds the old or the new bytes whole.
+// so that it fails the proof. For a copy of use no more: the file holds the
+// old or the new bytes whole.
 void RetireCopy(const std::string& path, int copy);

@@ -32,20 +32,18 @@
 
 namespace {
 
-// Writes `bytes` into the file at `path` the way a copy does (open with
-// `flags`, write, close), not through the program.
-bool PutBytes(const std::string& path, const std::string& bytes, int flags = O_CREAT | O_EXCL)
-{
-    const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC | flags, 0644);
-    const bool written = fd >= 0 && write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-    return close(fd) == 0 && written;
-}
-
 // A project with a second name (so saved in place) in `folder`.
 bool LinkedProject(const std::string& folder, const std::string& bytes)
 {
     return WriteFileAtomically(folder + "/p.opf", bytes)
         && link((folder + "/p.opf").c_str(), (folder + "/link").c_str()) == 0;
+}
+
+// Makes `folder` anew, holding a project of two names with `bytes`.
+bool FreshLinkedProject(const std::string& folder, const std::string& bytes)
+{
+    std::filesystem::remove_all(folder);
+    return mkdir(folder.c_str(), 0755) == 0 && LinkedProject(folder, bytes);
 }
 
 // The strace options that kill a save (`plain`: the calls of one that ran
@@ -85,6 +83,9 @@ std::vector<std::vector<std::string>> KillsBeforeChanges(const std::vector<std::
 // the name: renamed over it, copied into it, or after removing it. The open
 // of the name leaves the other project as it is, byte for byte; the broken
 // file's other name, where it still leads there, gets its old bytes back.
+// Where the other project went into the broken file itself, the copy stays,
+// the only place left of the old bytes: named for the file's refusal, and
+// opening as the old bytes.
 TEST(KilledWriteCopy, GoesBackOnlyOntoWhatTheKilledSaveLeft)
 {
     const std::string old = Pattern(5 * 4096 + 300, 'o');
@@ -133,13 +134,20 @@ TEST(KilledWriteCopy, GoesBackOnlyOntoWhatTheKilledSaveLeft)
             ASSERT_TRUE(broken != old && broken != newer);
             ASSERT_TRUE(way.put(folder));
 
+            const std::string copy = CopiesIn(folder)[0];
+
             EXPECT_TRUE(PutBackKilledWrite(path).Succeeded());
             EXPECT_TRUE(ReadTestFile(path) == other);
             EXPECT_TRUE(ReadTestFile(folder + "/link") == (way.sameFile ? other : broken));
             EXPECT_TRUE(PutBackKilledWrite(folder + "/link").Succeeded());
             EXPECT_TRUE(ReadTestFile(folder + "/link") == (way.sameFile ? std::optional(other) : std::optional(old)));
             EXPECT_TRUE(ReadTestFile(path) == other);
-            EXPECT_EQ(TemporariesIn(folder), std::vector<std::string>{});
+            if (!way.sameFile) {
+                EXPECT_EQ(TemporariesIn(folder), std::vector<std::string>{});
+                continue;
+            }
+            EXPECT_EQ(CopiesIn(folder), std::vector<std::string>{copy});
+            EXPECT_EQ(CopiesKeptBeside(folder + "/link"), std::vector<std::string>{copy});
         }
     }
 }
@@ -161,10 +169,7 @@ TEST(KilledWriteCopy, EveryKillLeavesTheOldOrTheNewBytes)
         QTemporaryDir dir;
         const std::string folder = dir.path().toStdString() + "/f";
         const std::string path = folder + "/p.opf";
-        const auto fresh = [&] {
-            std::filesystem::remove_all(folder);
-            return mkdir(folder.c_str(), 0755) == 0 && LinkedProject(folder, old);
-        };
+        const auto fresh = [&] { return FreshLinkedProject(folder, old); };
         const auto save = [&] { return WriteFileAtomically(path, newer) ? 0 : 1; };
         const auto reopen = [&] { return PutBackKilledWrite(path).Succeeded() ? 0 : 1; };
         const auto wholeAfterOpen = [&] {
@@ -393,6 +398,154 @@ TEST(KilledWriteCopy, OtherUsersFilesDoNotStopTheOwner)
         EXPECT_TRUE(ReadTestFile(folder + "/link") == newer);
         EXPECT_EQ(TemporariesIn(folder).size(), static_cast<std::size_t>(c.planted));
     }
+}
+
+// Under a file-size limit that is not a multiple of the block size, a save
+// of a hard-linked project grows the file to the limit, inside a block, and
+// is killed by the next write. The open gives the old project back and
+// removes the copy: the part of the block that the limit let through lies
+// past the old end, where none of the old bytes ever were.
+TEST(KilledWriteCopy, SaveCutInsideABlockByAFileSizeLimitGoesBack)
+{
+    const std::string old = Pattern(2 * 4096 + 100, 'o');
+    const std::string newer = Pattern(8 * 4096, 'n');
+    for (const rlim_t limit : {3 * 4096 + 1000, 5 * 4096 + 17, 7 * 4096 + 4095}) {
+        SCOPED_TRACE("limit " + std::to_string(limit));
+        QTemporaryDir dir;
+        const std::string folder = dir.path().toStdString();
+        const std::string path = folder + "/p.opf";
+        ASSERT_TRUE(LinkedProject(folder, old));
+        ASSERT_EQ(LimitedSave(geteuid(), getegid(), path, newer, limit, true), kKilled);
+        ASSERT_EQ(std::filesystem::file_size(path), limit);
+        ASSERT_EQ(CopiesIn(folder).size(), 1u);
+
+        EXPECT_TRUE(PutBackKilledWrite(path).Succeeded());
+        EXPECT_EQ(ReadTestFile(path), old);
+        EXPECT_EQ(ReadTestFile(folder + "/link"), old);
+        EXPECT_EQ(TemporariesIn(folder), std::vector<std::string>{});
+    }
+}
+
+namespace {
+
+// What a crash or a file-size limit leaves of the block that a killed save
+// was writing: torn (its first sectors the new bytes', the rest as they
+// were), zeroed, or cut short after its first bytes.
+enum class BlockDamage { Torn, Zeroed, Cut };
+
+// Damages the block that the save of `newer`, killed, left the file at
+// `path` writing: the first block that does not hold the new bytes. False
+// when every block does.
+bool DamageNextBlock(const std::string& path, const std::string& newer, BlockDamage damage)
+{
+    const std::optional<std::string> bytes = ReadTestFile(path);
+    std::size_t at = 0;
+    while (bytes && at < newer.size() && bytes->compare(at, 4096, newer, at, 4096) == 0)
+        at += 4096;
+    if (!bytes || at >= newer.size())
+        return false;
+    const std::string block = newer.substr(at, 4096);
+    const std::string written = damage == BlockDamage::Zeroed ? std::string(block.size(), '\0')
+        : damage == BlockDamage::Torn                          ? block.substr(0, 1024)
+                                                               : block.substr(0, block.size() / 2 + 3);
+    const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    const auto size = static_cast<ssize_t>(written.size());
+    bool done = fd >= 0 && pwrite(fd, written.data(), written.size(), static_cast<off_t>(at)) == size;
+    // A torn block's unwritten sectors past the old end hold zeros.
+    if (damage == BlockDamage::Torn && bytes->size() < at + block.size())
+        done = done && ftruncate(fd, static_cast<off_t>(at + block.size())) == 0;
+    return close(fd) == 0 && done;
+}
+
+// Whether the copy at `path` is closed by its mark: complete, unless changed.
+bool HasClosingMark(const std::string& path)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool marked = fd >= 0 && ReadCopyMark(fd).has_value();
+    close(fd);
+    return marked;
+}
+
+} // namespace
+
+// A save of a hard-linked project is killed before each of its calls that
+// change files, and the block it was writing is then torn, zeroed or cut
+// short, as a crash or a file-size limit leaves it. The open gives the old
+// or the new bytes whole (a zeroed block, or a cut past the old end, always
+// gives the old back), or leaves the file as it is, its copy kept and named
+// for its refusal. A copy goes only with the file whole.
+TEST(KilledWriteCopy, DamagedBlockAfterEachKillGoesBackOrStaysNamed)
+{
+    const std::string old = Pattern(3 * 4096 + 700, 'o');
+    const std::string newer = Pattern(5 * 4096 + 300, 'n');
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString() + "/f";
+    const std::string path = folder + "/p.opf";
+    const auto fresh = [&] { return FreshLinkedProject(folder, old); };
+    const auto save = [&] { return WriteFileAtomically(path, newer) ? 0 : 1; };
+    ASSERT_TRUE(fresh());
+    const TracedRun plain = RunTraced(save);
+    if (!plain.traced)
+        GTEST_SKIP() << "strace cannot trace a child here";
+    int cameBack = 0;
+    int named = 0;
+    for (const std::vector<std::string>& kill : KillsBeforeChanges(plain.calls)) {
+        for (const BlockDamage damage : {BlockDamage::Torn, BlockDamage::Zeroed, BlockDamage::Cut}) {
+            SCOPED_TRACE(kill[1] + ", damage " + std::to_string(static_cast<int>(damage)));
+            ASSERT_TRUE(fresh());
+            ASSERT_TRUE(RunTraced(save, kill).traced);
+            const std::vector<std::string> copies = CopiesIn(folder);
+            if (copies.size() != 1 || !HasClosingMark(copies[0]) || !DamageNextBlock(path, newer, damage))
+                continue; // no complete copy yet, or nothing left to damage
+            const std::optional<std::string> damaged = ReadTestFile(path);
+            const bool pastTheOldEnd
+                = damaged->size() > old.size() && damaged->compare(0, old.size(), newer, 0, old.size()) == 0;
+
+            EXPECT_TRUE(PutBackKilledWrite(path).Succeeded());
+            const std::optional<std::string> bytes = ReadTestFile(path);
+            EXPECT_EQ(ReadTestFile(folder + "/link"), bytes);
+            if (bytes == old || bytes == newer) {
+                EXPECT_EQ(TemporariesIn(folder), std::vector<std::string>{});
+                ++cameBack;
+                continue;
+            }
+            EXPECT_TRUE(damage == BlockDamage::Torn || (damage == BlockDamage::Cut && !pastTheOldEnd));
+            EXPECT_EQ(bytes, damaged);
+            EXPECT_EQ(CopiesIn(folder), copies);
+            EXPECT_EQ(CopiesKeptBeside(path), copies);
+            ++named;
+        }
+    }
+    EXPECT_GT(cameBack, 0);
+    EXPECT_GT(named, 0);
+}
+
+// A broken project is moved with all its names to another folder, and
+// another project is saved under its old name, twice. The copy of the
+// broken project's old bytes stays, the only place left of them; brought
+// back beside it, the broken file is refused naming the copy.
+TEST(KilledWriteCopy, CopyOfAProjectMovedAwayStays)
+{
+    const std::string old = Pattern(3 * 4096 + 5, 'o');
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString() + "/f";
+    const std::string away = dir.path().toStdString() + "/away";
+    const std::string path = folder + "/p.opf";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(away.c_str(), 0755), 0);
+    ASSERT_TRUE(LinkedProject(folder, old));
+    ASSERT_EQ(LimitedSave(geteuid(), getegid(), path, Pattern(6 * 4096, 'n'), 5 * 4096 + 300, true), kKilled);
+    const std::vector<std::string> copies = CopiesIn(folder);
+    ASSERT_EQ(copies.size(), 1u);
+    for (const char* name : {"/p.opf", "/link"})
+        ASSERT_EQ(rename((folder + name).c_str(), (away + name).c_str()), 0);
+
+    EXPECT_TRUE(WriteFileAtomically(path, "another project"));
+    EXPECT_TRUE(WriteFileAtomically(path, "another project, saved again"));
+    EXPECT_EQ(CopiesIn(folder), copies);
+
+    ASSERT_EQ(rename((away + "/link").c_str(), (folder + "/link").c_str()), 0);
+    EXPECT_EQ(CopiesKeptBeside(folder + "/link"), copies);
 }
 
 namespace {

@@ -215,8 +215,9 @@ TEST(KilledWrite, LinkTheSystemWouldNotFollowIsNotWrittenThrough)
 // and the group, as the file may, and written by nobody but him. The owner
 // may trust it, as he may write the file anyway: her open puts her old
 // bytes back and her save then saves. In her own folder she removes his
-// copy; in root's sticky folder she may not, and it stays, stopping nothing
-// (it no longer applies to her file), until his next open removes it.
+// copy; in root's sticky folder she may not, and it stays, stopping
+// nothing: once her save replaced the old bytes it is the only place left
+// of them, and his next open leaves it for the users to remove.
 TEST(KilledWrite, GroupMembersKilledSaveLeavesTheOwnerHerOldBytes)
 {
     if (geteuid() != 0)
@@ -260,7 +261,7 @@ TEST(KilledWrite, GroupMembersKilledSaveLeavesTheOwnerHerOldBytes)
         EXPECT_EQ(ReadTestFile(path), std::optional<std::string>("her new project"));
         EXPECT_EQ(InChildAs(kUnprivilegedUser, kUnprivilegedGroup, putBack), 0);
         EXPECT_EQ(ReadTestFile(path), std::optional<std::string>("her new project"));
-        EXPECT_EQ(TemporariesIn(folder), std::vector<std::string>{});
+        EXPECT_EQ(TemporariesIn(folder), sticky ? copies : std::vector<std::string>{});
     }
 }
 

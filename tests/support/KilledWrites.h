@@ -5,7 +5,10 @@
 // processes as other users, under a file-size limit, on a small file
 // system. Several need root. Header-only.
 
+#include "base/FileDescriptor.h"
 #include "base/FileIo.h"
+#include "base/FilesBeside.h"
+#include "base/OldBytesCopy.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -14,6 +17,7 @@
 #include <csignal>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <fcntl.h>
@@ -117,6 +121,32 @@ inline std::string Pattern(std::size_t size, char seed)
     for (std::size_t k = 0; k < size; ++k)
         bytes[k] = static_cast<char>(seed + static_cast<char>(k / 4096 * 7 + k % 251));
     return bytes;
+}
+
+// Writes `bytes` into the file at `path` the way a copy command does (open
+// with `flags`, write, close), not through the program: a new file by
+// default, with O_TRUNC into the file itself.
+inline bool PutBytes(const std::string& path, std::string_view bytes, int flags = O_CREAT | O_EXCL)
+{
+    const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC | flags, 0644);
+    const bool written = fd >= 0 && write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    return close(fd) == 0 && written;
+}
+
+// What a save of `newBytes` in place of the file at `path` leaves when it is
+// killed once its copy of the old bytes is complete, before it writes the
+// file: the copy beside the file (its path; empty when it cannot be made)
+// and the file as it was. A test then writes into the file what the save
+// would have, or what a crash or a file-size limit would leave of that.
+inline std::string CopyOfASaveKilledBeforeItsWrite(const std::string& path, std::string_view newBytes)
+{
+    struct stat info {};
+    const FileDescriptor file(OpenRegularFile(path, O_RDWR, info));
+    std::string copyPath;
+    const FileDescriptor copy(CreateFileBeside(path, BesideFile::OldContent, 0600, copyPath));
+    if (file.Get() < 0 || copy.Get() < 0 || !MakeOldBytesCopy(file.Get(), FileIdentity::Of(info), newBytes, copy.Get()))
+        return "";
+    return copyPath;
 }
 
 inline std::vector<std::string> CopiesIn(const std::string& folder)

@@ -10,6 +10,7 @@
 #include "base/StringTable.h"
 #include "devices/AddressTableFile.h"
 #include "model/CVX50TextDoc.h"
+#include "model/ScreenCommands.h"
 #include "model/projectfile/ProjectFile.h"
 #include "model/projectfile/ProjectOpenFailure.h"
 #include "support/KilledWrites.h"
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -34,6 +36,7 @@
 #include <poll.h>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -330,4 +333,41 @@ TEST_F(ProjectWriteFailure, SaveAndOpenGiveUpOnAStuckSave)
         EXPECT_EQ(ReadTestFile(path), old) << path;
     EXPECT_EQ(ReadTestFile(PathOf("link")), old);
     EXPECT_EQ(TemporariesIn(m_folder.path().toStdString()), std::vector<std::string>{});
+}
+
+// Under a file-size limit that is not a multiple of the block size, the
+// program's save of a hard-linked project is killed inside a block, where
+// the limit cut its write (a save that ignores the limit's signal fails
+// instead, and puts the old bytes back itself). The next open gives the old
+// project.
+TEST_F(ProjectWriteFailure, OpenAfterASaveCutByAFileSizeLimitGivesTheOldProject)
+{
+    const std::string description(600, 'o');
+    const std::string old = ProjectBytes(description);
+    const std::string folder = PathOf("limited");
+    const std::string path = folder + "/p.opf";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    ASSERT_TRUE(WriteFileAtomically(path, old));
+    ASSERT_EQ(link(path.c_str(), (folder + "/link").c_str()), 0);
+    CVX50TextDoc larger;
+    larger.DeviceName = "MYDEV";
+    larger.ProtocolLibraryName = "ModBus Slave.dll";
+    for (int number = 2; number <= 20; ++number)
+        CreateScreen(larger, number, std::string(900, 'n'), false);
+    const rlim_t limit = old.size() + 2 * 4096 + 777;
+    const int saved = InChildAs(geteuid(), getegid(), [&] {
+        const rlimit size{limit, limit};
+        std::signal(SIGXFSZ, SIG_DFL);
+        return setrlimit(RLIMIT_FSIZE, &size) == 0 && SaveProjectFile(larger, path, true) ? 0 : 1;
+    });
+    ASSERT_EQ(saved, kKilled);
+    ASSERT_EQ(std::filesystem::file_size(path), limit);
+
+    CVX50TextDoc doc;
+    bool displaySetting = true;
+    EXPECT_TRUE(OpenProjectFile(doc, path, displaySetting));
+    EXPECT_EQ(doc.Screens.size(), 1u);
+    EXPECT_EQ(doc.Screens[0].Description, description);
+    EXPECT_EQ(ReadTestFile(folder + "/link"), old);
+    EXPECT_EQ(TemporariesIn(folder), std::vector<std::string>{});
 }
