@@ -2,8 +2,10 @@
 // saves leave beside a file, where anyone may put files: the input is a copy
 // and the file it may go back into (first the copy's length, 4 bytes
 // little-endian, then the copy, then the file). Every input must end in a
-// fit or a refusal, never in a crash or a sanitizer report, and a copy that
-// applies must make the file its old bytes when it is written back.
+// fit or a refusal, never in a crash or a sanitizer report; a copy that
+// applies must make the file its old bytes when it is written back, and a
+// copy read as the file it was made of must give the bytes before its
+// record and mark.
 #include "base/ByteOrder.h"
 #include "base/FileDescriptor.h"
 #include "base/OldBytesCopy.h"
@@ -53,9 +55,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const FileDescriptor copy = FileOf(copyBytes);
     const FileDescriptor file = FileOf(input.substr(4 + copyLength));
     IsEarlierCompleteCopy(copy.Get());
+    const std::optional<std::string> old = OldBytesOfCopy(copy.Get(), FileFormat{1 << 20});
+    if (old && !copyBytes.starts_with(*old))
+        std::abort();
     std::optional<CopyMark> mark = ReadCopyMark(copy.Get());
     if (!mark)
         return 0;
+    if (old && old->size() != mark->oldLength)
+        std::abort();
     struct stat info {};
     if (::fstat(file.Get(), &info) != 0)
         std::abort();

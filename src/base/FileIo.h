@@ -145,8 +145,30 @@ void LetWritesPastTheSizeLimitFail();
 // opening any name of a file does the same.
 FileWriteResult PutBackKilledWrite(const std::string& path);
 
-// The complete copies of old bytes beside the file at `path` that may still
-// be the only place of its old bytes (KeptCopiesOf, KilledWriteLeftovers.h):
-// where they may still be, for a file that reads as damaged. Empty for a
-// path that is not a regular file.
-std::vector<std::string> CopiesKeptBeside(const std::string& path);
+// A copy of a file's old bytes that a write ended part way kept beside it.
+struct KeptCopy {
+    enum class State {
+        Readable,
+        Unreadable, // the user may not read it (root's, on a file system
+                    // that keeps no ACLs)
+        Busy,       // a live write holds it
+    };
+    std::string path;
+    State state = State::Readable;
+};
+
+// The copies of old bytes beside the file at `path` that could go back into
+// it (the user's own, or a maker's who may write it) and may still be the
+// only place of its old bytes: where they may still be, for a file that
+// reads as damaged (KeptCopiesOf, KilledWriteLeftovers.h). A copy whose file
+// went to another name is found too. Empty for a path that is not a regular
+// file.
+std::vector<KeptCopy> CopiesKeptBeside(const std::string& path);
+
+// The old bytes that the file at `path` holds when it is a complete copy of
+// them that a write kept (OldBytesOfCopy): such a copy, named by a damaged
+// file's refusal, reads as the file it was made of. Its closing mark is read
+// first, then the start of the old bytes, which are read whole only when
+// they may be a file of `format`. Nothing for any other file, or when the
+// memory to hold them cannot be had.
+std::optional<std::string> OldBytesKeptIn(const std::string& path, const FileFormat& format);

@@ -7,11 +7,13 @@
 #include "base/FileLock.h"
 #include "base/FilesBeside.h"
 #include "base/KilledWriteLeftovers.h"
+#include "base/OldBytesCopy.h"
 #include "base/PathParts.h"
 
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -197,8 +199,21 @@ FileWriteResult PutBackKilledWrite(const std::string& path)
     return target ? PutBackLeftovers(*target) : FileWriteResult{};
 }
 
-std::vector<std::string> CopiesKeptBeside(const std::string& path)
+std::vector<KeptCopy> CopiesKeptBeside(const std::string& path)
 {
     const std::optional<std::string> target = RegularTarget(path);
-    return target ? KeptCopiesOf(*target) : std::vector<std::string>{};
+    return target ? KeptCopiesOf(*target) : std::vector<KeptCopy>{};
+}
+
+std::optional<std::string> OldBytesKeptIn(const std::string& path, const FileFormat& format)
+{
+    struct stat info {};
+    const FileDescriptor copy(OpenRegularFile(path, O_RDONLY, info));
+    if (copy.Get() < 0)
+        return std::nullopt;
+    try {
+        return OldBytesOfCopy(copy.Get(), format);
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
 }

@@ -158,9 +158,12 @@ FileDescriptor OpenLeftover(FileLeftBeside& file)
     struct stat opened {};
     if (fd.Get() < 0)
         return fd;
-    if (::fstat(fd.Get(), &opened) != 0 || opened.st_dev != file.info.st_dev || opened.st_ino != file.info.st_ino
-        || ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
-        errno = EBUSY;
+    if (::fstat(fd.Get(), &opened) != 0 || opened.st_dev != file.info.st_dev || opened.st_ino != file.info.st_ino) {
+        errno = ENOENT;
+        return FileDescriptor(-1);
+    }
+    if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
+        errno = EWOULDBLOCK;
         return FileDescriptor(-1);
     }
     file.info = opened;

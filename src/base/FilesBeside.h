@@ -49,8 +49,10 @@ std::vector<FileLeftBeside> LeftoversBeside(const std::string& target);
 
 // The listed file opened (for writing too when the user owns it) and locked,
 // so that no other write takes it meanwhile, its status that of the file
-// opened; invalid when a live write holds it, another file took its name
-// since it was listed, or the user may not open it (errno EACCES or EPERM).
+// opened. Invalid when a live write holds it (errno EWOULDBLOCK), another
+// file took its name since it was listed (ENOENT), or the user may not open
+// it (EACCES or EPERM). The lock lasts as long as the descriptor: a file is
+// removed while it is held.
 FileDescriptor OpenLeftover(FileLeftBeside& file);
 
 // Makes the folder's latest changes of names reach the disk. Best effort: a

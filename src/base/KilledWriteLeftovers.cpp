@@ -199,22 +199,28 @@ FileWriteResult PutBackLeftovers(const std::string& target)
     return {};
 }
 
-std::vector<std::string> KeptCopiesOf(const std::string& target)
+std::vector<KeptCopy> KeptCopiesOf(const std::string& target)
 {
-    std::vector<std::string> kept;
+    std::vector<KeptCopy> kept;
     OpenTarget file = OpenTargetFile(target, LOCK_SH);
     if (!file.Exists())
         return kept;
+    CopyMakers makers(file, ::geteuid());
     for (FileLeftBeside& left : LeftoversBeside(target)) {
-        if (left.role != BesideFile::OldContent || !MayBeACopy(left.info))
-            continue;
+        if (left.role != BesideFile::OldContent || !MayBeACopy(left.info) || !makers.Trusted(left.info.st_uid))
+            continue; // no copy, or one that could never go back
         const FileDescriptor copy = OpenLeftover(left);
-        if (copy.Get() < 0)
+        if (copy.Get() < 0) {
+            // Only the target's name tells, unread, whose copy it is.
+            const bool busy = errno == EWOULDBLOCK;
+            if (left.ownName && (busy || errno == EACCES || errno == EPERM))
+                kept.push_back({left.path, busy ? KeptCopy::State::Busy : KeptCopy::State::Unreadable});
             continue;
+        }
         const CopyFit fit = FitOf(copy.Get(), ReadCopyMark(copy.Get()), file);
         if (fit == CopyFit::Applies || fit == CopyFit::SomethingElse
             || (fit == CopyFit::NotComplete && left.ownName && IsEarlierCompleteCopy(copy.Get())))
-            kept.push_back(left.path);
+            kept.push_back({left.path, KeptCopy::State::Readable});
     }
     return kept;
 }

@@ -37,9 +37,12 @@
 // way (a full disk; the copy stays and still applies).
 FileWriteResult PutBackLeftovers(const std::string& target);
 
-// The complete copies of old bytes beside `target` that may still be the
-// only place of its old bytes: those of its file that apply to it but did
-// not go back (another user's whom the user may not trust, or one that
-// could not) or find it holding something else, and the user's own
-// complete copies of an earlier version's write.
-std::vector<std::string> KeptCopiesOf(const std::string& target);
+// The copies of old bytes beside `target` that could go back into it (the
+// user's own, or a maker's who may write it) and may still be the only
+// place of its old bytes: complete ones of its file that apply to it or
+// find it holding something else, the user's own complete copies of an
+// earlier version's write under the target's name, and those under its
+// name that the user cannot read or that a live write holds. Copies under
+// any name of the folder are looked at, other users' no further than their
+// status unless their maker may write the target.
+std::vector<KeptCopy> KeptCopiesOf(const std::string& target);

@@ -217,6 +217,54 @@ std::optional<FileHolds> CompareWithFile(int copy, const CopyMark& mark, const s
     return holds;
 }
 
+// Reads the `length` bytes at `at` of the open file into `checksum`, a
+// piece at a time, and into `kept` (when given) as well; false when the
+// file ends sooner or a read fails.
+bool AddFileBytes(int fd, std::uint64_t at, std::uint64_t length, Checksum& checksum, std::string* kept)
+{
+    std::string piece;
+    for (const std::uint64_t end = at + length; at < end; at += piece.size()) {
+        if (!ReadAt(fd, piece, at, std::min<std::uint64_t>(1 << 16, end - at)))
+            return false;
+        checksum.Add(piece);
+        if (kept)
+            kept->append(piece);
+    }
+    return true;
+}
+
+// The length of the old bytes of the open file `copy` when it is a complete
+// copy as earlier versions made them; its old bytes go into `kept` when
+// given.
+std::optional<std::uint64_t> EarlierCompleteCopy(int copy, std::string* kept)
+{
+    struct stat info {};
+    std::string mark;
+    if (::fstat(copy, &info) != 0 || static_cast<std::uint64_t>(info.st_size) < kEarlierMarkBytes)
+        return std::nullopt;
+    const std::uint64_t length = static_cast<std::uint64_t>(info.st_size) - kEarlierMarkBytes;
+    if (!ReadAt(copy, mark, length, kEarlierMarkBytes) || !mark.starts_with(kEarlierMarkMagic)
+        || LittleEndianAt(mark, kEarlierMarkMagic.size(), 8) != length)
+        return std::nullopt;
+    Checksum checksum(CopyHash::Bytes);
+    if (!AddFileBytes(copy, 0, length, checksum, kept)
+        || checksum.Value() != LittleEndianAt(mark, kEarlierMarkMagic.size() + 8, 8))
+        return std::nullopt;
+    return length;
+}
+
+// Whether the start of the old bytes of the open file `copy` (`length` of
+// them) fits `format`.
+bool OldStartFits(int copy, std::uint64_t length, const FileFormat& format)
+{
+    if (length > format.maxBytes)
+        return false;
+    std::string start;
+    return !format.startFits
+        || (ReadAt(copy, start, 0, std::min<std::uint64_t>(format.startBytes, length))
+            && format.startFits(start, length));
+}
+
 } // namespace
 
 std::uint64_t ShortestCopy()
@@ -317,22 +365,34 @@ CopyFit FitOfCopy(int copy, const CopyMark& mark, int file, const struct stat& i
 
 bool IsEarlierCompleteCopy(int copy)
 {
-    struct stat info {};
-    std::string mark;
-    if (::fstat(copy, &info) != 0 || static_cast<std::uint64_t>(info.st_size) < kEarlierMarkBytes)
-        return false;
-    const std::uint64_t length = static_cast<std::uint64_t>(info.st_size) - kEarlierMarkBytes;
-    if (!ReadAt(copy, mark, length, kEarlierMarkBytes) || !mark.starts_with(kEarlierMarkMagic)
-        || LittleEndianAt(mark, kEarlierMarkMagic.size(), 8) != length)
-        return false;
-    Checksum checksum(CopyHash::Bytes);
-    std::string piece;
-    for (std::uint64_t at = 0; at < length; at += piece.size()) {
-        if (!ReadAt(copy, piece, at, std::min<std::uint64_t>(1 << 16, length - at)))
-            return false;
-        checksum.Add(piece);
+    return EarlierCompleteCopy(copy, nullptr).has_value();
+}
+
+std::optional<std::string> OldBytesOfCopy(int copy, const FileFormat& format)
+{
+    std::string old;
+    if (const std::optional<CopyMark> mark = ReadCopyMark(copy)) {
+        // The old bytes go into memory; the record of the new ones and the
+        // mark only into the checksum.
+        struct stat info {};
+        Checksum checksum(mark->hash);
+        std::string closing;
+        if (!OldStartFits(copy, mark->oldLength, format) || ::fstat(copy, &info) != 0)
+            return std::nullopt;
+        const std::uint64_t markAt = static_cast<std::uint64_t>(info.st_size) - kMarkBytes;
+        if (!AddFileBytes(copy, 0, mark->oldLength, checksum, &old)
+            || !AddFileBytes(copy, mark->oldLength, markAt - mark->oldLength, checksum, nullptr)
+            || !ReadAt(copy, closing, markAt, kMarkBytes))
+            return std::nullopt;
+        checksum.Add(std::string_view(closing).substr(0, kChecksumAt));
+        return checksum.Value() == LittleEndianAt(closing, kChecksumAt, 8) ? std::optional(std::move(old))
+                                                                           : std::nullopt;
     }
-    return checksum.Value() == LittleEndianAt(mark, kEarlierMarkMagic.size() + 8, 8);
+    struct stat info {};
+    if (::fstat(copy, &info) != 0 || static_cast<std::uint64_t>(info.st_size) < kEarlierMarkBytes
+        || !OldStartFits(copy, static_cast<std::uint64_t>(info.st_size) - kEarlierMarkBytes, format))
+        return std::nullopt;
+    return EarlierCompleteCopy(copy, &old) ? std::optional(std::move(old)) : std::nullopt;
 }
 
 bool WriteInBlocks(int to, std::string_view data)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/FileIo.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -88,6 +90,12 @@ CopyFit FitOfCopy(int copy, const CopyMark& mark, int file, const struct stat& i
 // them (the old bytes and a mark without the record of the new ones); what
 // such a write left cannot be told, so it never goes back.
 bool IsEarlierCompleteCopy(int copy);
+
+// The old bytes that the open file `copy` holds when it is a complete copy
+// (of this version's making or of an earlier one's) whose old bytes may be a
+// file of `format`: the mark is read first, then the start of the old
+// bytes, and they are read whole only when both fit. Nothing otherwise.
+std::optional<std::string> OldBytesOfCopy(int copy, const FileFormat& format);
 
 // Writes `data` over the open file `to`, in runs of whole blocks from its
 // start, then cuts it at the end of `data` and syncs it. False when that fails

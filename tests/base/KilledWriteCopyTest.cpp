@@ -147,7 +147,10 @@ TEST(KilledWriteCopy, GoesBackOnlyOntoWhatTheKilledSaveLeft)
                 continue;
             }
             EXPECT_EQ(CopiesIn(folder), std::vector<std::string>{copy});
-            EXPECT_EQ(CopiesKeptBeside(folder + "/link"), std::vector<std::string>{copy});
+            const std::vector<KeptCopy> named = CopiesKeptBeside(folder + "/link");
+            ASSERT_EQ(named.size(), 1u);
+            EXPECT_EQ(named[0].path, copy);
+            EXPECT_TRUE(OldBytesKeptIn(copy, {1 << 20}) == old);
         }
     }
 }
@@ -457,15 +460,6 @@ bool DamageNextBlock(const std::string& path, const std::string& newer, BlockDam
     return close(fd) == 0 && done;
 }
 
-// Whether the copy at `path` is closed by its mark: complete, unless changed.
-bool HasClosingMark(const std::string& path)
-{
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    const bool marked = fd >= 0 && ReadCopyMark(fd).has_value();
-    close(fd);
-    return marked;
-}
-
 } // namespace
 
 // A save of a hard-linked project is killed before each of its calls that
@@ -495,7 +489,7 @@ TEST(KilledWriteCopy, DamagedBlockAfterEachKillGoesBackOrStaysNamed)
             ASSERT_TRUE(fresh());
             ASSERT_TRUE(RunTraced(save, kill).traced);
             const std::vector<std::string> copies = CopiesIn(folder);
-            if (copies.size() != 1 || !HasClosingMark(copies[0]) || !DamageNextBlock(path, newer, damage))
+            if (copies.size() != 1 || !OldBytesKeptIn(copies[0], {1 << 20}) || !DamageNextBlock(path, newer, damage))
                 continue; // no complete copy yet, or nothing left to damage
             const std::optional<std::string> damaged = ReadTestFile(path);
             const bool pastTheOldEnd
@@ -512,7 +506,9 @@ TEST(KilledWriteCopy, DamagedBlockAfterEachKillGoesBackOrStaysNamed)
             EXPECT_TRUE(damage == BlockDamage::Torn || (damage == BlockDamage::Cut && !pastTheOldEnd));
             EXPECT_EQ(bytes, damaged);
             EXPECT_EQ(CopiesIn(folder), copies);
-            EXPECT_EQ(CopiesKeptBeside(path), copies);
+            const std::vector<KeptCopy> kept = CopiesKeptBeside(path);
+            ASSERT_EQ(kept.size(), 1u);
+            EXPECT_EQ(kept[0].path, copies[0]);
             ++named;
         }
     }
@@ -543,9 +539,12 @@ TEST(KilledWriteCopy, CopyOfAProjectMovedAwayStays)
     EXPECT_TRUE(WriteFileAtomically(path, "another project"));
     EXPECT_TRUE(WriteFileAtomically(path, "another project, saved again"));
     EXPECT_EQ(CopiesIn(folder), copies);
+    EXPECT_TRUE(OldBytesKeptIn(copies[0], {1 << 20}) == old);
 
     ASSERT_EQ(rename((away + "/link").c_str(), (folder + "/link").c_str()), 0);
-    EXPECT_EQ(CopiesKeptBeside(folder + "/link"), copies);
+    const std::vector<KeptCopy> kept = CopiesKeptBeside(folder + "/link");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].path, copies[0]);
 }
 
 namespace {

@@ -164,8 +164,10 @@ public:
     // Whether the refusal of the file at `name` would name the copy.
     bool CopyNamedFor(const std::string& name) const
     {
-        const std::vector<std::string> kept = CopiesKeptBeside(name);
-        return std::find(kept.begin(), kept.end(), copy) != kept.end();
+        const std::vector<KeptCopy> kept = CopiesKeptBeside(name);
+        return std::any_of(kept.begin(), kept.end(), [&](const KeptCopy& k) {
+            return k.path == copy && k.state == KeptCopy::State::Readable;
+        });
     }
 
     QTemporaryDir dir{std::filesystem::exists("/dev/shm") ? "/dev/shm/vx50-states-XXXXXX"

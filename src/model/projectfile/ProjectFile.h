@@ -81,6 +81,14 @@ bool SaveProjectFile(CVX50TextDoc& doc, const std::string& path, bool displaySet
 // `displaySetting`.
 bool ReadProject(CVX50TextDoc& doc, std::string_view bytes, bool& displaySetting);
 
+// What OpenProjectFile read.
+enum class ProjectFileKind {
+    Project,      // the project file at the path
+    OldBytesCopy, // the old project that a copy of a project file's old bytes
+                  // holds: it has no file of its own, and is saved where the
+                  // user chooses, never over the copy
+};
+
 // ReadProject on the file at `path`, once the old bytes that a save killed
 // part way kept beside it are put back (PutBackKilledWrite); where such a
 // copy cannot go back, the file is not read: IdsSaveOrOpenFailed with the
@@ -90,9 +98,11 @@ bool ReadProject(CVX50TextDoc& doc, std::string_view bytes, bool& displaySetting
 // refused with IdsSaveOrOpenFailed, the path and the reason
 // (ProjectOpenFailure.h; logged too), without being read beyond its start
 // where that tells; so is one that breaks the layout, in place of
-// IdsProjectDataError. The refusal of a damaged file also names the copies
-// of its old bytes that killed saves left beside it and that did not go
-// back (CopiesKeptBeside). A file of a newer version is refused from its start
-// with IdsSoftwareTooOld; one larger than any project file can be with the
-// path and IdsFileTooLarge.
-bool OpenProjectFile(CVX50TextDoc& doc, const std::string& path, bool& displaySetting);
+// IdsProjectDataError. Each such refusal also names the copies of the
+// file's old bytes that killed saves left beside it, that could go back and
+// did not (CopiesKeptBeside). Such a copy, opened, reads as the old project
+// it holds (OldBytesKeptIn; `kind` tells). A file of a newer version is
+// refused from its start with IdsSoftwareTooOld; one larger than any
+// project file can be with the path and IdsFileTooLarge.
+bool OpenProjectFile(CVX50TextDoc& doc, const std::string& path, bool& displaySetting,
+                     ProjectFileKind* kind = nullptr);

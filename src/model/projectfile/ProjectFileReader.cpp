@@ -327,9 +327,9 @@ void LogRefusal(const std::string& reason)
     qWarning("Project file refused: %s", reason.c_str());
 }
 
-// The refusal of the damaged file at `path`, naming the copies of its old
-// bytes that stand beside it.
-std::string DamagedFileText(const std::string& path, ProjectOpenFailure failure)
+// The refusal of the file at `path`, naming the copies of its old bytes
+// that stand beside it.
+std::string RefusalText(const std::string& path, ProjectOpenFailure failure)
 {
     return ProjectOpenFailureText(path, failure, CopiesKeptBeside(path));
 }
@@ -360,7 +360,7 @@ bool ReadProjectBytes(CVX50TextDoc& doc, std::string_view bytes, bool& displaySe
         LogRefusal(error.what());
         ui.ProgressEnd();
         if (path)
-            ui.ShowMessageText(DamagedFileText(*path, ProjectOpenFailure::Damaged));
+            ui.ShowMessageText(RefusalText(*path, ProjectOpenFailure::Damaged));
         else
             ui.ShowMessage(IdsProjectDataError);
         return false;
@@ -398,20 +398,20 @@ void ShowRefusedStart(const std::string& path)
         return;
     case ProjectFileStart::TooLong:
         LogRefusal(path + " is longer than its header allows");
-        CurrentUi().ShowMessageText(DamagedFileText(path, ProjectOpenFailure::LongerThanItsHeaderAllows));
+        CurrentUi().ShowMessageText(RefusalText(path, ProjectOpenFailure::LongerThanItsHeaderAllows));
         return;
     case ProjectFileStart::Damaged:
         LogRefusal(path + " has a header that no project has");
-        CurrentUi().ShowMessageText(DamagedFileText(path, ProjectOpenFailure::Damaged));
+        CurrentUi().ShowMessageText(RefusalText(path, ProjectOpenFailure::Damaged));
         return;
     case ProjectFileStart::NotAProjectFile:
         qWarning("Project file %s cannot be read", path.c_str());
-        CurrentUi().ShowMessageText(ProjectOpenFailureText(path, ProjectOpenFailure::NotAProjectFile));
+        CurrentUi().ShowMessageText(RefusalText(path, ProjectOpenFailure::NotAProjectFile));
         return;
     case ProjectFileStart::Fits:
         // It changed since it was refused.
         qWarning("Project file %s cannot be read", path.c_str());
-        CurrentUi().ShowMessageText(ProjectOpenFailureText(path, ProjectOpenFailure::ReadError));
+        CurrentUi().ShowMessageText(RefusalText(path, ProjectOpenFailure::ReadError));
         return;
     }
 }
@@ -429,12 +429,20 @@ bool ReadProject(CVX50TextDoc& doc, std::string_view bytes, bool& displaySetting
     return ReadProjectBytes(doc, bytes, displaySetting, nullptr);
 }
 
-bool OpenProjectFile(CVX50TextDoc& doc, const std::string& path, bool& displaySetting)
+bool OpenProjectFile(CVX50TextDoc& doc, const std::string& path, bool& displaySetting, ProjectFileKind* kind)
 {
     // A save killed part way may have left the file broken and its old bytes beside it.
     if (const FileWriteResult putBack = PutBackKilledWrite(path); !putBack.Succeeded()) {
         CurrentUi().ShowMessageText(FileWriteFailureText(path, putBack));
         return false;
+    }
+    if (kind)
+        *kind = ProjectFileKind::Project;
+    // A copy of a project's old bytes that a killed save kept opens as that project.
+    if (const std::optional<std::string> old = OldBytesKeptIn(path, ProjectFileFormat)) {
+        if (kind)
+            *kind = ProjectFileKind::OldBytesCopy;
+        return ReadProjectBytes(doc, *old, displaySetting, &path);
     }
     const FileContents file = ReadBoundedFileWithMessage(path, ProjectFileFormat);
     using Status = FileContents::Status;
@@ -451,7 +459,7 @@ bool OpenProjectFile(CVX50TextDoc& doc, const std::string& path, bool& displaySe
             : file.status == Status::Busy                                     ? ProjectOpenFailure::Busy
                                                                               : UnreadableFileFailure(path);
         qWarning("Project file %s cannot be read", path.c_str());
-        CurrentUi().ShowMessageText(ProjectOpenFailureText(path, failure));
+        CurrentUi().ShowMessageText(RefusalText(path, failure));
         return false;
     }
     return ReadProjectBytes(doc, file.bytes, displaySetting, &path);

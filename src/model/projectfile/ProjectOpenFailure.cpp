@@ -22,6 +22,17 @@ constexpr char kKeptCopyLead[] = "一次中断的保存留下的旧内容副本�
 // (UTF-8).
 constexpr char kBusyText[] = "另一个程序正在写入这个文件, 请稍后再试。";
 
+// After the path of a kept copy that cannot be opened now, why (UTF-8).
+const char* KeptCopyStateText(KeptCopy::State state)
+{
+    switch (state) {
+    case KeptCopy::State::Readable: return "";
+    case KeptCopy::State::Unreadable: return " (没有读取它的权限)";
+    case KeptCopy::State::Busy: return " (另一次保存正在使用它)";
+    }
+    return "";
+}
+
 // The reason's line (UTF-8).
 const char* ReasonText(ProjectOpenFailure failure)
 {
@@ -108,11 +119,13 @@ bool StartsAsProjectFile(std::string_view bytes)
 }
 
 std::string ProjectOpenFailureText(const std::string& path, ProjectOpenFailure failure,
-                                   const std::vector<std::string>& keptCopies)
+                                   const std::vector<KeptCopy>& keptCopies)
 {
     std::string lines = ReasonText(failure);
-    for (const std::string& copy : keptCopies)
-        lines += '\n' + (kKeptCopyLead + copy);
+    for (const KeptCopy& copy : keptCopies)
+        lines += '\n' + (kKeptCopyLead + copy.path) + KeptCopyStateText(copy.state);
+    if (!keptCopies.empty())
+        lines += "\n打开副本即可取回旧的工程。";
     return FailureText(path, lines);
 }
 

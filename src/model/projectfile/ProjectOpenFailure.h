@@ -28,11 +28,13 @@ ProjectOpenFailure UnreadableFileFailure(const std::string& path);
 bool StartsAsProjectFile(std::string_view bytes);
 
 // The message (GBK): IdsSaveOrOpenFailed, then the path and the reason on
-// lines of their own; for a damaged file, a line for each copy of its old
-// bytes that a killed save left beside it and that did not go back
-// (CopiesKeptBeside), so that the user knows where they are.
+// lines of their own, then a line for each copy of the file's old bytes
+// that a killed save left beside it and that did not go back
+// (CopiesKeptBeside), saying which of them the user may not read or a live
+// save holds, so that the user knows where they are, and that a copy opens
+// as the old project.
 std::string ProjectOpenFailureText(const std::string& path, ProjectOpenFailure failure,
-                                   const std::vector<std::string>& keptCopies = {});
+                                   const std::vector<KeptCopy>& keptCopies = {});
 
 // The message (GBK) for a project file that could not be written, or made
 // whole before it was read: IdsSaveOrOpenFailed, then the path, the file or

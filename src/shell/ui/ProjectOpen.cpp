@@ -37,9 +37,13 @@ bool OpenProjectInto(CMainFrame& frame, const QString& path)
 
     bool displaySetting = !view.GetCanvas() || view.GetCanvas()->DisplaySetting == 1;
     // A file that cannot be read leaves the new project opening started from.
-    const bool read = OpenProjectFile(doc, path.toStdString(), displaySetting);
+    ProjectFileKind kind = ProjectFileKind::Project;
+    const bool read = OpenProjectFile(doc, path.toStdString(), displaySetting, &kind);
     if (read) {
-        doc.ProjectPath = path.toStdString();
+        // The old project that a killed save's copy holds is saved where the
+        // user chooses, never over the copy.
+        if (kind == ProjectFileKind::Project)
+            doc.ProjectPath = path.toStdString();
         if (view.GetCanvas())
             view.GetCanvas()->DisplaySetting = displaySetting ? 1 : 0;
     }

@@ -6,13 +6,12 @@
 #include "StringIds.h"
 #include "base/FileIo.h"
 #include "base/GbkText.h"
-#include "base/ProgramPaths.h"
 #include "base/StringTable.h"
-#include "devices/AddressTableFile.h"
 #include "model/CVX50TextDoc.h"
 #include "model/ScreenCommands.h"
 #include "model/projectfile/ProjectFile.h"
 #include "model/projectfile/ProjectOpenFailure.h"
+#include "support/DeviceProjectFolder.h"
 #include "support/KilledWrites.h"
 #include "support/RecordingUserInterface.h"
 #include "support/ScreenProjects.h"
@@ -20,7 +19,6 @@
 #include "support/TracedChild.h"
 #include "support/UnprivilegedUser.h"
 
-#include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -43,32 +41,8 @@
 
 namespace {
 
-class ProjectWriteFailure : public ::testing::Test {
+class ProjectWriteFailure : public DeviceProjectFolder {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_folder.isValid());
-        SetProgramFolder(m_folder.path().toStdString());
-        QDir().mkpath(QString::fromStdString(DeviceFolder()));
-        ASSERT_TRUE(WriteAddressTableFile(DeviceTablePath("MYDEV"), {"ModBus Slave.dll", 0, 30, 0}, "MYDEV", {}));
-    }
-
-    std::string PathOf(const std::string& name) const { return m_folder.path().toStdString() + "/" + name; }
-
-    // The bytes of a project of the device whose first screen has the
-    // description `description`.
-    std::string ProjectBytes(const std::string& description)
-    {
-        CVX50TextDoc doc;
-        doc.DeviceName = "MYDEV";
-        doc.ProtocolLibraryName = "ModBus Slave.dll";
-        doc.Screens[0].Description = description;
-        const std::string path = PathOf("made.opf");
-        EXPECT_TRUE(SaveProjectFile(doc, path, true));
-        ui.messages.clear();
-        return ReadTestFile(path).value_or("");
-    }
-
     // The bytes of a project of `count` screens of the device, each
     // described by 900 times `letter`: a file of many blocks.
     std::string ProjectOfScreens(int count, char letter)
@@ -86,9 +60,6 @@ protected:
         ui.messages.clear();
         return ReadTestFile(path).value_or("");
     }
-
-    RecordingUserInterface ui;
-    QTemporaryDir m_folder;
 };
 
 } // namespace
@@ -170,8 +141,10 @@ TEST_F(ProjectWriteFailure, RefusedSaveNamesTheFileAndTheReason)
 // stands beside it under the name that was saved. Opening the file's other
 // name gives what opening that name gives: the old project when the copy is
 // the user's own; when it is a group member's whom the user database does
-// not list (so not to be trusted), the refusal with the path and "文件已损坏"
-// also names the copy, by either name.
+// not list (so not to be trusted: nothing tells him from a stranger), the
+// refusal with the path and "文件已损坏", by either name, and it does not
+// name the copy, which could not go back; his own open gives the old
+// project.
 TEST_F(ProjectWriteFailure, EveryNameOfAKilledSaveOpensAlike)
 {
     constexpr uid_t kUnlistedMember = 54321;
@@ -232,9 +205,17 @@ TEST_F(ProjectWriteFailure, EveryNameOfAKilledSaveOpensAlike)
             const std::string& text = ui.messages[0].gbkText;
             EXPECT_TRUE(text.starts_with(StringGbk(IdsSaveOrOpenFailed) + "\n" + GbkFromUtf8(name) + "\n")) << text;
             EXPECT_NE(text.find(GbkFromUtf8("文件已损坏")), std::string::npos) << text;
-            EXPECT_NE(text.find(GbkFromUtf8("\n一次中断的保存留下的旧内容副本无法放回: " + copies[0])), std::string::npos)
-                << text;
+            EXPECT_EQ(text.find(GbkFromUtf8(copies[0])), std::string::npos) << text;
             ui.messages.clear();
+        }
+        if (c.unlistedMember) {
+            EXPECT_EQ(InChildAs(kUnlistedMember, kUnprivilegedGroup, [&] {
+                CVX50TextDoc doc;
+                bool displaySetting = true;
+                return OpenProjectFile(doc, path, displaySetting) && doc.Screens[0].Description == description ? 0 : 1;
+            }), 0);
+            EXPECT_EQ(ReadTestFile(folder + "/link"), old);
+            EXPECT_EQ(TemporariesIn(folder), std::vector<std::string>{});
         }
     }
 }

@@ -1,0 +1,235 @@
+// The copies of a project's old bytes that killed saves kept beside it: what
+// the refusal of the damaged project names (only copies that could go back,
+// saying which cannot be read or are in use, at the cost of a look at other
+// users' files), and a named copy opened as the old project.
+
+#include "StringIds.h"
+#include "base/FileIo.h"
+#include "base/GbkText.h"
+#include "base/StringTable.h"
+#include "model/CVX50TextDoc.h"
+#include "model/projectfile/ProjectFile.h"
+#include "support/DeviceProjectFolder.h"
+#include "support/KilledWrites.h"
+#include "support/TestFiles.h"
+#include "support/UnprivilegedUser.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+namespace {
+
+class KeptCopies : public DeviceProjectFolder {
+protected:
+    void SetUp() override
+    {
+        DeviceProjectFolder::SetUp();
+        ASSERT_EQ(chmod(m_folder.path().toStdString().c_str(), 0755), 0);
+        old = ProjectBytes(std::string(900, 'o'));
+        newer = ProjectBytes(std::string(990, 'n'));
+    }
+
+    // Breaks the project at `path`, whose save of `newer` was killed, as a
+    // crash leaves a block torn between the old and the new bytes: its
+    // second sector the new bytes', the rest the old.
+    static bool TearSecondSector(const std::string& path, const std::string& newer)
+    {
+        const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        const bool torn = fd >= 0 && pwrite(fd, newer.data() + 512, 512, 512) == 512;
+        return close(fd) == 0 && torn;
+    }
+
+    // Opens the file at `path`; the message it showed, empty when it opened.
+    std::string OpenedMessage(const std::string& path, CVX50TextDoc& doc, ProjectFileKind* kind = nullptr)
+    {
+        bool displaySetting = true;
+        ui.messages.clear();
+        if (OpenProjectFile(doc, path, displaySetting, kind))
+            return "";
+        return ui.messages.empty() ? "?" : ui.messages[0].gbkText;
+    }
+
+    static std::string NamedLine(const std::string& copy, const std::string& state = "")
+    {
+        return GbkFromUtf8("\n一次中断的保存留下的旧内容副本无法放回: " + copy + state);
+    }
+
+    std::string old;
+    std::string newer;
+};
+
+// CPU time of this process, in seconds.
+double ProcessSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+} // namespace
+
+// A save of the user's project was killed and a crash tore a block, so that
+// none of the copies beside it can go back. In a sticky folder open to all,
+// the refusal of the damaged project names her own copy, root's (which she
+// may not read, on a file system without ACLs) and her copy that a live
+// save holds, saying so of the last two. It does not name a stranger's
+// forged copy, though it would go back were he trusted, nor open any of
+// 4,000 more of his files under the names of her copies: he may not write
+// her project, and its refusal costs about what it costs without them.
+TEST_F(KeptCopies, RefusalNamesOnlyCopiesThatCouldGoBack)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as several users";
+    QTemporaryDir dir;
+    ASSERT_EQ(chmod(dir.path().toStdString().c_str(), 0755), 0);
+    const std::string folder = Folder(dir, "shared", 01777);
+    const std::string path = folder + "/p.opf";
+    const auto asHer = [&](auto action) { return InChildAs(kUnprivilegedUser, kUnprivilegedGroup, action); };
+    ASSERT_EQ(asHer([&] {
+        return WriteFileAtomically(path, old) && link(path.c_str(), (folder + "/link").c_str()) == 0 ? 0 : 1;
+    }), 0);
+    ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+
+    // Her copies, root's, and the stranger's forged one, whose old bytes are
+    // his own and whose new bytes are the start of the file as it will be.
+    ASSERT_EQ(asHer([&] {
+        const bool first = !CopyOfASaveKilledBeforeItsWrite(path, newer).empty();
+        return first && !CopyOfASaveKilledBeforeItsWrite(path, newer).empty() ? 0 : 1;
+    }), 0);
+    ASSERT_EQ(CopiesIn(folder).size(), 2u);
+    const std::string hers = CopiesIn(folder)[0];
+    const std::string held = CopiesIn(folder)[1];
+    const std::string roots = CopyOfASaveKilledBeforeItsWrite(path, newer);
+    ASSERT_FALSE(roots.empty());
+    ASSERT_TRUE(TearSecondSector(path, newer));
+    const std::string damaged = ReadTestFile(path).value_or("");
+    ASSERT_TRUE(PutBytes(path, std::string(512, 'x') + damaged.substr(512), O_TRUNC));
+    const std::string forged = CopyOfASaveKilledBeforeItsWrite(path, damaged.substr(0, 512));
+    ASSERT_TRUE(PutBytes(path, damaged, O_TRUNC));
+    ASSERT_EQ(chown(forged.c_str(), kStranger, kStranger), 0);
+    ASSERT_EQ(chmod(forged.c_str(), 0644), 0);
+
+    // A live save of hers holds one of her copies.
+    int release[2];
+    ASSERT_EQ(pipe(release), 0);
+    const pid_t holder = StartAs(kUnprivilegedUser, kUnprivilegedGroup, [&] {
+        const int fd = open(held.c_str(), O_RDONLY | O_CLOEXEC);
+        char go = 0;
+        return fd >= 0 && flock(fd, LOCK_EX) == 0 && read(release[0], &go, 1) == 1 ? 0 : 1;
+    });
+    const auto heldByAnother = [&] {
+        const int fd = open(held.c_str(), O_RDONLY | O_CLOEXEC);
+        const bool free = flock(fd, LOCK_EX | LOCK_NB) == 0;
+        close(fd);
+        return !free;
+    };
+    for (int wait = 0; wait < 5000 && !heldByAnother(); ++wait)
+        usleep(1000);
+
+    const auto refusal = [&](double& seconds) {
+        std::string text;
+        EXPECT_TRUE(AsUnprivilegedUser([&] {
+            CVX50TextDoc doc;
+            const double start = ProcessSeconds();
+            text = OpenedMessage(path, doc);
+            seconds = ProcessSeconds() - start;
+        }));
+        return text;
+    };
+    double alone = 0;
+    const std::string text = refusal(alone);
+    EXPECT_TRUE(text.starts_with(StringGbk(IdsSaveOrOpenFailed) + "\n" + GbkFromUtf8(path) + "\n")) << text;
+    EXPECT_NE(text.find(GbkFromUtf8("文件已损坏")), std::string::npos) << text;
+    EXPECT_NE(text.find(NamedLine(hers) + "\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(NamedLine(roots, " (没有读取它的权限)")), std::string::npos) << text;
+    EXPECT_NE(text.find(NamedLine(held, " (另一次保存正在使用它)")), std::string::npos) << text;
+    EXPECT_EQ(text.find(GbkFromUtf8(forged)), std::string::npos) << text;
+    EXPECT_NE(text.find(GbkFromUtf8("\n打开副本即可取回旧的工程。")), std::string::npos) << text;
+
+    const std::string forgedBytes = ReadTestFile(forged).value_or("");
+    ASSERT_EQ(InChildAs(kStranger, kStranger, [&] {
+        for (int k = 0; k < 4000; ++k) {
+            char name[64];
+            std::snprintf(name, sizeof name, "/p.opf.tmpfeed%012x.old", k);
+            if (!PutBytes(folder + name, forgedBytes))
+                return 1;
+        }
+        return 0;
+    }), 0);
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(inotify_add_watch(watch, folder.c_str(), IN_OPEN), 0);
+    double crowded = 0;
+    EXPECT_EQ(refusal(crowded), text);
+    int strangersOpened = 0;
+    alignas(inotify_event) char events[1 << 16];
+    for (ssize_t got; (got = read(watch, events, sizeof events)) > 0;)
+        for (char* at = events; at < events + got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            strangersOpened += event->len > 0 && std::string(event->name).starts_with("p.opf.tmpfeed");
+            at += sizeof(inotify_event) + event->len;
+        }
+    close(watch);
+    EXPECT_EQ(strangersOpened, 0);
+    RecordProperty("refusal_cpu_ms",
+                   std::to_string(alone * 1000) + " alone, " + std::to_string(crowded * 1000) + " beside 4,000");
+    EXPECT_LT(crowded, alone + 0.6);
+
+    ASSERT_EQ(write(release[1], "g", 1), 1);
+    EXPECT_EQ(EndOf(holder), 0);
+    close(release[0]);
+    close(release[1]);
+}
+
+// A save of a hard-linked project was killed and a crash tore a block: the
+// open refuses the project, naming the copy of its old bytes. File Open of
+// that copy gives the old project, to be saved elsewhere; the copy stays.
+// A copy cut short, or changed, opens as the damaged file it then is.
+TEST_F(KeptCopies, CopyNamedByARefusalOpensAsTheOldProject)
+{
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    const std::string path = folder + "/p.opf";
+    ASSERT_TRUE(WriteFileAtomically(path, old));
+    ASSERT_EQ(link(path.c_str(), (folder + "/link").c_str()), 0);
+    const std::string copy = CopyOfASaveKilledBeforeItsWrite(path, newer);
+    ASSERT_FALSE(copy.empty());
+    ASSERT_TRUE(TearSecondSector(path, newer));
+
+    CVX50TextDoc refused;
+    const std::string text = OpenedMessage(path, refused);
+    EXPECT_NE(text.find(NamedLine(copy) + "\n"), std::string::npos) << text;
+
+    CVX50TextDoc doc;
+    ProjectFileKind kind = ProjectFileKind::Project;
+    EXPECT_EQ(OpenedMessage(copy, doc, &kind), "");
+    EXPECT_EQ(kind, ProjectFileKind::OldBytesCopy);
+    EXPECT_EQ(doc.Screens[0].Description, std::string(900, 'o'));
+    EXPECT_EQ(doc.DeviceName, "MYDEV");
+    EXPECT_EQ(CopiesIn(folder), std::vector<std::string>{copy});
+
+    const std::string bytes = ReadTestFile(copy).value_or("");
+    const struct {
+        const char* name;
+        std::string bytes;
+    } broken[] = {
+        {"cut short", bytes.substr(0, bytes.size() - 1)},
+        {"changed", std::string(1, static_cast<char>(bytes[0] ^ 1)) + bytes.substr(1)},
+    };
+    for (const auto& b : broken) {
+        SCOPED_TRACE(b.name);
+        const std::string damaged = folder + "/damaged.opf";
+        ASSERT_TRUE(WriteFileAtomically(damaged, b.bytes));
+        CVX50TextDoc other;
+        EXPECT_NE(OpenedMessage(damaged, other, &kind), "");
+        EXPECT_EQ(kind, ProjectFileKind::Project);
+    }
+}
