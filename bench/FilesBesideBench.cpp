@@ -1,8 +1,9 @@
-// Opening and saving a project beside 10,000 files of other users under the
-// names the program gives its copies of old bytes (anyone may put such files
-// in a shared folder, as /tmp is), against the same in an empty folder.
-// Goal: about the cost of the empty folder. Run as root, which gives the
-// files to 100 other users.
+// Opening and saving a project beside 10,000 files under the names the
+// program gives its copies of old bytes, against the same in an empty
+// folder: files of other users under the project's own name (anyone may put
+// such files in a shared folder, as /tmp is; run as root, which gives them
+// to 100 other users), and the copies of 10,000 other projects. Goal: about
+// the cost of the empty folder.
 #include "SideBySide.h"
 
 #include "base/ProgramPaths.h"
@@ -25,15 +26,22 @@ namespace {
 constexpr int kOtherFiles = 10000;
 constexpr int kOtherUsers = 100;
 
-// A folder with a saved project, and `others` files of other users beside
-// it; empty when they cannot be made.
+// What stands beside the project.
+enum Beside {
+    Nothing,
+    OtherUsersFiles,      // under the names of the project's copies
+    OtherProjectsCopies,  // the user's own, of other projects
+};
+
+// A folder with a saved project, and `beside` next to it; not made when
+// those files cannot be.
 struct ProjectFolder {
     QTemporaryDir folder;
     CVX50TextDoc doc;
     std::string path = folder.path().toStdString() + "/p.opf";
     bool made = false;
 
-    explicit ProjectFolder(int others)
+    explicit ProjectFolder(Beside beside)
     {
         SetProgramFolder(folder.path().toStdString());
         QDir().mkpath(QString::fromStdString(DeviceFolder()));
@@ -41,22 +49,27 @@ struct ProjectFolder {
         doc.ProtocolLibraryName = "ModBus Slave.dll";
         made = WriteAddressTableFile(DeviceTablePath("MYDEV"), {"ModBus Slave.dll", 0, 30, 0}, "MYDEV", {})
             && SaveProjectFile(doc, path, true);
-        for (int k = 0; made && k < others; ++k) {
+        for (int k = 0; made && beside != Nothing && k < kOtherFiles; ++k) {
             char name[64];
-            std::snprintf(name, sizeof name, "/p.opf.tmp%016x.old", k + 1);
+            if (beside == OtherUsersFiles)
+                std::snprintf(name, sizeof name, "/p.opf.tmp%016x.old", k + 1);
+            else
+                std::snprintf(name, sizeof name, "/q%d.opf.tmp%016x.old", k, k + 1);
             const std::string file = folder.path().toStdString() + name;
             const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-            made = fd >= 0 && ::write(fd, name, 60) == 60 && ::fchown(fd, 60000 + k % kOtherUsers, 60000) == 0;
+            made = fd >= 0 && ::write(fd, name, 60) == 60
+                && (beside != OtherUsersFiles || ::fchown(fd, 60000 + k % kOtherUsers, 60000) == 0);
             ::close(fd);
         }
     }
 };
 
-ProjectFolder& Folder(int others)
+ProjectFolder& Folder(int beside)
 {
-    static ProjectFolder empty(0);
-    static ProjectFolder crowded(kOtherFiles);
-    return others ? crowded : empty;
+    static ProjectFolder empty(Nothing);
+    static ProjectFolder othersFiles(OtherUsersFiles);
+    static ProjectFolder otherCopies(OtherProjectsCopies);
+    return beside == OtherUsersFiles ? othersFiles : beside == OtherProjectsCopies ? otherCopies : empty;
 }
 
 // Times `action` on the project beside the folder's other files; `failure`
@@ -65,7 +78,7 @@ void TimeBeside(benchmark::State& state, const char* failure, const std::functio
 {
     ProjectFolder& folder = Folder(static_cast<int>(state.range(0)));
     if (!folder.made) {
-        state.SkipWithError("the files of other users cannot be made (run as root)");
+        state.SkipWithError("the files beside cannot be made (other users' files need root)");
         return;
     }
     for (auto _ : state) {
@@ -85,14 +98,14 @@ void OpenProject(benchmark::State& state)
         return OpenProjectFile(doc, folder.path, display);
     });
 }
-BENCHMARK(OpenProject)->ArgName("others")->Arg(0)->Arg(kOtherFiles)->Iterations(20)->Apply(SideBySide);
+BENCHMARK(OpenProject)->ArgName("beside")->DenseRange(Nothing, OtherProjectsCopies)->Iterations(20)->Apply(SideBySide);
 
 void SaveProject(benchmark::State& state)
 {
     TimeBeside(state, "the project was not saved",
         [](ProjectFolder& folder) { return SaveProjectFile(folder.doc, folder.path, true); });
 }
-BENCHMARK(SaveProject)->ArgName("others")->Arg(0)->Arg(kOtherFiles)->Iterations(20)->Apply(SideBySide);
+BENCHMARK(SaveProject)->ArgName("beside")->DenseRange(Nothing, OtherProjectsCopies)->Iterations(20)->Apply(SideBySide);
 
 } // namespace
 

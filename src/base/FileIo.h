@@ -133,16 +133,17 @@ void LetWritesPastTheSizeLimitFail();
 // proves itself complete, that a write of this user or of one who may write
 // the file anyway made, and that nobody else may write, ever goes back
 // (KilledWriteLeftovers.h); other users' files stay as they are and stop
-// nothing, at about the cost of their status. The file is opened once,
-// locked against other writes (FileLock.h), and written through that
-// descriptor. A failure (Concern::OldBytesCopy) names a copy that should go
-// back and cannot: the user may not write the file, or the write back fails
-// part way (the copy then stays); one of the file itself (Concern::Target):
-// another process held its lock all the wait long (EWOULDBLOCK), or the
-// name led to another file at the end. Nothing is done, and nothing
-// reported, for a path that is not a regular file. Copies beside the file
-// under another of its names (a hard link) are found as well, so that
-// opening any name of a file does the same.
+// nothing, at about the cost of their status, and names of other files
+// beside it cost nothing. The file is opened once, locked against other
+// writes (FileLock.h), and written through that descriptor. A failure
+// (Concern::OldBytesCopy) names a copy that should go back and cannot: the
+// user may not write the file, or the write back fails part way (the copy
+// then stays); one of the file itself (Concern::Target): another process
+// held its lock all the wait long (EWOULDBLOCK), or the name led to another
+// file at the end. Nothing is done, and nothing reported, for a path that
+// is not a regular file. Copies beside the file under another of its names
+// (a hard link) are found as well, so that opening any name of a file does
+// the same.
 FileWriteResult PutBackKilledWrite(const std::string& path);
 
 // A copy of a file's old bytes that a write ended part way kept beside it.

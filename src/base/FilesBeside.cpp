@@ -37,13 +37,17 @@ std::uint32_t NameHash(std::string_view name)
     return hash;
 }
 
-// The target's name, or its cut and marked form when the names beside it
-// would not fit the folder's limit.
-std::string StemOf(const std::string& target)
+// The folder's limit on the length of a name.
+std::size_t LongestNameIn(const std::string& folder)
 {
-    const std::string name = NameOf(target);
-    const long limit = ::pathconf(FolderOf(target).c_str(), _PC_NAME_MAX);
-    const std::size_t longest = limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX;
+    const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    return limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX;
+}
+
+// The file name `name`, or its cut and marked form when the names beside it
+// would not fit the folder's limit `longest`.
+std::string StemOf(const std::string& name, std::size_t longest)
+{
     if (name.size() + kLongestEnding <= longest)
         return name;
     std::size_t cut = longest > kLongestEnding + kHashMarkLength ? longest - kLongestEnding - kHashMarkLength : 0;
@@ -101,7 +105,9 @@ bool LockNewFile(int fd)
 
 FileDescriptor CreateFileBeside(const std::string& target, BesideFile role, mode_t mode, std::string& path)
 {
-    const std::string start = FolderOf(target) + "/" + StemOf(target) + std::string(kTemporaryMark);
+    const std::string folder = FolderOf(target);
+    const std::string start
+        = folder + "/" + StemOf(NameOf(target), LongestNameIn(folder)) + std::string(kTemporaryMark);
     for (int attempt = 0; attempt < kMostAttempts; ++attempt) {
         const std::optional<std::string> digits = RandomDigits();
         if (!digits)
@@ -117,10 +123,12 @@ FileDescriptor CreateFileBeside(const std::string& target, BesideFile role, mode
     return FileDescriptor(-1);
 }
 
-std::vector<FileLeftBeside> LeftoversBeside(const std::string& target)
+std::vector<FileLeftBeside> LeftoversBeside(const std::string& target, const struct stat* file, NamesBeside names)
 {
     const std::string folderPath = FolderOf(target);
-    const std::string start = StemOf(target) + std::string(kTemporaryMark);
+    const std::string ownName = NameOf(target);
+    const std::size_t longest = LongestNameIn(folderPath);
+    const std::string ownStem = StemOf(ownName, longest);
     std::vector<FileLeftBeside> found;
     const FileDescriptor folderFd(::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     DIR* folder = folderFd.Get() >= 0 ? ::fdopendir(::dup(folderFd.Get())) : nullptr;
@@ -128,25 +136,46 @@ std::vector<FileLeftBeside> LeftoversBeside(const std::string& target)
         return found;
     // The names alone while the folder is open; their status after, each
     // found from the folder without walking its path again.
-    std::vector<std::pair<std::string, BesideFile>> names;
-    std::vector<bool> ownNames;
+    struct Listed {
+        std::string name;
+        std::size_t stemLength;
+        BesideFile role;
+    };
+    std::vector<Listed> listed;
+    std::vector<std::string> namesOfTheFile;
+    bool ownNameListed = false; // under the file's inode
     while (const dirent* entry = ::readdir(folder)) {
         const std::string_view name = entry->d_name;
-        const std::size_t mark = name.rfind(kTemporaryMark);
-        const std::optional<BesideFile> role
-            = mark == std::string_view::npos ? std::nullopt : RoleOf(name.substr(mark + kTemporaryMark.size()));
-        const bool ownName = name.starts_with(start) && mark + kTemporaryMark.size() == start.size();
-        if (role && (ownName || *role == BesideFile::OldContent)) {
-            names.emplace_back(name, *role);
-            ownNames.push_back(ownName);
+        if (file && entry->d_ino == file->st_ino) {
+            namesOfTheFile.emplace_back(name);
+            ownNameListed = ownNameListed || name == ownName;
         }
+        const std::size_t mark = name.rfind(kTemporaryMark);
+        if (mark == std::string_view::npos)
+            continue;
+        if (const std::optional<BesideFile> role = RoleOf(name.substr(mark + kTemporaryMark.size())))
+            listed.push_back({std::string(name), mark, *role});
     }
     ::closedir(folder);
-    found.reserve(names.size());
-    for (std::size_t k = 0; k < names.size(); ++k) {
+    std::vector<std::string> stemsOfTheFile;
+    for (const std::string& name : namesOfTheFile)
+        stemsOfTheFile.push_back(StemOf(name, longest));
+    const bool everyName = file && (names == NamesBeside::AnyName || !ownNameListed);
+    found.reserve(listed.size());
+    for (const Listed& entry : listed) {
+        const std::string_view stem = std::string_view(entry.name).substr(0, entry.stemLength);
+        const bool own = stem == ownStem;
+        const bool ofTheFile
+            = own || std::find(stemsOfTheFile.begin(), stemsOfTheFile.end(), stem) != stemsOfTheFile.end();
+        if (!own && (entry.role != BesideFile::OldContent || !(ofTheFile || everyName)))
+            continue;
         struct stat info {};
-        if (::fstatat(folderFd.Get(), names[k].first.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
-            found.push_back({folderPath + "/" + names[k].first, names[k].second, ownNames[k], info});
+        if (::fstatat(folderFd.Get(), entry.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        std::string path;
+        path.reserve(folderPath.size() + 1 + entry.name.size());
+        path.append(folderPath).append(1, '/').append(entry.name);
+        found.push_back({std::move(path), entry.role, own, ofTheFile, info});
     }
     return found;
 }

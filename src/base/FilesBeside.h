@@ -36,16 +36,33 @@ FileDescriptor CreateFileBeside(const std::string& target, BesideFile role, mode
 struct FileLeftBeside {
     std::string path;
     BesideFile role;
-    bool ownName = true; // under the target's own name, not another name's
-    struct stat info {}; // its status, the file not followed nor opened
+    bool ownName = true;   // under the target's own name, not another name's
+    bool ofTheFile = true; // under a name of the target's file: its own, or
+                           // one the listing shows for the same file
+    struct stat info {};   // its status, the file not followed nor opened
 };
 
-// The files beside `target` under these names, and the copies of old
-// content under any other name of its folder (those of another name of the
-// same file, a hard link, among them). Only the folder is read: the names
-// first, then each one's status; no file is opened, so that any number of
-// files beside the target costs no more than their status.
-std::vector<FileLeftBeside> LeftoversBeside(const std::string& target);
+// Which names of the folder a listing of leftovers takes.
+enum class NamesBeside {
+    // The target's own, and the copies of old content under its file's other
+    // names (hard links). The folder listing's inode numbers tell which
+    // names those are, so that the names of other files cost nothing more
+    // than being listed. Where the listing does not show the file's inode
+    // under the target's name (a file system whose listing tells other
+    // numbers), the copies under every name are taken instead.
+    NamesOfTheFile,
+    // The target's own, and the copies of old content under every name: a
+    // copy made under a name that has since gone to another file (moved,
+    // removed, or another file moved there) is among them.
+    AnyName,
+};
+
+// The files beside `target` under these names, of `names`. `file` is the
+// target's status, nullptr when it is missing (only its own names are then
+// taken). Only the folder is read: the names first, then the status of
+// those taken; no file is opened, so that any number of files beside the
+// target costs no more than their status.
+std::vector<FileLeftBeside> LeftoversBeside(const std::string& target, const struct stat* file, NamesBeside names);
 
 // The listed file opened (for writing too when the user owns it) and locked,
 // so that no other write takes it meanwhile, its status that of the file

@@ -164,7 +164,8 @@ FileWriteResult PutBackLeftovers(const std::string& target)
     if (!file.Exists() && errno == EWOULDBLOCK)
         return FileWriteResult::Failed(target);
     const bool missing = !file.Exists() && errno == ENOENT;
-    std::vector<FileLeftBeside> leftovers = LeftoversBeside(target);
+    std::vector<FileLeftBeside> leftovers
+        = LeftoversBeside(target, file.Exists() ? &file.info : nullptr, NamesBeside::NamesOfTheFile);
     // The user is looked up once: the folder may hold any number of files.
     const uid_t user = ::geteuid();
     SortForPuttingBack(leftovers, user);
@@ -206,14 +207,14 @@ std::vector<KeptCopy> KeptCopiesOf(const std::string& target)
     if (!file.Exists())
         return kept;
     CopyMakers makers(file, ::geteuid());
-    for (FileLeftBeside& left : LeftoversBeside(target)) {
+    for (FileLeftBeside& left : LeftoversBeside(target, &file.info, NamesBeside::AnyName)) {
         if (left.role != BesideFile::OldContent || !MayBeACopy(left.info) || !makers.Trusted(left.info.st_uid))
             continue; // no copy, or one that could never go back
         const FileDescriptor copy = OpenLeftover(left);
         if (copy.Get() < 0) {
-            // Only the target's name tells, unread, whose copy it is.
+            // Only a name of the file tells, unread, whose copy it is.
             const bool busy = errno == EWOULDBLOCK;
-            if (left.ownName && (busy || errno == EACCES || errno == EPERM))
+            if (left.ofTheFile && (busy || errno == EACCES || errno == EPERM))
                 kept.push_back({left.path, busy ? KeptCopy::State::Busy : KeptCopy::State::Unreadable});
             continue;
         }

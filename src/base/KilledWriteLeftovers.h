@@ -17,8 +17,11 @@
 // link, and locked (FileLock.h: exclusively when it may be written; busy,
 // EWOULDBLOCK, when another process holds the lock too long), and
 // everything is decided on that open file and written through it; when its
-// name no longer leads to it at the end, this fails (ENOENT).
-// Each file beside it is held locked while it is decided on and removed.
+// name no longer leads to it at the end, this fails (ENOENT). Only the
+// target's own names and the copies under its file's other names in the
+// folder (hard links) are looked at (LeftoversBeside,
+// NamesBeside::NamesOfTheFile), those of others no further than their
+// status, and each file is held locked while it is decided on and removed.
 // The user's own unfinished new files go. A copy of old bytes goes back
 // when it applies (CopyFit::Applies: the file holds nothing but what the
 // write that made it, or a put-back killed in turn, left) and may be
@@ -41,8 +44,9 @@ FileWriteResult PutBackLeftovers(const std::string& target);
 // user's own, or a maker's who may write it) and may still be the only
 // place of its old bytes: complete ones of its file that apply to it or
 // find it holding something else, the user's own complete copies of an
-// earlier version's write under the target's name, and those under its
-// name that the user cannot read or that a live write holds. Copies under
-// any name of the folder are looked at, other users' no further than their
-// status unless their maker may write the target.
+// earlier version's write under the target's name, and those under a name
+// of its file that the user cannot read or that a live write holds. Copies
+// under any name of the folder are looked at (NamesBeside::AnyName), other
+// users' no further than their status unless their maker may write the
+// target.
 std::vector<KeptCopy> KeptCopiesOf(const std::string& target);

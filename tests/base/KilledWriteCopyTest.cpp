@@ -81,11 +81,11 @@ std::vector<std::vector<std::string>> KillsBeforeChanges(const std::vector<std::
 // bytes, or just before it, so that the file is broken and a complete copy
 // of its old bytes stands beside it. Then the user puts another project at
 // the name: renamed over it, copied into it, or after removing it. The open
-// of the name leaves the other project as it is, byte for byte; the broken
-// file's other name, where it still leads there, gets its old bytes back.
-// Where the other project went into the broken file itself, the copy stays,
-// the only place left of the old bytes: named for the file's refusal, and
-// opening as the old bytes.
+// of the name leaves the other project as it is, byte for byte. The copy
+// stays, the only place left of the old bytes: named where the broken file
+// is refused under its other name (whose open does not look at copies made
+// under a name that now leads to another file), and opening as the old
+// bytes.
 TEST(KilledWriteCopy, GoesBackOnlyOntoWhatTheKilledSaveLeft)
 {
     const std::string old = Pattern(5 * 4096 + 300, 'o');
@@ -138,14 +138,11 @@ TEST(KilledWriteCopy, GoesBackOnlyOntoWhatTheKilledSaveLeft)
 
             EXPECT_TRUE(PutBackKilledWrite(path).Succeeded());
             EXPECT_TRUE(ReadTestFile(path) == other);
-            EXPECT_TRUE(ReadTestFile(folder + "/link") == (way.sameFile ? other : broken));
+            const std::optional<std::string> linked = way.sameFile ? std::optional(other) : broken;
+            EXPECT_TRUE(ReadTestFile(folder + "/link") == linked);
             EXPECT_TRUE(PutBackKilledWrite(folder + "/link").Succeeded());
-            EXPECT_TRUE(ReadTestFile(folder + "/link") == (way.sameFile ? std::optional(other) : std::optional(old)));
+            EXPECT_TRUE(ReadTestFile(folder + "/link") == linked);
             EXPECT_TRUE(ReadTestFile(path) == other);
-            if (!way.sameFile) {
-                EXPECT_EQ(TemporariesIn(folder), std::vector<std::string>{});
-                continue;
-            }
             EXPECT_EQ(CopiesIn(folder), std::vector<std::string>{copy});
             const std::vector<KeptCopy> named = CopiesKeptBeside(folder + "/link");
             ASSERT_EQ(named.size(), 1u);
@@ -744,4 +741,51 @@ TEST(KilledWriteCopy, OpenHoldsALeftoversLockThroughItsRemoval)
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(TemporariesIn(folder), std::vector<std::string>{});
     }
+}
+
+namespace {
+
+// How many of the system calls of an open and of a save of the project at
+// `path`, each run traced, `counted` picks; nothing when strace cannot trace
+// a child here. Both must succeed.
+template <class Pick>
+std::optional<long> CallsOfOpenAndSave(const std::string& path, Pick counted)
+{
+    const TracedRun open = RunTraced([&] { return PutBackKilledWrite(path).Succeeded() ? 0 : 1; });
+    if (!open.traced)
+        return std::nullopt;
+    const TracedRun save = RunTraced([&] { return WriteFileAtomically(path, "saved project") ? 0 : 1; });
+    EXPECT_EQ(open.exitCode, 0);
+    EXPECT_EQ(save.exitCode, 0);
+    EXPECT_EQ(ReadTestFile(path), std::optional<std::string>("saved project"));
+    long count = 0;
+    for (const TracedRun* run : {&open, &save})
+        count += std::count_if(run->calls.begin(), run->calls.end(), counted);
+    return count;
+}
+
+} // namespace
+
+// Names beside a project that cannot hold a copy of it cost its open and
+// its save no status call: the copies of 1,000 other projects, whose own
+// names lead to other files.
+TEST(KilledWriteCopy, OtherProjectsCopiesCostNoStatusCall)
+{
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    const std::string path = folder + "/p.opf";
+    ASSERT_TRUE(WriteFileAtomically(path, "project"));
+    for (int k = 0; k < 1000; ++k) {
+        char name[64];
+        std::snprintf(name, sizeof name, "/q%d.opf", k);
+        ASSERT_TRUE(PutBytes(folder + name, "another project"));
+        std::snprintf(name, sizeof name, "/q%d.opf.tmp%016x.old", k, k + 1);
+        ASSERT_TRUE(PutBytes(folder + name, std::string(100, 'c')));
+    }
+    const std::optional<long> statusCalls = CallsOfOpenAndSave(path, [](const std::string& call) {
+        return call.find(".tmp") != std::string::npos && call.find("stat") != std::string::npos;
+    });
+    if (!statusCalls)
+        GTEST_SKIP() << "strace cannot trace a child here";
+    EXPECT_EQ(*statusCalls, 0);
 }
