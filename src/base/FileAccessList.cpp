@@ -24,7 +24,6 @@ constexpr char kAccessListAttribute[] = "system.posix_acl_access";
 // permission bits and an id, all little-endian.
 constexpr std::uint32_t kAccessListVersion = 2;
 constexpr std::size_t kEntryBytes = 8;
-constexpr std::uint32_t kNoId = 0xFFFFFFFF;
 
 enum Tag : std::uint16_t {
     OwnerTag = 0x01,
@@ -37,14 +36,7 @@ enum Tag : std::uint16_t {
 constexpr std::uint16_t kRead = 4;
 constexpr std::uint16_t kWrite = 2;
 
-struct AccessEntry {
-    std::uint16_t tag;
-    std::uint16_t permissions;
-    std::uint32_t id = kNoId;
-
-    // The order the system keeps: by tag, then by id.
-    bool operator<(const AccessEntry& other) const { return std::tie(tag, id) < std::tie(other.tag, other.id); }
-};
+using AccessEntry = AccessListEntry;
 
 // The entries that the permission bits alone stand for.
 std::vector<AccessEntry> EntriesOfMode(mode_t mode)
@@ -71,7 +63,10 @@ std::vector<AccessEntry> AccessListOf(int fd, const struct stat& info)
 
 std::string AttributeValueOf(std::vector<AccessEntry> entries)
 {
-    std::sort(entries.begin(), entries.end());
+    // The order the system keeps: by tag, then by id.
+    std::sort(entries.begin(), entries.end(), [](const AccessEntry& a, const AccessEntry& b) {
+        return std::tie(a.tag, a.id) < std::tie(b.tag, b.id);
+    });
     ByteWriter out;
     out.U32Le(kAccessListVersion);
     for (const AccessEntry& entry : entries) {
@@ -143,6 +138,17 @@ bool Grants(const std::vector<AccessEntry>& entries, const struct stat& info, ui
     return !member && (PermissionsOf(entries, OtherTag) & wanted) != 0;
 }
 
+// Whether the entries grant `wanted` to anybody besides the file's owner.
+bool GrantsOthers(const std::vector<AccessEntry>& entries, std::uint16_t wanted)
+{
+    const std::uint16_t mask = MaskOf(entries);
+    return std::any_of(entries.begin(), entries.end(), [&](const AccessEntry& entry) {
+        const bool masked = entry.tag == UserTag || entry.tag == GroupTag || entry.tag == NamedGroupTag;
+        return entry.tag != OwnerTag && entry.tag != MaskTag
+            && (entry.permissions & (masked ? mask : 7) & wanted) != 0;
+    });
+}
+
 } // namespace
 
 bool EffectiveUserMayWrite(const std::string& path, const struct stat& info)
@@ -155,9 +161,21 @@ bool EffectiveUserMayWrite(const std::string& path, const struct stat& info)
     return false;
 }
 
-bool UserMayWrite(uid_t user, int fd, const struct stat& info)
+WriteAccess::WriteAccess(int fd, const struct stat& info)
+    : m_info(info), m_entries(AccessListOf(fd, info)), m_othersMayWrite(GrantsOthers(m_entries, kWrite))
 {
-    return user == 0 || user == info.st_uid || Grants(AccessListOf(fd, info), info, user, GroupsOf(user), kWrite);
+}
+
+bool WriteAccess::MayWrite(uid_t user)
+{
+    if (user == 0 || user == m_info.st_uid)
+        return true;
+    if (!m_othersMayWrite)
+        return false;
+    const auto decided = m_decided.find(user);
+    if (decided != m_decided.end())
+        return decided->second;
+    return m_decided[user] = Grants(m_entries, m_info, user, GroupsOf(user), kWrite);
 }
 
 void GiveReadAccessOf(int fd, const struct stat& info, int copy)

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -15,12 +18,32 @@
 // root's own tools do. errno tells why not.
 bool EffectiveUserMayWrite(const std::string& path, const struct stat& info);
 
-// Whether `user` may write the open file `fd` (status `info`) by its
-// permissions: root, its owner (who may change them), or a user whom its
-// permission bits or ACL grant write. A user's groups are those that the
-// user database gives it (its own and its supplementary groups), as a login
-// gets them.
-bool UserMayWrite(uid_t user, int fd, const struct stat& info);
+// One entry of an ACL: its tag, its permission bits and the user or group it
+// names (for the tags that name one).
+struct AccessListEntry {
+    std::uint16_t tag;
+    std::uint16_t permissions;
+    std::uint32_t id = 0xFFFFFFFF;
+};
+
+// Who may write one open file by its permissions: root, its owner (who may
+// change them), or a user whom its permission bits or ACL grant write. A
+// user's groups are those that the user database gives it (its own and its
+// supplementary groups), as a login gets them. The permissions are read
+// once; each user is decided once, and the user database is asked only when
+// the file grants write to somebody besides its owner.
+class WriteAccess {
+public:
+    // Of the open file `fd` (status `info`).
+    WriteAccess(int fd, const struct stat& info);
+    bool MayWrite(uid_t user);
+
+private:
+    struct stat m_info;
+    std::vector<AccessListEntry> m_entries;
+    bool m_othersMayWrite;
+    std::map<uid_t, bool> m_decided;
+};
 
 // Gives `copy`, a file the effective user made to hold the bytes of the open
 // file `fd` (status `info`), the file's group and read access for those

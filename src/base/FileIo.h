@@ -162,8 +162,8 @@ struct KeptCopy {
 // it (the user's own, or a maker's who may write it) and may still be the
 // only place of its old bytes: where they may still be, for a file that
 // reads as damaged (KeptCopiesOf, KilledWriteLeftovers.h). A copy whose file
-// went to another name is found too. Empty for a path that is not a regular
-// file.
+// went to another name is found too. Other users' files cost their status
+// alone. Empty for a path that is not a regular file.
 std::vector<KeptCopy> CopiesKeptBeside(const std::string& path);
 
 // The old bytes that the file at `path` holds when it is a complete copy of

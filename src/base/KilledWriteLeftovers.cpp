@@ -7,7 +7,6 @@
 #include "base/OldBytesCopy.h"
 
 #include <algorithm>
-#include <map>
 #include <optional>
 #include <tuple>
 
@@ -123,27 +122,21 @@ void RemoveEnded(FileLeftBeside& left, uid_t user)
         ::unlink(left.path.c_str());
 }
 
-// Whose copies of the open target may go back into it: the user's own, and
-// those of a user who may write the target anyway (its owner, root, or one
-// its permissions let write), so that writing it back gives nobody more
-// than they had. Each maker is looked up once.
-class CopyMakers {
+// Who may write the open target, read from its permissions when first
+// asked: most folders hold no other user's file.
+class TargetWriters {
 public:
-    CopyMakers(const OpenTarget& file, uid_t user) : m_file(file), m_user(user) {}
-    bool Trusted(uid_t maker)
+    explicit TargetWriters(const OpenTarget& file) : m_file(file) {}
+    bool MayWrite(uid_t user)
     {
-        if (maker == m_user)
-            return true;
-        const auto known = m_trusted.find(maker);
-        if (known != m_trusted.end())
-            return known->second;
-        return m_trusted[maker] = UserMayWrite(maker, m_file.fd.Get(), m_file.info);
+        if (!m_access)
+            m_access.emplace(m_file.fd.Get(), m_file.info);
+        return m_access->MayWrite(user);
     }
 
 private:
     const OpenTarget& m_file;
-    uid_t m_user;
-    std::map<uid_t, bool> m_trusted;
+    std::optional<WriteAccess> m_access;
 };
 
 // How a copy of old bytes beside the target, opened as `copy` and closed
@@ -169,7 +162,7 @@ FileWriteResult PutBackLeftovers(const std::string& target)
     // The user is looked up once: the folder may hold any number of files.
     const uid_t user = ::geteuid();
     SortForPuttingBack(leftovers, user);
-    CopyMakers makers(file, user);
+    TargetWriters writers(file);
     bool putBack = false;
     for (FileLeftBeside& left : leftovers) {
         const bool own = left.info.st_uid == user;
@@ -179,7 +172,7 @@ FileWriteResult PutBackLeftovers(const std::string& target)
             continue;
         }
         // Another user's copy is only looked at when it may be trusted.
-        if (missing ? !own : !file.Exists() || !makers.Trusted(left.info.st_uid))
+        if (file.Exists() ? !own && !writers.MayWrite(left.info.st_uid) : !(missing && own))
             continue;
         const FileDescriptor copy = OpenLeftover(left);
         if (copy.Get() < 0 || !MayBeACopy(left.info))
@@ -206,9 +199,11 @@ std::vector<KeptCopy> KeptCopiesOf(const std::string& target)
     OpenTarget file = OpenTargetFile(target, LOCK_SH);
     if (!file.Exists())
         return kept;
-    CopyMakers makers(file, ::geteuid());
+    TargetWriters writers(file);
+    const uid_t user = ::geteuid();
     for (FileLeftBeside& left : LeftoversBeside(target, &file.info, NamesBeside::AnyName)) {
-        if (left.role != BesideFile::OldContent || !MayBeACopy(left.info) || !makers.Trusted(left.info.st_uid))
+        if (left.role != BesideFile::OldContent || !MayBeACopy(left.info)
+            || (left.info.st_uid != user && !writers.MayWrite(left.info.st_uid)))
             continue; // no copy, or one that could never go back
         const FileDescriptor copy = OpenLeftover(left);
         if (copy.Get() < 0) {

@@ -34,8 +34,9 @@
 // under the target's own name); every other copy stays as it is and stops
 // nothing, as do other users' files, copies of earlier versions' writes and
 // the names of earlier versions (with process ids). Whether a file may be a
-// copy is decided from its status before it is opened, and each maker is
-// looked up once. Fails, naming the copy, when one that applies cannot go
+// copy is decided from its status before it is opened, and a maker is
+// looked up in the user database only when the target lets others write
+// it, each once. Fails, naming the copy, when one that applies cannot go
 // back: the user may not write the target, or the write back fails part
 // way (a full disk; the copy stays and still applies).
 FileWriteResult PutBackLeftovers(const std::string& target);

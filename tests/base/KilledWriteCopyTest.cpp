@@ -789,3 +789,32 @@ TEST(KilledWriteCopy, OtherProjectsCopiesCostNoStatusCall)
         GTEST_SKIP() << "strace cannot trace a child here";
     EXPECT_EQ(*statusCalls, 0);
 }
+
+// Beside a project that lets nobody but its owner write it, files of 100
+// other users under its copies' names cost its open and its save no look-up
+// in the user database: none of them may write the project, so none of
+// their files can go back into it.
+TEST(KilledWriteCopy, MakersOfOtherUsersFilesAreNotLookedUp)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to give files to other users";
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    const std::string path = folder + "/p.opf";
+    ASSERT_TRUE(LinkedProject(folder, "project"));
+    ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+    for (int k = 0; k < 100; ++k) {
+        char name[64];
+        std::snprintf(name, sizeof name, "/p.opf.tmp%016x.old", k + 1);
+        ASSERT_TRUE(PutBytes(folder + name, std::string(100, 'c')));
+        ASSERT_EQ(chown((folder + name).c_str(), 60000 + k, 60000), 0);
+    }
+    const std::optional<long> lookups = CallsOfOpenAndSave(path, [](const std::string& call) {
+        return call.find("/etc/passwd") != std::string::npos || call.find("/etc/group") != std::string::npos
+            || call.find("nscd") != std::string::npos;
+    });
+    if (!lookups)
+        GTEST_SKIP() << "strace cannot trace a child here";
+    EXPECT_EQ(*lookups, 0);
+    EXPECT_EQ(ReadTestFile(folder + "/link"), std::optional<std::string>("saved project"));
+}
