@@ -180,7 +180,7 @@ std::vector<FileLeftBeside> LeftoversBeside(const std::string& target, const str
     return found;
 }
 
-FileDescriptor OpenLeftover(FileLeftBeside& file)
+FileDescriptor OpenLeftover(FileLeftBeside& file, int lock)
 {
     const int access = file.info.st_uid == ::geteuid() ? O_RDWR : O_RDONLY;
     FileDescriptor fd(::open(file.path.c_str(), access | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
@@ -191,7 +191,7 @@ FileDescriptor OpenLeftover(FileLeftBeside& file)
         errno = ENOENT;
         return FileDescriptor(-1);
     }
-    if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
+    if (::flock(fd.Get(), lock | LOCK_NB) != 0) {
         errno = EWOULDBLOCK;
         return FileDescriptor(-1);
     }

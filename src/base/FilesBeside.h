@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -64,13 +65,15 @@ enum class NamesBeside {
 // target costs no more than their status.
 std::vector<FileLeftBeside> LeftoversBeside(const std::string& target, const struct stat* file, NamesBeside names);
 
-// The listed file opened (for writing too when the user owns it) and locked,
-// so that no other write takes it meanwhile, its status that of the file
-// opened. Invalid when a live write holds it (errno EWOULDBLOCK), another
-// file took its name since it was listed (ENOENT), or the user may not open
-// it (EACCES or EPERM). The lock lasts as long as the descriptor: a file is
-// removed while it is held.
-FileDescriptor OpenLeftover(FileLeftBeside& file);
+// The listed file opened (for writing too when the user owns it) and locked
+// with `lock`, its status that of the file opened: LOCK_EX to decide on it
+// and remove it, so that no other write takes it meanwhile; LOCK_SH to read
+// it alone, so that others who only read it at the same time (another
+// run's refusal) do not count as a live write. Invalid when a live write
+// holds it (errno EWOULDBLOCK), another file took its name since it was
+// listed (ENOENT), or the user may not open it (EACCES or EPERM). The lock
+// lasts as long as the descriptor: a file is removed while it is held.
+FileDescriptor OpenLeftover(FileLeftBeside& file, int lock = LOCK_EX);
 
 // Makes the folder's latest changes of names reach the disk. Best effort: a
 // folder that cannot be synced still holds them.

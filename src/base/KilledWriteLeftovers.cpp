@@ -205,7 +205,7 @@ std::vector<KeptCopy> KeptCopiesOf(const std::string& target)
         if (left.role != BesideFile::OldContent || !MayBeACopy(left.info)
             || (left.info.st_uid != user && !writers.MayWrite(left.info.st_uid)))
             continue; // no copy, or one that could never go back
-        const FileDescriptor copy = OpenLeftover(left);
+        const FileDescriptor copy = OpenLeftover(left, LOCK_SH);
         if (copy.Get() < 0) {
             // Only a name of the file tells, unread, whose copy it is.
             const bool busy = errno == EWOULDBLOCK;

@@ -81,7 +81,8 @@ double ProcessSeconds()
 // none of the copies beside it can go back. In a sticky folder open to all,
 // the refusal of the damaged project names her own copy, root's (which she
 // may not read, on a file system without ACLs) and her copy that a live
-// save holds, saying so of the last two. It does not name a stranger's
+// save holds, saying so of those two, and her copy that another run's
+// refusal reads at the same time as one she may read. It does not name a stranger's
 // forged copy, though it would go back were he trusted, nor open any of
 // 4,000 more of his files under the names of her copies: he may not write
 // her project, and its refusal costs about what it costs without them.
@@ -102,12 +103,15 @@ TEST_F(KeptCopies, RefusalNamesOnlyCopiesThatCouldGoBack)
     // Her copies, root's, and the stranger's forged one, whose old bytes are
     // his own and whose new bytes are the start of the file as it will be.
     ASSERT_EQ(asHer([&] {
-        const bool first = !CopyOfASaveKilledBeforeItsWrite(path, newer).empty();
-        return first && !CopyOfASaveKilledBeforeItsWrite(path, newer).empty() ? 0 : 1;
+        for (int k = 0; k < 3; ++k)
+            if (CopyOfASaveKilledBeforeItsWrite(path, newer).empty())
+                return 1;
+        return 0;
     }), 0);
-    ASSERT_EQ(CopiesIn(folder).size(), 2u);
+    ASSERT_EQ(CopiesIn(folder).size(), 3u);
     const std::string hers = CopiesIn(folder)[0];
     const std::string held = CopiesIn(folder)[1];
+    const std::string looked = CopiesIn(folder)[2];
     const std::string roots = CopyOfASaveKilledBeforeItsWrite(path, newer);
     ASSERT_FALSE(roots.empty());
     ASSERT_TRUE(TearSecondSector(path, newer));
@@ -118,16 +122,22 @@ TEST_F(KeptCopies, RefusalNamesOnlyCopiesThatCouldGoBack)
     ASSERT_EQ(chown(forged.c_str(), kStranger, kStranger), 0);
     ASSERT_EQ(chmod(forged.c_str(), 0644), 0);
 
-    // A live save of hers holds one of her copies.
+    // A live save of hers holds one of her copies; another run's refusal
+    // reads another.
     int release[2];
     ASSERT_EQ(pipe(release), 0);
     const pid_t holder = StartAs(kUnprivilegedUser, kUnprivilegedGroup, [&] {
-        const int fd = open(held.c_str(), O_RDONLY | O_CLOEXEC);
+        const int saving = open(held.c_str(), O_RDONLY | O_CLOEXEC);
+        const int reading = open(looked.c_str(), O_RDONLY | O_CLOEXEC);
         char go = 0;
-        return fd >= 0 && flock(fd, LOCK_EX) == 0 && read(release[0], &go, 1) == 1 ? 0 : 1;
+        return saving >= 0 && reading >= 0 && flock(saving, LOCK_EX) == 0 && flock(reading, LOCK_SH) == 0
+                && read(release[0], &go, 1) == 1
+            ? 0
+            : 1;
     });
+    // The shared lock is taken last.
     const auto heldByAnother = [&] {
-        const int fd = open(held.c_str(), O_RDONLY | O_CLOEXEC);
+        const int fd = open(looked.c_str(), O_RDONLY | O_CLOEXEC);
         const bool free = flock(fd, LOCK_EX | LOCK_NB) == 0;
         close(fd);
         return !free;
@@ -150,6 +160,7 @@ TEST_F(KeptCopies, RefusalNamesOnlyCopiesThatCouldGoBack)
     EXPECT_TRUE(text.starts_with(StringGbk(IdsSaveOrOpenFailed) + "\n" + GbkFromUtf8(path) + "\n")) << text;
     EXPECT_NE(text.find(GbkFromUtf8("文件已损坏")), std::string::npos) << text;
     EXPECT_NE(text.find(NamedLine(hers) + "\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(NamedLine(looked) + "\n"), std::string::npos) << text;
     EXPECT_NE(text.find(NamedLine(roots, " (没有读取它的权限)")), std::string::npos) << text;
     EXPECT_NE(text.find(NamedLine(held, " (另一次保存正在使用它)")), std::string::npos) << text;
     EXPECT_EQ(text.find(GbkFromUtf8(forged)), std::string::npos) << text;
