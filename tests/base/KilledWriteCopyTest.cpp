@@ -46,6 +46,11 @@ bool FreshLinkedProject(const std::string& folder, const std::string& bytes)
     return mkdir(folder.c_str(), 0755) == 0 && LinkedProject(folder, bytes);
 }
 
+// What a save in place writes in one system call: a run of 256 blocks. A
+// file of several runs is written in several calls, so that a kill between
+// them leaves a mixture of old and new bytes.
+constexpr std::size_t kRun = 256 * 4096;
+
 // The strace options that kill a save (`plain`: the calls of one that ran
 // to its end) at the cut that ends its new bytes, and just before it, at
 // the last write of them.
@@ -88,8 +93,8 @@ std::vector<std::vector<std::string>> KillsBeforeChanges(const std::vector<std::
 // bytes.
 TEST(KilledWriteCopy, GoesBackOnlyOntoWhatTheKilledSaveLeft)
 {
-    const std::string old = Pattern(5 * 4096 + 300, 'o');
-    const std::string newer = Pattern(3 * 4096 + 100, 'n');
+    const std::string old = Pattern(2 * kRun + 5 * 4096 + 300, 'o');
+    const std::string newer = Pattern(kRun + 3 * 4096 + 100, 'n');
     const std::string other = Pattern(4 * 4096 + 7, 'x');
     const struct {
         const char* name;
@@ -147,21 +152,22 @@ TEST(KilledWriteCopy, GoesBackOnlyOntoWhatTheKilledSaveLeft)
             const std::vector<KeptCopy> named = CopiesKeptBeside(folder + "/link");
             ASSERT_EQ(named.size(), 1u);
             EXPECT_EQ(named[0].path, copy);
-            EXPECT_TRUE(OldBytesKeptIn(copy, {1 << 20}) == old);
+            EXPECT_TRUE(OldBytesKeptIn(copy, {4 * kRun}) == old);
         }
     }
 }
 
-// Saves of files of several blocks, longer and shorter than before, are
-// killed before each of their system calls that change files in turn, and
-// so is, in one of those states, the putting back of the old bytes. Every state opens as the
-// old or the new bytes, under both names, and nothing is left beside them.
+// Saves of files of several blocks, longer and shorter than before (the
+// longer of more than a run), are killed before each of their system calls
+// that change files in turn, and so is, in one of those states, the putting
+// back of the old bytes. Every state opens as the old or the new bytes,
+// under both names, and nothing is left beside them.
 TEST(KilledWriteCopy, EveryKillLeavesTheOldOrTheNewBytes)
 {
     const struct {
         std::size_t oldSize;
         std::size_t newSize;
-    } sizes[] = {{4096 + 10, 3 * 4096 + 3000}, {3 * 4096 + 3000, 4096 + 10}};
+    } sizes[] = {{4096 + 10, kRun + 3 * 4096 + 3000}, {kRun + 3 * 4096 + 3000, 4096 + 10}};
     for (const auto& size : sizes) {
         SCOPED_TRACE(std::to_string(size.oldSize) + " bytes, then " + std::to_string(size.newSize));
         const std::string old = Pattern(size.oldSize, 'o');
