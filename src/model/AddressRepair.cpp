@@ -128,12 +128,10 @@ std::optional<int> BitGroupIndex(CVX50TextDoc& doc, BitGroupKind kind)
 {
     AddressTable& table = doc.AddressTable;
     const bool ofWords = kind == BitGroupKind::BitsOfWords;
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        const ElementGroup& group = table[i];
-        if (group.elementType == BitElementType && IsWordBitMode(group.accessMode) == ofWords
-            && FindElementGroupIndex(table, group.name) == static_cast<int>(i))
-            return static_cast<int>(i);
-    }
+    const GroupNeed need{BitElementType, ofWords ? GroupNeed::Bits::OfWords : GroupNeed::Bits::Coils};
+    for (int i = 0; i < static_cast<int>(table.size()); ++i)
+        if (GroupMeetsNeed(table, i, need))
+            return i;
     const int index = static_cast<int>(table.size());
     std::string name = GeneratedGroupName("BIT%d", index);
     // A full table, or a name an earlier group bears (names select the
