@@ -43,12 +43,12 @@ inline AlarmSegment AlarmSegmentOf(const ElementGroup& group, int start, const s
     return segment;
 }
 
-// `count` alarm texts "a0", "a1", ...
-inline std::vector<std::string> AlarmTexts(int count)
+// `count` alarm texts "a0", "a1", ... (`lead` before the number).
+inline std::vector<std::string> AlarmTexts(int count, const std::string& lead = "a")
 {
     std::vector<std::string> texts;
     for (int k = 0; k < count; ++k)
-        texts.push_back("a" + std::to_string(k));
+        texts.push_back(lead + std::to_string(k));
     return texts;
 }
 

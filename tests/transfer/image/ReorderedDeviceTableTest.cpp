@@ -13,6 +13,7 @@
 #include "model/elements/CLampElement.h"
 #include "model/elements/CRegisterElement.h"
 #include "model/projectfile/ProjectFile.h"
+#include "support/AlarmFixtures.h"
 #include "support/PanelImageOf.h"
 #include "support/StoredAddresses.h"
 #include "support/TableGroups.h"
@@ -88,15 +89,8 @@ void FillSmallProject(CVX50TextDoc& doc)
     doc.WorkingElements = screen.Elements;
     doc.GlobalButtons = {FixtureButton(1, 0, "Bits", "B12")};
 
-    AlarmSegment bits{"1", "0", "Bits", "2", 1, {}};
-    for (int k = 0; k < 5; ++k)
-        bits.Entries.push_back({"B" + std::to_string(2 + k), "bit " + std::to_string(k)});
-    bits.Entries.push_back({});
-    AlarmSegment coils{"1", "0", "Coil", "4", 1, {}};
-    for (int k = 0; k < 3; ++k)
-        coils.Entries.push_back({"C" + std::to_string(4 + k), "coil " + std::to_string(k)});
-    coils.Entries.push_back({});
-    doc.AlarmSegments = {bits, coils};
+    doc.AlarmSegments = {AlarmSegmentOf(doc.AddressTable[0], 2, AlarmTexts(5, "bit ")),
+        AlarmSegmentOf(doc.AddressTable[2], 4, AlarmTexts(3, "coil "))};
     doc.AlarmBlocks = BuildAlarmBlocks(doc.AlarmSegments, doc.AddressTable);
 }
 
