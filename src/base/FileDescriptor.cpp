@@ -20,6 +20,13 @@ int OpenRegularFile(const std::string& path, int flags, struct stat& info)
     return fd;
 }
 
+bool NameLeadsTo(const std::string& path, int flags, const struct stat& file)
+{
+    struct stat info {};
+    const int found = flags & O_NOFOLLOW ? ::lstat(path.c_str(), &info) : ::stat(path.c_str(), &info);
+    return found == 0 && info.st_dev == file.st_dev && info.st_ino == file.st_ino;
+}
+
 std::optional<std::size_t> FillBuffer(int fd, std::string& buffer, std::size_t used)
 {
     while (used < buffer.size()) {

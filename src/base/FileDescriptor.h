@@ -47,6 +47,11 @@ private:
 // errno tells why not: EISDIR for a folder, ENXIO for a device or a FIFO.
 int OpenRegularFile(const std::string& path, int flags, struct stat& info);
 
+// Whether the name `path` leads to the file of status `file` (its device
+// and inode): the file the name itself is with O_NOFOLLOW in `flags`, else
+// the end of its links.
+bool NameLeadsTo(const std::string& path, int flags, const struct stat& file);
+
 // Reads into `buffer` from `used` on until it is full or the file ends;
 // the count of bytes it then holds, nothing on a read error.
 std::optional<std::size_t> FillBuffer(int fd, std::string& buffer, std::size_t used);

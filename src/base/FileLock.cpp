@@ -19,14 +19,6 @@ constexpr auto kLongestPause = 10ms;
 // awaited, before the name counts as busy.
 constexpr int kMostFiles = 100;
 
-// Whether the name `path` leads to the open file of status `file`.
-bool NameLeadsTo(const std::string& path, int flags, const struct stat& file)
-{
-    struct stat info {};
-    const int found = flags & O_NOFOLLOW ? ::lstat(path.c_str(), &info) : ::stat(path.c_str(), &info);
-    return found == 0 && info.st_dev == file.st_dev && info.st_ino == file.st_ino;
-}
-
 } // namespace
 
 bool LockFile(int fd, int kind)

@@ -73,8 +73,7 @@ FileWriteResult WriteTarget(const std::string& path, std::string& target)
     target.assign(text, static_cast<std::size_t>(length));
     // The name the system gives must still be that of the file it walked to.
     struct stat walked {};
-    if (::fstat(end.Get(), &walked) != 0 || ::lstat(target.c_str(), &info) != 0 || info.st_dev != walked.st_dev
-        || info.st_ino != walked.st_ino)
+    if (::fstat(end.Get(), &walked) != 0 || !NameLeadsTo(target, O_NOFOLLOW, walked))
         return FileWriteResult::Failed(path, Concern::Target, ENOENT);
     return {};
 }

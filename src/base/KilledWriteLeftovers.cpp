@@ -50,13 +50,6 @@ OpenTarget OpenTargetFile(const std::string& target, int kind)
     return file;
 }
 
-// Whether the name `target` still leads to the open file.
-bool NameLeadsTo(const std::string& target, const struct stat& file)
-{
-    struct stat info {};
-    return ::lstat(target.c_str(), &info) == 0 && info.st_dev == file.st_dev && info.st_ino == file.st_ino;
-}
-
 // Whether a file of status `info` may be a complete copy that a write left:
 // a regular file of one name that nobody but its owner may write, at least
 // as long as a closing mark. Anything else is no copy, whatever its name.
@@ -188,7 +181,7 @@ FileWriteResult PutBackLeftovers(const std::string& target)
             ::unlink(left.path.c_str()); // while `copy` holds its lock
         }
     }
-    if (file.Exists() && !NameLeadsTo(target, file.Status()))
+    if (file.Exists() && !NameLeadsTo(target, O_NOFOLLOW, file.Status()))
         return FileWriteResult::Failed(target, Concern::Target, ENOENT);
     return {};
 }
