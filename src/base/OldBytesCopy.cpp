@@ -265,6 +265,18 @@ bool OldStartFits(int copy, std::uint64_t length, const FileFormat& format)
             && format.startFits(start, length));
 }
 
+// Whether the closing mark at `at` of the copy proves it: `checksum` has
+// taken every byte before the mark, and takes the mark's own up to its
+// checksum, which it must then match.
+bool ClosingMarkProves(int copy, std::uint64_t at, Checksum& checksum)
+{
+    std::string closing;
+    if (!ReadAt(copy, closing, at, kMarkBytes))
+        return false;
+    checksum.Add(std::string_view(closing).substr(0, kChecksumAt));
+    return checksum.Value() == LittleEndianAt(closing, kChecksumAt, 8);
+}
+
 } // namespace
 
 std::uint64_t ShortestCopy()
@@ -351,12 +363,10 @@ CopyFit FitOfCopy(int copy, const CopyMark& mark, int file, const struct stat& i
     Checksum checksum(mark.hash);
     const std::optional<FileHolds> holds
         = CompareWithFile(copy, mark, hashes, file, static_cast<std::uint64_t>(info.st_size), checksum);
-    std::string closing;
-    if (!holds || !ReadAt(copy, closing, mark.oldLength + record.size(), kMarkBytes))
+    if (!holds)
         return CopyFit::NotComplete;
     checksum.Add(record);
-    checksum.Add(std::string_view(closing).substr(0, kChecksumAt));
-    if (checksum.Value() != LittleEndianAt(closing, kChecksumAt, 8))
+    if (!ClosingMarkProves(copy, mark.oldLength + record.size(), checksum))
         return CopyFit::NotComplete;
     if (holds->oldWhole || holds->newWhole)
         return CopyFit::OldOrNewWhole;
@@ -376,17 +386,14 @@ std::optional<std::string> OldBytesOfCopy(int copy, const FileFormat& format)
         // mark only into the checksum.
         struct stat info {};
         Checksum checksum(mark->hash);
-        std::string closing;
         if (!OldStartFits(copy, mark->oldLength, format) || ::fstat(copy, &info) != 0)
             return std::nullopt;
         const std::uint64_t markAt = static_cast<std::uint64_t>(info.st_size) - kMarkBytes;
         if (!AddFileBytes(copy, 0, mark->oldLength, checksum, &old)
             || !AddFileBytes(copy, mark->oldLength, markAt - mark->oldLength, checksum, nullptr)
-            || !ReadAt(copy, closing, markAt, kMarkBytes))
+            || !ClosingMarkProves(copy, markAt, checksum))
             return std::nullopt;
-        checksum.Add(std::string_view(closing).substr(0, kChecksumAt));
-        return checksum.Value() == LittleEndianAt(closing, kChecksumAt, 8) ? std::optional(std::move(old))
-                                                                           : std::nullopt;
+        return old;
     }
     struct stat info {};
     if (::fstat(copy, &info) != 0 || static_cast<std::uint64_t>(info.st_size) < kEarlierMarkBytes
