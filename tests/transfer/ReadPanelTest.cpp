@@ -177,14 +177,16 @@ public:
         ResetProjectForNew(fresh);
     }
 
-    // Puts the image of `doc` into the panel, as a write leaves it.
-    void LoadPanel(const CVX50TextDoc& doc)
+    // Puts `image` into the panel, as a write leaves it.
+    void LoadImage(const Image& image)
     {
-        const Image image = BuildImageOf(doc);
         panel.ClearBlocks();
         panel.LoadArea(kFirstMainBlock, image.main);
         panel.LoadArea(kFirstHeaderBlock, image.header);
     }
+
+    // Puts the image of `doc` into the panel, as a write leaves it.
+    void LoadPanel(const CVX50TextDoc& doc) { LoadImage(BuildImageOf(doc)); }
 
     // Writes `doc` to the panel as the write command does; false after a
     // refusal, whose messages `ui` holds.
@@ -1388,9 +1390,7 @@ TEST_F(ReadPanelTest, DamagedImagesEndWithAMessageAndAFreshProject)
         SCOPED_TRACE(c.name);
         Image damaged = image;
         c.damage(damaged);
-        panel.ClearBlocks();
-        panel.LoadArea(kFirstMainBlock, damaged.main);
-        panel.LoadArea(kFirstHeaderBlock, damaged.header);
+        LoadImage(damaged);
         const int readsBefore = panel.FrameCount(kFunctionBlockRead);
         ui.messages.clear();
         EXPECT_FALSE(Read());
@@ -1416,9 +1416,7 @@ TEST_F(ReadPanelTest, DeviceNamesFromThePanelAreChecked)
         // Same length keeps the layout: pad or cut to 4 bytes.
         const std::string four = (bad + "____").substr(0, 4);
         std::copy(four.begin(), four.end(), damaged.header.begin() + static_cast<std::ptrdiff_t>(name));
-        panel.ClearBlocks();
-        panel.LoadArea(kFirstMainBlock, damaged.main);
-        panel.LoadArea(kFirstHeaderBlock, damaged.header);
+        LoadImage(damaged);
         ui.messages.clear();
         EXPECT_FALSE(Read());
         EXPECT_THAT(ui.MessageIds(), ElementsAre(IdsDeviceNotFound));
@@ -1770,9 +1768,7 @@ TEST_F(ReadPanelTest, APanelsTimeoutIsWrittenBackAsItWas)
         SCOPED_TRACE(::testing::Message() << "communication time " << commTime << ", retries " << retries);
         image.header[CommTimeAt] = static_cast<std::uint8_t>(commTime);
         image.header[RetriesAt] = static_cast<std::uint8_t>(retries);
-        panel.ClearBlocks();
-        panel.LoadArea(kFirstMainBlock, image.main);
-        panel.LoadArea(kFirstHeaderBlock, image.header);
+        LoadImage(image);
         ASSERT_TRUE(Read()) << ::testing::PrintToString(ui.MessageIds());
         EXPECT_EQ(WrittenAreas(fresh).second, image.header);
     }
@@ -1849,16 +1845,11 @@ TEST_F(ImageRebuildTest, TwoPanelsReadInOneRunEachSaveAsTheyOpen)
     FillProtected(protectedAtZero, -1, 1);
     ownDevice(protectedAtZero);
     const Image second = BuildImageOf(protectedAtZero);
-    const auto load = [this](const Image& image) {
-        panel.ClearBlocks();
-        panel.LoadArea(kFirstMainBlock, image.main);
-        panel.LoadArea(kFirstHeaderBlock, image.header);
-    };
 
-    load(second);
+    LoadImage(second);
     EXPECT_FALSE(Read());
     EXPECT_THAT(ui.MessageIds(), ElementsAre(IdsDeviceNotFound));
-    load(first);
+    LoadImage(first);
     ASSERT_TRUE(Read()) << ::testing::PrintToString(ui.MessageIds());
     ASSERT_TRUE(IsReadableFile(DeviceTablePath(device)));
     QTemporaryDir folder;
@@ -1867,7 +1858,7 @@ TEST_F(ImageRebuildTest, TwoPanelsReadInOneRunEachSaveAsTheyOpen)
     const std::optional<std::string> firstSaved = ReadTestFile(firstPath);
     SavedAndOpenedAgain();
 
-    load(second);
+    LoadImage(second);
     ASSERT_TRUE(Read()) << ::testing::PrintToString(ui.MessageIds());
     SavedAndOpenedAgain();
     CVX50TextDoc opened;
