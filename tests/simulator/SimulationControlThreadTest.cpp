@@ -41,6 +41,14 @@ using Clock = std::chrono::steady_clock;
 constexpr int Station = 1;
 constexpr int ComPort = 7;
 
+// The longest exchange: the line's quiet wait after a failed one, then the
+// reply's time-out.
+std::chrono::milliseconds LongestExchange()
+{
+    CPanelSerial line;
+    return std::chrono::milliseconds(CSerial::kLateReplyWindowMs + line.ReplyTimeoutMs(8, 8));
+}
+
 class Simulation : public ::testing::Test {
 protected:
     Simulation()
@@ -117,6 +125,17 @@ protected:
         control.OnTimer();
         host.RunPosted();
         ASSERT_EQ(simulating, 0);
+    }
+
+    // Ticks the timer, running what the worker posts, until the stop asked
+    // for at `asked` has completed or `limit` has passed since.
+    void TickUntilStopped(Clock::time_point asked, std::chrono::milliseconds limit)
+    {
+        while (simulating == 1 && Clock::now() - asked < limit) {
+            control.OnTimer();
+            host.RunPosted();
+            std::this_thread::sleep_for(5ms);
+        }
     }
 
     ModbusSlave slave{Station};
@@ -639,10 +658,7 @@ TEST_F(Simulation, TheStopEndsWithTheExchangeUnderWayWhateverIsQueued)
     AddBound(doc, 0, std::make_shared<CRegisterElement>(), "Reg", "R10");
     for (int key = 0; key < Keys; ++key)
         BindCoilKey(key, FirstCoil + key);
-    // The longest exchange: the line's quiet wait after a failed one, then
-    // the reply's time-out.
-    CPanelSerial line;
-    const auto oneExchange = std::chrono::milliseconds(CSerial::kLateReplyWindowMs + line.ReplyTimeoutMs(8, 8));
+    const auto oneExchange = LongestExchange();
 
     for (const int queued : {1, 5, Keys}) {
         for (const bool silent : {true, false}) {
@@ -682,11 +698,7 @@ TEST_F(Simulation, TheStopEndsWithTheExchangeUnderWayWhateverIsQueued)
                 click(0);
                 EXPECT_FALSE(control.Port().ExchangesQueued());
                 EXPECT_FALSE(control.Keypad().ExchangesUnderWay());
-                while (simulating == 1 && Clock::now() - stopAsked < 10 * oneExchange) {
-                    control.OnTimer();
-                    host.RunPosted();
-                    std::this_thread::sleep_for(5ms);
-                }
+                TickUntilStopped(stopAsked, 10 * oneExchange);
                 ASSERT_EQ(simulating, 0);
                 EXPECT_LT(Clock::now() - stopAsked, oneExchange + 200ms);
                 EXPECT_FALSE(control.Port().IsOpen());
@@ -745,8 +757,7 @@ TEST_F(Simulation, TheStopReleasesAMomentaryKeyWhosePressWentOut)
     auto momentary = AddBound(doc, 0, std::make_shared<CFuncKeyElement>(), "Coil", "C0");
     momentary->SetKey(MomentaryKey);
     momentary->SetAction(CFuncKeyElement::SetCoil);
-    CPanelSerial line;
-    const auto oneExchange = std::chrono::milliseconds(CSerial::kLateReplyWindowMs + line.ReplyTimeoutMs(8, 8));
+    const auto oneExchange = LongestExchange();
 
     struct Case {
         HeldAt moment;
@@ -818,11 +829,7 @@ TEST_F(Simulation, TheStopReleasesAMomentaryKeyWhosePressWentOut)
 
                 const auto stopAsked = Clock::now();
                 control.OnSimulate();
-                while (simulating == 1 && Clock::now() - stopAsked < 10 * oneExchange) {
-                    control.OnTimer();
-                    host.RunPosted();
-                    std::this_thread::sleep_for(5ms);
-                }
+                TickUntilStopped(stopAsked, 10 * oneExchange);
                 ASSERT_EQ(simulating, 0);
                 EXPECT_LT(Clock::now() - stopAsked, 2 * oneExchange + 200ms);
                 EXPECT_FALSE(control.Port().IsOpen());
