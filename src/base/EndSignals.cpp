@@ -1,5 +1,7 @@
 #include "base/EndSignals.h"
 
+#include "base/FileLock.h"
+
 #include <QSocketNotifier>
 
 #include <atomic>
@@ -16,6 +18,9 @@ std::atomic<int> s_writeEnd{-1};
 void OnEndSignal(int signal)
 {
     const int savedErrno = errno;
+    // A save or open that waits for another program's lock gives up now,
+    // so that the event loop gets the signal at once.
+    EndLockWaits();
     const auto number = static_cast<unsigned char>(signal);
     // A full pipe already holds a signal for the event loop: this one is
     // dropped.
@@ -40,8 +45,9 @@ EndSignals::EndSignals(std::function<void(int signal)> received)
     struct sigaction action {};
     action.sa_handler = OnEndSignal;
     sigemptyset(&action.sa_mask);
-    // Calls that a signal interrupts go on, on every thread.
-    action.sa_flags = SA_RESTART;
+    // No SA_RESTART: a call that waits for a lock ends (EINTR). Every other
+    // call that may be interrupted goes on by itself.
+    action.sa_flags = 0;
     for (std::size_t k = 0; k < std::size(kSignals); ++k)
         ::sigaction(kSignals[k], &action, &m_earlier[k]);
 }

@@ -44,8 +44,12 @@ struct FileContents {
 
 // The whole file when it may be of `format`: a longer file is refused as
 // TooLarge and one whose start does not fit as NotOfFormat, unread beyond
-// its start. It is read while no write in place of it runs (its shared
-// lock held, FileLock.h), so that it is read whole, as one write left it.
+// its start. It is read while no write in place of it runs, so that it is
+// read whole, as one write left it: by a user who may write it, holding its
+// lock (FileLock.h); by one who may only read it, without a lock, once it
+// has not changed for a moment, and again until no write ran during the
+// read. Busy when another process held its lock, or wrote it, all the
+// while the read may wait.
 FileContents ReadBoundedFile(const std::string& path, const FileFormat& format);
 
 // The file's bytes, or nothing when ReadBoundedFile does not read it.

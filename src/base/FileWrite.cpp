@@ -104,7 +104,7 @@ FileWriteResult MayReplace(const std::string& target)
 bool RenameOver(const std::string& temporary, const std::string& target)
 {
     struct stat info {};
-    const FileDescriptor replaced(OpenLockedFile(target, O_RDONLY | O_NOFOLLOW, LOCK_EX, info));
+    const FileDescriptor replaced(OpenLockedFile(target, O_RDWR | O_NOFOLLOW, info));
     if (replaced.Get() < 0 && errno == EWOULDBLOCK)
         return false;
     return ::rename(temporary.c_str(), target.c_str()) == 0;

@@ -1,5 +1,6 @@
 #include "base/FilesBeside.h"
 
+#include "base/FileLock.h"
 #include "base/PathParts.h"
 
 #include <algorithm>
@@ -13,7 +14,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/random.h>
 
 namespace {
@@ -93,8 +93,8 @@ std::optional<BesideFile> RoleOf(std::string_view rest)
 // system without locks takes none and still gives the file.
 bool LockNewFile(int fd)
 {
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
-        return errno != EWOULDBLOCK;
+    if (!TryWriteLock(fd))
+        return false;
     // A write that found the file before the lock was taken may have
     // removed it meanwhile.
     struct stat info {};
@@ -180,9 +180,10 @@ std::vector<FileLeftBeside> LeftoversBeside(const std::string& target, const str
     return found;
 }
 
-FileDescriptor OpenLeftover(FileLeftBeside& file, int lock)
+FileDescriptor OpenLeftover(FileLeftBeside& file, LeftoverUse use)
 {
-    const int access = file.info.st_uid == ::geteuid() ? O_RDWR : O_RDONLY;
+    const bool own = file.info.st_uid == ::geteuid();
+    const int access = own ? O_RDWR : O_RDONLY;
     FileDescriptor fd(::open(file.path.c_str(), access | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat opened {};
     if (fd.Get() < 0)
@@ -191,7 +192,12 @@ FileDescriptor OpenLeftover(FileLeftBeside& file, int lock)
         errno = ENOENT;
         return FileDescriptor(-1);
     }
-    if (::flock(fd.Get(), lock | LOCK_NB) != 0) {
+    // A live write holds the write lock of its file from its making on; a
+    // read lock, which anyone who may read the file can take, tells nothing
+    // and holds nothing back.
+    const bool live = WriteLockHeld(fd.Get())
+        || (use == LeftoverUse::Remove && own && !TryWriteLock(fd.Get()) && WriteLockHeld(fd.Get()));
+    if (live) {
         errno = EWOULDBLOCK;
         return FileDescriptor(-1);
     }

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -21,10 +20,13 @@
 // whole UTF-8 character and marked with a hash of the whole name, so that
 // the names fit whenever the target's own name does.
 //
-// A write holds an exclusive lock (flock) on each file it makes for as long
-// as it has the file open; the system lets the lock go when the process
-// ends, however it ends. A file under such a name whose lock can be taken
-// was left by a write that ended part way (a save killed).
+// A write holds the write lock (FileLock.h) of each file it makes for as
+// long as it has the file open, taken as soon as the file is made, while
+// nobody else may open it; the system lets the lock go when the process
+// ends, however it ends. A file under such a name on which no write lock is
+// held was left by a write that ended part way (a save killed). Only a
+// write lock tells: a read lock, or a flock, that a user who may read the
+// file holds on it says nothing of a live write.
 
 enum class BesideFile { NewContent, OldContent };
 
@@ -65,15 +67,22 @@ enum class NamesBeside {
 // target costs no more than their status.
 std::vector<FileLeftBeside> LeftoversBeside(const std::string& target, const struct stat* file, NamesBeside names);
 
-// The listed file opened (for writing too when the user owns it) and locked
-// with `lock`, its status that of the file opened: LOCK_EX to decide on it
-// and remove it, so that no other write takes it meanwhile; LOCK_SH to read
-// it alone, so that others who only read it at the same time (another
-// run's refusal) do not count as a live write. Invalid when a live write
-// holds it (errno EWOULDBLOCK), another file took its name since it was
-// listed (ENOENT), or the user may not open it (EACCES or EPERM). The lock
-// lasts as long as the descriptor: a file is removed while it is held.
-FileDescriptor OpenLeftover(FileLeftBeside& file, int lock = LOCK_EX);
+// What a leftover is opened for.
+enum class LeftoverUse {
+    Remove, // to decide on it and remove it: the user's own file is held
+            // with its write lock, so that no other write takes it meanwhile
+    Read,   // to read it alone, taking no lock, so that others who read it at
+            // the same time (another run's refusal) do not count as a live
+            // write
+};
+
+// The listed file opened (for writing too when the user owns it) for `use`,
+// its status that of the file opened. Invalid when a live write holds it
+// (its write lock is held: errno EWOULDBLOCK), another file took its name
+// since it was listed (ENOENT), or the user may not open it (EACCES or
+// EPERM). The lock lasts as long as the descriptor: a file is removed while
+// it is held.
+FileDescriptor OpenLeftover(FileLeftBeside& file, LeftoverUse use = LeftoverUse::Remove);
 
 // Makes the folder's latest changes of names reach the disk. Best effort: a
 // folder that cannot be synced still holds them.

@@ -33,20 +33,20 @@ struct OpenTarget {
     }
 };
 
-// Opens the regular file `target` without following a link, and locks it
-// (FileLock.h): for writing too, with the lock `kind`, when the user may
-// write it (as root too, a file that grants nobody write is
-// write-protected), else for reading, with the shared lock. Not open when
-// it is missing, the user may not read it, or another process held its
-// lock all the wait long (errno EWOULDBLOCK).
-OpenTarget OpenTargetFile(const std::string& target, int kind)
+// Opens the regular file `target` without following a link: for writing
+// too, with its lock (FileLock.h), when the user may write it (as root too,
+// a file that grants nobody write is write-protected), else for reading
+// alone, which takes no lock. Not open when it is missing, the user may not
+// read it, or another process held its lock all the wait long (errno
+// EWOULDBLOCK, or EINTR when the wait was ended).
+OpenTarget OpenTargetFile(const std::string& target)
 {
     OpenTarget file;
-    file.fd = OpenLockedFile(target, O_RDWR | O_NOFOLLOW, kind, file.info);
+    file.fd = OpenLockedFile(target, O_RDWR | O_NOFOLLOW, file.info);
     if (file.Exists())
         file.writable = ::geteuid() != 0 || (file.info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
     else if (errno == EACCES || errno == EPERM || errno == EROFS || errno == ETXTBSY)
-        file.fd = OpenLockedFile(target, O_RDONLY | O_NOFOLLOW, LOCK_SH, file.info);
+        file.fd = FileDescriptor(OpenRegularFile(target, O_RDONLY | O_NOFOLLOW, file.info));
     return file;
 }
 
@@ -146,8 +146,8 @@ CopyFit FitOf(int copy, const std::optional<CopyMark>& mark, OpenTarget& file)
 FileWriteResult PutBackLeftovers(const std::string& target)
 {
     // No write of the file runs while what it holds is judged and written.
-    OpenTarget file = OpenTargetFile(target, LOCK_EX);
-    if (!file.Exists() && errno == EWOULDBLOCK)
+    OpenTarget file = OpenTargetFile(target);
+    if (!file.Exists() && (errno == EWOULDBLOCK || errno == EINTR))
         return FileWriteResult::Failed(target);
     const bool missing = !file.Exists() && errno == ENOENT;
     std::vector<FileLeftBeside> leftovers
@@ -189,7 +189,7 @@ FileWriteResult PutBackLeftovers(const std::string& target)
 std::vector<KeptCopy> KeptCopiesOf(const std::string& target)
 {
     std::vector<KeptCopy> kept;
-    OpenTarget file = OpenTargetFile(target, LOCK_SH);
+    OpenTarget file = OpenTargetFile(target);
     if (!file.Exists())
         return kept;
     TargetWriters writers(file);
@@ -198,7 +198,7 @@ std::vector<KeptCopy> KeptCopiesOf(const std::string& target)
         if (left.role != BesideFile::OldContent || !MayBeACopy(left.info)
             || (left.info.st_uid != user && !writers.MayWrite(left.info.st_uid)))
             continue; // no copy, or one that could never go back
-        const FileDescriptor copy = OpenLeftover(left, LOCK_SH);
+        const FileDescriptor copy = OpenLeftover(left, LeftoverUse::Read);
         if (copy.Get() < 0) {
             // Only a name of the file tells, unread, whose copy it is.
             const bool busy = errno == EWOULDBLOCK;

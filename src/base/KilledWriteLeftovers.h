@@ -14,8 +14,8 @@
 
 // Clears what writes of `target` (a regular file, or missing) left beside it
 // when they ended part way. The target is opened once, without following a
-// link, and locked (FileLock.h: exclusively when it may be written; busy,
-// EWOULDBLOCK, when another process holds the lock too long), and
+// link, and locked when it may be written (FileLock.h; busy, EWOULDBLOCK,
+// when another process holds the lock too long), and
 // everything is decided on that open file and written through it; when its
 // name no longer leads to it at the end, this fails (ENOENT). Only the
 // target's own names and the copies under its file's other names in the

@@ -46,6 +46,10 @@ public:
     virtual void ProgressCaption(int captionId, int textId) {}
     virtual void ProgressStep(int position) {}
     virtual void ProgressEnd() {}
+    // A wait that may last seconds, for another program to let go of a
+    // file: `gbkText` says what it waits for, until it is called again with
+    // an empty text when the wait has ended. The window shows it at once.
+    virtual void ShowWaiting(const std::string& gbkText) {}
     // The session the program runs in is ending it (a logout): a transfer
     // to the panel opens no port and sends no further block.
     virtual bool SessionEnding() const { return false; }

@@ -1,4 +1,5 @@
 #include "base/FileIo.h"
+#include "support/FileLocks.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestFiles.h"
 
@@ -311,8 +312,8 @@ TEST(FileIo, WriteRemovesTheLeftoverTemporariesOfEndedWriters)
 
     const std::string live = folder + "/project.opf.tmp0123456789abcdef";
     ASSERT_TRUE(WriteFileAtomically(live, "in progress"));
-    const int liveFd = open(live.c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_EQ(flock(liveFd, LOCK_EX), 0);
+    const int liveFd = open(live.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_TRUE(HoldWriteLock(liveFd));
     const std::string pid = std::to_string(getpid());
     std::vector<std::string> kept = {
         "other.opf.tmp0123456789abcdef",

@@ -4,6 +4,7 @@
 // other users' files beside a project cost the owner's open and save.
 
 #include "base/FileIo.h"
+#include "support/FileLocks.h"
 #include "support/KilledWrites.h"
 #include "support/MachineSetting.h"
 #include "support/TestFiles.h"
@@ -714,14 +715,14 @@ TEST(KilledWriteCopy, OpenHoldsALeftoversLockThroughItsRemoval)
         ASSERT_EQ(pipe(pidPipe), 0);
         const pid_t probe = fork();
         if (probe == 0) {
-            const int fd = open(leftover.c_str(), O_RDONLY | O_CLOEXEC);
+            const int fd = open(leftover.c_str(), O_RDWR | O_CLOEXEC);
             pid_t opener = 0;
             if (fd < 0 || read(pidPipe[0], &opener, sizeof opener) != sizeof opener)
                 _exit(3);
             for (int wait = 0; wait < 20000; ++wait) {
                 if (InRemoval(opener)) {
                     struct stat info {};
-                    const bool taken = flock(fd, LOCK_EX | LOCK_NB) == 0;
+                    const bool taken = HoldWriteLock(fd);
                     _exit(taken && fstat(fd, &info) == 0 && info.st_nlink > 0 ? 1 : 0);
                 }
                 usleep(500);

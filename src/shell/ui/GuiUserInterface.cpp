@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QStatusBar>
 
 namespace {
 
@@ -145,6 +146,18 @@ void GuiUserInterface::ProgressEnd()
         return;
     delete view->ProgressWindow;
     view->ProgressWindow = nullptr;
+}
+
+void GuiUserInterface::ShowWaiting(const std::string& gbkText)
+{
+    // In the status bar's message pane, painted now: the wait holds the
+    // event loop.
+    QStatusBar* bar = m_frame.statusBar();
+    if (gbkText.empty())
+        bar->clearMessage();
+    else
+        bar->showMessage(QStringFromGbk(gbkText));
+    bar->repaint();
 }
 
 bool GuiUserInterface::SessionEnding() const

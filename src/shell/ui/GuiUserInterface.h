@@ -28,6 +28,7 @@ public:
     void ProgressCaption(int captionId, int textId) override;
     void ProgressStep(int position) override;
     void ProgressEnd() override;
+    void ShowWaiting(const std::string& gbkText) override;
     bool SessionEnding() const override;
 
     void RebuildProjectTree() override;

@@ -10,6 +10,7 @@
 #include "model/CVX50TextDoc.h"
 #include "model/projectfile/ProjectFile.h"
 #include "support/DeviceProjectFolder.h"
+#include "support/FileLocks.h"
 #include "support/KilledWrites.h"
 #include "support/TestFiles.h"
 #include "support/UnprivilegedUser.h"
@@ -127,10 +128,10 @@ TEST_F(KeptCopies, RefusalNamesOnlyCopiesThatCouldGoBack)
     int release[2];
     ASSERT_EQ(pipe(release), 0);
     const pid_t holder = StartAs(kUnprivilegedUser, kUnprivilegedGroup, [&] {
-        const int saving = open(held.c_str(), O_RDONLY | O_CLOEXEC);
+        const int saving = open(held.c_str(), O_RDWR | O_CLOEXEC);
         const int reading = open(looked.c_str(), O_RDONLY | O_CLOEXEC);
         char go = 0;
-        return saving >= 0 && reading >= 0 && flock(saving, LOCK_EX) == 0 && flock(reading, LOCK_SH) == 0
+        return saving >= 0 && reading >= 0 && HoldWriteLock(saving) && flock(reading, LOCK_SH) == 0
                 && read(release[0], &go, 1) == 1
             ? 0
             : 1;

@@ -4,6 +4,7 @@
 // file and why.
 
 #include "StringIds.h"
+#include "base/EndSignals.h"
 #include "base/FileIo.h"
 #include "base/GbkText.h"
 #include "base/StringTable.h"
@@ -12,6 +13,7 @@
 #include "model/projectfile/ProjectFile.h"
 #include "model/projectfile/ProjectOpenFailure.h"
 #include "support/DeviceProjectFolder.h"
+#include "support/FileLocks.h"
 #include "support/KilledWrites.h"
 #include "support/RecordingUserInterface.h"
 #include "support/ScreenProjects.h"
@@ -19,10 +21,12 @@
 #include "support/TracedChild.h"
 #include "support/UnprivilegedUser.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -43,9 +47,9 @@ namespace {
 
 class ProjectWriteFailure : public DeviceProjectFolder {
 protected:
-    // The bytes of a project of `count` screens of the device, each
-    // described by 900 times `letter`: a file of many blocks.
-    std::string ProjectOfScreens(int count, char letter)
+    // A project of `count` screens of the device, each described by 900
+    // times `letter`: a file of many blocks.
+    static CVX50TextDoc DocOfScreens(int count, char letter)
     {
         std::vector<int> numbers;
         for (int n = 1; n <= count; ++n)
@@ -55,6 +59,13 @@ protected:
         doc.ProtocolLibraryName = "ModBus Slave.dll";
         for (ScreenRecord& screen : doc.Screens)
             screen.Description = std::string(900, letter);
+        return doc;
+    }
+
+    // The bytes of DocOfScreens(count, letter).
+    std::string ProjectOfScreens(int count, char letter)
+    {
+        CVX50TextDoc doc = DocOfScreens(count, letter);
         const std::string path = PathOf("made.opf");
         EXPECT_TRUE(SaveProjectFile(doc, path, true));
         ui.messages.clear();
@@ -231,6 +242,48 @@ bool IsProjectOfScreens(const CVX50TextDoc& doc, std::size_t count, char letter)
                        [&](const ScreenRecord& s) { return s.Description == std::string(900, letter); });
 }
 
+// Seconds since `start`.
+double SecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Another user, who may only read the file at `path`, holds the lock `kind`
+// on it in a process of his own while the object lives.
+class ReaderHolding {
+public:
+    ReaderHolding(const std::string& path, ReaderLock kind)
+    {
+        if (pipe(m_ready) != 0 || pipe(m_release) != 0)
+            return;
+        m_reader = StartAs(kUnprivilegedUser, kUnprivilegedGroup, [&] {
+            const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            const char held = fd >= 0 && TakeReaderLock(fd, kind) ? 'y' : 'n';
+            char go = 0;
+            return write(m_ready[1], &held, 1) == 1 && read(m_release[0], &go, 1) == 1 ? 0 : 1;
+        });
+        char held = 0;
+        m_holds = read(m_ready[0], &held, 1) == 1 && held == 'y';
+    }
+    ~ReaderHolding()
+    {
+        if (m_reader > 0 && write(m_release[1], "g", 1) == 1)
+            EndOf(m_reader);
+        for (const int fd : {m_ready[0], m_ready[1], m_release[0], m_release[1]})
+            close(fd);
+    }
+    ReaderHolding(const ReaderHolding&) = delete;
+    ReaderHolding& operator=(const ReaderHolding&) = delete;
+
+    bool Holds() const { return m_holds; }
+
+private:
+    int m_ready[2] = {-1, -1};
+    int m_release[2] = {-1, -1};
+    pid_t m_reader = -1;
+    bool m_holds = false;
+};
+
 } // namespace
 
 // Another run of the editor saves a project of two names (so in place) again
@@ -283,8 +336,8 @@ TEST_F(ProjectWriteFailure, SaveAndOpenGiveUpOnAStuckSave)
     std::vector<int> held;
     for (const std::string& path : paths) {
         ASSERT_TRUE(WriteFileAtomically(path, old));
-        held.push_back(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-        ASSERT_EQ(flock(held.back(), LOCK_EX), 0);
+        held.push_back(open(path.c_str(), O_RDWR | O_CLOEXEC));
+        ASSERT_TRUE(HoldWriteLock(held.back()));
     }
     ASSERT_EQ(link(paths[1].c_str(), PathOf("link").c_str()), 0);
     CVX50TextDoc doc;
@@ -351,4 +404,164 @@ TEST_F(ProjectWriteFailure, OpenAfterASaveCutByAFileSizeLimitGivesTheOldProject)
     EXPECT_EQ(doc.Screens[0].Description, description);
     EXPECT_EQ(ReadTestFile(folder + "/link"), old);
     EXPECT_EQ(TemporariesIn(folder), std::vector<std::string>{});
+}
+
+// Another user, who may only read a project, holds a lock on it, or on the
+// copy of old bytes that a killed save of it left beside it: each lock that
+// a file open for reading alone can take. None holds back its owner: her
+// open and her save each go at once and do their work, whether the save
+// renames a new file over the project or writes it in place (it has a
+// second name). The open reads the project, and puts back the old bytes of
+// a copy that applies, or names a copy that cannot go back as one she may
+// open (not as one that a save is using); the save lands whole. A third
+// user, who may only read the project too, opens the saved project at once.
+TEST_F(ProjectWriteFailure, LocksOfUsersWhoMayOnlyReadHoldBackNoSaveNorOpen)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    ASSERT_EQ(chmod(m_folder.path().toStdString().c_str(), 0755), 0);
+    const std::string old = ProjectOfScreens(6, 'o');
+    CVX50TextDoc newDoc = DocOfScreens(5, 'n');
+    const std::string newer = ProjectOfScreens(5, 'n');
+    enum class Locked { Project, CopyThatGoesBack, CopyThatStays };
+    const std::string folder = PathOf("locked");
+    const std::string path = folder + "/p.opf";
+    for (const ReaderLock kind : kReaderLocks)
+        for (const Locked locked : {Locked::Project, Locked::CopyThatGoesBack, Locked::CopyThatStays})
+            for (const bool inPlace : {false, true}) {
+                SCOPED_TRACE(std::string(NameOf(kind)) + " on " + (locked == Locked::Project ? "the project" : locked == Locked::CopyThatGoesBack ? "a copy that goes back" : "a copy that stays") + (inPlace ? ", saved in place" : ", saved by a rename"));
+                std::filesystem::remove_all(folder);
+                ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+                ASSERT_TRUE(WriteFileAtomically(path, old));
+                ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+                if (inPlace) {
+                    ASSERT_EQ(link(path.c_str(), (folder + "/link").c_str()), 0);
+                }
+                std::string copy;
+                if (locked != Locked::Project) {
+                    // Readable as the project is, as a save gives it.
+                    copy = CopyOfASaveKilledBeforeItsWrite(path, newer);
+                    ASSERT_FALSE(copy.empty());
+                    ASSERT_EQ(chmod(copy.c_str(), 0644), 0);
+                    // The save's first block, or bytes of neither project.
+                    ASSERT_TRUE(PutBytes(path, locked == Locked::CopyThatGoesBack ? newer.substr(0, 4096) : std::string(4096, 'z'), 0));
+                }
+                const ReaderHolding reader(locked == Locked::Project ? path : copy, kind);
+                ASSERT_TRUE(reader.Holds());
+
+                CVX50TextDoc opened;
+                bool displaySetting = true;
+                auto start = std::chrono::steady_clock::now();
+                const bool open = OpenProjectFile(opened, path, displaySetting);
+                EXPECT_LT(SecondsSince(start), 1.0);
+                if (locked == Locked::CopyThatStays) {
+                    EXPECT_FALSE(open);
+                    ASSERT_EQ(ui.messages.size(), 1u);
+                    const std::string& text = ui.messages[0].gbkText;
+                    EXPECT_NE(text.find(GbkFromUtf8(copy) + "\n"), std::string::npos) << Utf8FromGbk(text);
+                    EXPECT_EQ(text.find(GbkFromUtf8("另一次保存正在使用它")), std::string::npos) << Utf8FromGbk(text);
+                    ui.messages.clear();
+                } else {
+                    EXPECT_TRUE(open);
+                    EXPECT_TRUE(IsProjectOfScreens(opened, 6, 'o'));
+                }
+
+                start = std::chrono::steady_clock::now();
+                EXPECT_TRUE(SaveProjectFile(newDoc, path, true));
+                EXPECT_LT(SecondsSince(start), 1.0);
+                ui.messages.clear(); // that it saved
+                EXPECT_EQ(ReadTestFile(path), newer);
+                if (inPlace) {
+                    EXPECT_EQ(ReadTestFile(folder + "/link"), newer);
+                }
+                if (locked != Locked::CopyThatStays) {
+                    EXPECT_EQ(TemporariesIn(folder), std::vector<std::string>{});
+                }
+
+                CVX50TextDoc read;
+                start = std::chrono::steady_clock::now();
+                ASSERT_TRUE(AsUnprivilegedUser([&] { EXPECT_TRUE(OpenProjectFile(read, path, displaySetting)); }));
+                EXPECT_LT(SecondsSince(start), 1.0);
+                EXPECT_TRUE(IsProjectOfScreens(read, 5, 'n'));
+                EXPECT_EQ(ui.messages.size(), 0u) << (ui.messages.empty() ? "" : Utf8FromGbk(ui.messages[0].gbkText));
+                ui.messages.clear();
+            }
+}
+
+// Another run of the editor saves a project of two names (so in place,
+// holding its lock through each save) again and again, without a pause.
+// An open waits for the lock and takes it in a gap between two saves, soon:
+// it reads one of the two projects whole.
+TEST_F(ProjectWriteFailure, OpenTakesTheLockBetweenBackToBackSaves)
+{
+    const std::string first = ProjectOfScreens(120, 'a');
+    const std::string second = ProjectOfScreens(90, 'b');
+    const std::string path = PathOf("p.opf");
+    ASSERT_TRUE(WriteFileAtomically(path, first));
+    ASSERT_EQ(link(path.c_str(), (path + ".link").c_str()), 0);
+    int stop[2];
+    ASSERT_EQ(pipe(stop), 0);
+    const pid_t saver = fork();
+    if (saver == 0) {
+        close(stop[1]);
+        pollfd stopped{stop[0], POLLIN, 0};
+        for (int k = 0; poll(&stopped, 1, 0) == 0; ++k)
+            if (!WriteFileAtomically(path, k % 2 == 0 ? second : first))
+                _exit(1);
+        _exit(0);
+    }
+    close(stop[0]);
+    usleep(100000);
+    for (int k = 0; k < 5; ++k) {
+        CVX50TextDoc doc;
+        bool displaySetting = true;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_TRUE(OpenProjectFile(doc, path, displaySetting));
+        EXPECT_LT(SecondsSince(start), 2.0);
+        EXPECT_TRUE(IsProjectOfScreens(doc, 120, 'a') || IsProjectOfScreens(doc, 90, 'b'));
+    }
+    close(stop[1]);
+    EXPECT_EQ(EndOf(saver), 0);
+    EXPECT_EQ(ui.messages.size(), 0u) << (ui.messages.empty() ? "" : Utf8FromGbk(ui.messages[0].gbkText));
+}
+
+// A run of the editor waits to open a project that another run holds locked
+// for its save (here the test holds it). A signal that ends the program
+// (SIGTERM, SIGHUP, SIGINT) ends the wait at once, and the editor's event
+// loop gets it without delay.
+TEST_F(ProjectWriteFailure, ASignalEndsAWaitForAnotherSaveAtOnce)
+{
+    const std::string path = PathOf("held.opf");
+    ASSERT_TRUE(WriteFileAtomically(path, ProjectBytes("held")));
+    const int held = open(path.c_str(), O_RDWR | O_CLOEXEC);
+    // Both kinds of lock, so that the editor of any version waits.
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    ASSERT_TRUE(HoldWriteLock(held));
+    for (const int signal : EndSignals::kSignals) {
+        SCOPED_TRACE(strsignal(signal));
+        int started[2];
+        ASSERT_EQ(pipe(started), 0);
+        const pid_t run = fork();
+        if (run == 0) {
+            int ended = 0;
+            const EndSignals endSignals([&](int got) { ended = got; });
+            CVX50TextDoc doc;
+            bool displaySetting = true;
+            if (write(started[1], "s", 1) != 1)
+                _exit(2);
+            const bool opened = OpenProjectFile(doc, path, displaySetting);
+            QCoreApplication::processEvents();
+            _exit(!opened && ended == signal ? 0 : 1);
+        }
+        char go = 0;
+        ASSERT_EQ(read(started[0], &go, 1), 1);
+        close(started[0]);
+        close(started[1]);
+        usleep(300000); // well into the wait
+        const auto sent = std::chrono::steady_clock::now();
+        ASSERT_EQ(kill(run, signal), 0);
+        EXPECT_EQ(EndOf(run), 0);
+        EXPECT_LT(SecondsSince(sent), 1.0);
+    }
+    close(held);
 }
