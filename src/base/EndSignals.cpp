@@ -48,8 +48,12 @@ EndSignals::EndSignals(std::function<void(int signal)> received)
     // No SA_RESTART: a call that waits for a lock ends (EINTR). Every other
     // call that may be interrupted goes on by itself.
     action.sa_flags = 0;
+    // A signal that the program was started with ignored stays ignored:
+    // `nohup vx50 p.opf &` is meant to outlive its terminal, and a shell's
+    // `vx50 p.opf &` is not meant to end by the keyboard.
     for (std::size_t k = 0; k < std::size(kSignals); ++k)
-        ::sigaction(kSignals[k], &action, &m_earlier[k]);
+        m_taken[k] = ::sigaction(kSignals[k], nullptr, &m_earlier[k]) == 0 && m_earlier[k].sa_handler != SIG_IGN
+            && ::sigaction(kSignals[k], &action, nullptr) == 0;
 }
 
 EndSignals::~EndSignals()
@@ -57,7 +61,8 @@ EndSignals::~EndSignals()
     if (m_readEnd < 0)
         return;
     for (std::size_t k = 0; k < std::size(kSignals); ++k)
-        ::sigaction(kSignals[k], &m_earlier[k], nullptr);
+        if (m_taken[k])
+            ::sigaction(kSignals[k], &m_earlier[k], nullptr);
     s_writeEnd = -1;
     delete m_notifier;
     ::close(m_writeEnd);

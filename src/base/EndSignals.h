@@ -17,8 +17,8 @@ class QSocketNotifier;
 // few things a signal handler may do; the pipe's reading end wakes the
 // event loop.
 //
-// One object at a time. Its destruction gives the signals the handlers they
-// had before.
+// A signal that is ignored when the object is made stays ignored. One object
+// at a time. Its destruction gives the signals the handlers they had before.
 class EndSignals : public QObject {
 public:
     static constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
@@ -37,4 +37,5 @@ private:
     int m_writeEnd = -1;
     QSocketNotifier* m_notifier = nullptr;
     struct sigaction m_earlier[std::size(kSignals)] {};
+    bool m_taken[std::size(kSignals)] {}; // whether this object handles it
 };

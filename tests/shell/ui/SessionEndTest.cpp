@@ -3,7 +3,9 @@
 // against a libmodbus slave, and so holds the slave's port with its lock
 // file. SIGTERM, SIGHUP and SIGINT end it through the editor's own event
 // loop, which stops the simulation and closes the port: the lock file goes,
-// and another user's editor opens the port.
+// and another user's editor opens the port. A signal that the editor was
+// started with ignored (as `nohup` and a shell's `&` start it) stays
+// ignored.
 
 #include "emulator/ComPortOverride.h"
 #include "modbusslave/ModbusSlave.h"
@@ -19,6 +21,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
+#include <QTimer>
 
 #include <csignal>
 #include <cstdio>
@@ -29,6 +32,7 @@ namespace {
 
 constexpr int Station = 1;
 constexpr char ChildRole[] = "--simulate-until-signal";
+constexpr char EditorRole[] = "--edit-until-signal";
 
 // The child's role: the editor simulating against the slave whose terminal
 // is `slavePath`, until its event loop ends; "simulating" on the standard
@@ -44,6 +48,18 @@ int SimulateUntilSignal(const QString& slavePath)
         return 2;
     std::puts("simulating");
     std::fflush(stdout);
+    return RunUntilSessionEnds(*editor.frame);
+}
+
+// The child's role: the editor with a new project, until its event loop
+// ends; "editing" on the standard output once it listens.
+int EditUntilSignal()
+{
+    ScriptedEditor editor;
+    QTimer::singleShot(0, [] {
+        std::puts("editing");
+        std::fflush(stdout);
+    });
     return RunUntilSessionEnds(*editor.frame);
 }
 
@@ -99,6 +115,34 @@ private slots:
             QVERIFY2(opened, name);
         }
     }
+
+    // The editor started with one signal ignored: that signal, sent while
+    // it edits, leaves it running; another one then ends it.
+    void aSignalIgnoredAtStartStaysIgnored()
+    {
+        const struct {
+            int ignored;
+            int ending;
+        } cases[] = {{SIGHUP, SIGTERM}, {SIGINT, SIGTERM}, {SIGTERM, SIGHUP}};
+        for (const auto& sent : cases) {
+            const QByteArray name = QByteArray("ignored signal ") + QByteArray::number(sent.ignored);
+            QProcess editor;
+            editor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            const int ignored = sent.ignored;
+            editor.setChildProcessModifier([ignored] { std::signal(ignored, SIG_IGN); });
+            editor.start(QCoreApplication::applicationFilePath(), {EditorRole});
+            QVERIFY2(editor.waitForReadyRead(30000), name);
+            QCOMPARE(editor.readLine().trimmed(), QByteArray("editing"));
+
+            const auto pid = static_cast<pid_t>(editor.processId());
+            QCOMPARE(::kill(pid, sent.ignored), 0);
+            QVERIFY2(!editor.waitForFinished(1000), name);
+            QCOMPARE(::kill(pid, sent.ending), 0);
+            QVERIFY2(editor.waitForFinished(10000), name);
+            QCOMPARE(editor.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(editor.exitCode(), 128 + sent.ending);
+        }
+    }
 };
 
 int main(int argc, char** argv)
@@ -106,6 +150,8 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     if (argc == 3 && qstrcmp(argv[1], ChildRole) == 0)
         return SimulateUntilSignal(QString::fromLocal8Bit(argv[2]));
+    if (argc == 2 && qstrcmp(argv[1], EditorRole) == 0)
+        return EditUntilSignal();
     SessionEndTest test;
     return QTest::qExec(&test, argc, argv);
 }
