@@ -2,18 +2,32 @@
 
 // For tests that need a machine-wide setting under /proc/sys (such as
 // fs.protected_symlinks) at a given value: the value is set for the
-// object's life and put back after. Meanwhile the object holds a lock that
-// every test run on the machine shares (flock on a fixed file under
-// /run/lock), so that two runs never change a setting at the same time. The
-// lock file keeps the value to put back until it is back: a run that was
-// killed before it put the value back leaves it there, and the next run
-// puts it back first. Needs root. Header-only.
+// object's life and put back after, however the test process ends. A guard
+// process puts it back: it outlives the test process, in a session of its
+// own (a Ctrl+C or a hang-up of the test's terminal does not reach it) and
+// no child of it (a test runner that kills the test with its children does
+// not find it), and it puts the value back when the object lets it go or
+// when the test process ends, even by SIGKILL. Without a guard the value is
+// not set, and On() says so.
+//
+// Meanwhile the object holds a lock that every test run on the machine
+// shares (flock on a fixed file under /run/lock), so that two runs never
+// change a setting at the same time; the guard holds it too until the value
+// is back. The lock file keeps the value to put back until it is back: were
+// the guard killed as well, the next run puts it back first. Needs root.
+// Header-only.
 
+#include <algorithm>
+#include <cerrno>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 class MachineSetting {
@@ -30,14 +44,22 @@ public:
         if (!left.empty())
             Set(left); // a killed run's
         m_old = Read();
-        if (m_old.empty() || !KeepInLock(m_old))
+        if (m_old.empty() || !KeepInLock(m_old) || !StartGuard())
             return;
         m_on = Set(value);
     }
     ~MachineSetting()
     {
-        if (!m_old.empty() && Set(m_old))
-            KeepInLock("");
+        if (m_toGuard >= 0) {
+            // Lets the guard put the value back, and waits for its end.
+            const char done = 0;
+            [[maybe_unused]] const ssize_t written = ::write(m_toGuard, &done, 1);
+            ::close(m_toGuard);
+            char end;
+            while (::read(m_fromGuard, &end, 1) != 0 && errno == EINTR) {
+            }
+            ::close(m_fromGuard);
+        }
         if (m_lock >= 0)
             ::close(m_lock); // lets the lock go
     }
@@ -82,8 +104,79 @@ private:
             && ::fsync(m_lock) == 0;
     }
 
+    // Starts the guard of the old value; true once it watches.
+    bool StartGuard()
+    {
+        int toGuard[2];
+        int fromGuard[2];
+        if (::pipe2(toGuard, O_CLOEXEC) != 0)
+            return false;
+        if (::pipe2(fromGuard, O_CLOEXEC) != 0) {
+            ::close(toGuard[0]);
+            ::close(toGuard[1]);
+            return false;
+        }
+        const pid_t test = ::getpid();
+        const std::string old = m_old + "\n";
+        const pid_t middle = ::fork();
+        if (middle == 0) {
+            // The middle process ends at once: the guard is no child of the
+            // test process.
+            if (::setsid() < 0 || ::fork() != 0)
+                ::_exit(0);
+            Guard(test, toGuard[0], fromGuard[1], old);
+        }
+        ::close(toGuard[0]);
+        ::close(fromGuard[1]);
+        if (middle > 0)
+            ::waitpid(middle, nullptr, 0);
+        char ready = 0;
+        if (middle < 0 || ::read(fromGuard[0], &ready, 1) != 1) {
+            ::close(toGuard[1]);
+            ::close(fromGuard[0]);
+            return false;
+        }
+        m_toGuard = toGuard[1];
+        m_fromGuard = fromGuard[0];
+        return true;
+    }
+
+    // The guard: waits for a byte or the end on `fromTest`, or for the end
+    // of the process `test`, then writes `old` into the setting and clears
+    // the lock file. It makes only system calls (the test process may have
+    // threads), keeps no descriptor but its own, and closes `toTest` by its
+    // end.
+    [[noreturn]] void Guard(pid_t test, int fromTest, int toTest, const std::string& old) const
+    {
+        int kept[] = {fromTest, toTest, m_lock};
+        std::sort(std::begin(kept), std::end(kept));
+        unsigned first = 0;
+        for (const int fd : kept) {
+            if (static_cast<unsigned>(fd) > first)
+                ::close_range(first, static_cast<unsigned>(fd) - 1, 0);
+            first = static_cast<unsigned>(fd) + 1;
+        }
+        ::close_range(first, ~0U, 0);
+        // Opened while the test process waits for the guard: the number is
+        // still that process's.
+        const int testEnd = static_cast<int>(::syscall(SYS_pidfd_open, test, 0));
+        const char ready = 1;
+        if (testEnd < 0 || ::write(toTest, &ready, 1) != 1)
+            ::_exit(1);
+        pollfd ends[] = {{fromTest, POLLIN, 0}, {testEnd, POLLIN, 0}};
+        while (::poll(ends, 2, -1) < 0 && errno == EINTR) {
+        }
+        const int setting = ::open(m_path.c_str(), O_WRONLY | O_CLOEXEC);
+        if (setting >= 0 && ::write(setting, old.data(), old.size()) == static_cast<ssize_t>(old.size())
+            && ::close(setting) == 0)
+            ::ftruncate(m_lock, 0);
+        ::_exit(0);
+    }
+
     std::string m_path;
     int m_lock;
     std::string m_old;
     bool m_on = false;
+    int m_toGuard = -1;   // a byte or its end lets the guard put the value back
+    int m_fromGuard = -1; // ends when the guard does
 };
