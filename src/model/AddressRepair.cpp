@@ -67,16 +67,20 @@ std::optional<AddressNames> EnterAsBitOfWord(CVX50TextDoc& doc, int word, int bi
 
 } // namespace
 
-std::string UniqueElementName(const ElementGroup& group, const std::string& name)
+std::string FirstFreeName(const std::string& name, const std::function<bool(const std::string&)>& taken)
 {
-    const auto bears = [&](const std::string& candidate) {
-        return std::any_of(group.elements.begin(), group.elements.end(),
-            [&](const DeviceElement& e) { return e.name == candidate; });
-    };
     std::string unique = name;
-    for (int n = 2; bears(unique); ++n)
+    for (int n = 2; taken(unique); ++n)
         unique = name + "_" + std::to_string(n);
     return unique;
+}
+
+std::string UniqueElementName(const ElementGroup& group, const std::string& name)
+{
+    return FirstFreeName(name, [&](const std::string& candidate) {
+        return std::any_of(group.elements.begin(), group.elements.end(),
+            [&](const DeviceElement& e) { return e.name == candidate; });
+    });
 }
 
 std::string GeneratedGroupName(const char* format, int index)

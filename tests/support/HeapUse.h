@@ -33,11 +33,13 @@ namespace heap_peak {
 inline std::atomic<bool> counting{false};
 inline std::atomic<std::int64_t> held{0};
 inline std::atomic<std::int64_t> peak{0};
+inline std::atomic<std::int64_t> allocated{0};
 
 inline void OnMalloc(const volatile void*, std::size_t size)
 {
     if (!counting)
         return;
+    allocated += static_cast<std::int64_t>(size);
     const std::int64_t now = held += static_cast<std::int64_t>(size);
     std::int64_t seen = peak;
     while (now > seen && !peak.compare_exchange_weak(seen, now)) {
@@ -72,6 +74,21 @@ std::size_t HeapPeakDuring(Action action)
     action();
     heap_peak::counting = false;
     return static_cast<std::size_t>(heap_peak::peak.load());
+}
+
+// The heap bytes that `action` allocated, those it freed again included: a
+// step that copies what it has built so far shows here as a total that grows
+// with the square of what it builds.
+template <class Action>
+std::size_t HeapAllocatedDuring(Action action)
+{
+    if (!heap_peak::Installed())
+        return SIZE_MAX;
+    heap_peak::allocated = 0;
+    heap_peak::counting = true;
+    action();
+    heap_peak::counting = false;
+    return static_cast<std::size_t>(heap_peak::allocated.load());
 }
 #else
 #include <malloc.h>

@@ -5,9 +5,9 @@
 #include "model/projectfile/SectionAddress.h"
 
 #include <algorithm>
-#include <set>
 #include <string>
 #include <tuple>
+#include <unordered_set>
 
 namespace {
 
@@ -21,6 +21,12 @@ int KeyOf(AlarmPosition position, bool bitsOfWords)
 AlarmPosition PositionOfKey(int key, bool bitsOfWords)
 {
     return bitsOfWords ? AlarmPosition{key / 16, key % 16} : AlarmPosition{key, 0};
+}
+
+// An element's word and bit as one key.
+std::uint64_t KeyOfElement(int word, int bit)
+{
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(word)) << 32 | static_cast<std::uint32_t>(bit);
 }
 
 std::string NameOf(AlarmPosition position, bool bitsOfWords)
@@ -59,13 +65,21 @@ std::vector<Span> SpansOf(const std::vector<AlarmRun>& runs)
     return merged;
 }
 
-bool HasItsAlarmsAfterItsStart(const ElementGroup& group, const AlarmRun& run)
+// What entering the spans of a group keeps up to date across them, so that
+// each alarm's lookups cost the same however many elements the group holds.
+struct EnteredGroup {
+    ElementGroup& group;
+    ElementPositions positions;
+    std::unordered_set<std::string> names; // that elements of the group bear
+};
+
+bool HasItsAlarmsAfterItsStart(const EnteredGroup& entered, const AlarmRun& run)
 {
-    const std::optional<std::size_t> start = IndexOf(group, run.At(0));
-    return start && *start + static_cast<std::size_t>(run.alarms) <= group.elements.size();
+    const std::optional<std::size_t> start = entered.positions.IndexOf(run.At(0));
+    return start && *start + static_cast<std::size_t>(run.alarms) <= entered.group.elements.size();
 }
 
-void EnterSpan(CVX50TextDoc& doc, ElementGroup& group, const Span& span)
+void EnterSpan(CVX50TextDoc& doc, EnteredGroup& entered, const Span& span)
 {
     std::vector<AlarmPosition> positions;
     for (int key = span.first; key <= span.last; ++key) {
@@ -76,36 +90,48 @@ void EnterSpan(CVX50TextDoc& doc, ElementGroup& group, const Span& span)
     }
     std::vector<std::optional<std::size_t>> held;
     for (const AlarmPosition& position : positions)
-        held.push_back(IndexOf(group, position));
+        held.push_back(entered.positions.IndexOf(position));
     const bool complete = std::all_of(held.begin(), held.end(), [](const auto& index) { return index.has_value(); });
     if (complete && std::all_of(span.runs.begin(), span.runs.end(),
-                        [&](const AlarmRun* run) { return HasItsAlarmsAfterItsStart(group, *run); }))
+                        [&](const AlarmRun* run) { return HasItsAlarmsAfterItsStart(entered, *run); }))
         return;
 
+    // The positions go in order where the first of those the group holds
+    // lies, or at its end; the elements from there on that are not among
+    // them follow in the order they had. The group changes unless it held
+    // every position in order there already.
+    std::vector<DeviceElement>& elements = entered.group.elements;
+    std::size_t place = elements.size();
+    for (const auto& index : held)
+        if (index)
+            place = std::min(place, *index);
+    bool changed = false;
+    std::vector<bool> taken(elements.size() - place);
     std::vector<DeviceElement> ordered;
-    std::set<std::size_t> taken;
-    std::size_t place = group.elements.size();
     for (std::size_t i = 0; i < positions.size(); ++i) {
         if (held[i]) {
-            taken.insert(*held[i]);
-            place = std::min(place, *held[i]);
-            ordered.push_back(group.elements[*held[i]]);
+            taken[*held[i] - place] = true;
+            changed = changed || *held[i] != place + i;
+            ordered.push_back(elements[*held[i]]);
         } else {
-            ordered.push_back({UniqueElementName(group, NameOf(positions[i], span.bitsOfWords)), positions[i].word,
-                positions[i].bit});
+            std::string name = FirstFreeName(NameOf(positions[i], span.bitsOfWords),
+                [&](const std::string& candidate) { return entered.names.count(candidate) != 0; });
+            entered.names.insert(name);
+            ordered.push_back({std::move(name), positions[i].word, positions[i].bit});
+            changed = true;
         }
     }
-    std::vector<DeviceElement> elements;
-    for (std::size_t i = 0; i <= group.elements.size(); ++i) {
-        if (i == place)
-            elements.insert(elements.end(), ordered.begin(), ordered.end());
-        if (i < group.elements.size() && !taken.count(i))
-            elements.push_back(group.elements[i]);
-    }
-    if (elements != group.elements) {
-        group.elements = std::move(elements);
-        doc.TableExtended = 1;
-    }
+    if (!changed)
+        return;
+    std::vector<DeviceElement> rest;
+    for (std::size_t i = place; i < elements.size(); ++i)
+        if (!taken[i - place])
+            rest.push_back(std::move(elements[i]));
+    elements.erase(elements.begin() + static_cast<std::ptrdiff_t>(place), elements.end());
+    elements.insert(elements.end(), std::make_move_iterator(ordered.begin()), std::make_move_iterator(ordered.end()));
+    elements.insert(elements.end(), std::make_move_iterator(rest.begin()), std::make_move_iterator(rest.end()));
+    entered.positions.Update(entered.group, place);
+    doc.TableExtended = 1;
 }
 
 } // namespace
@@ -115,12 +141,30 @@ AlarmPosition AlarmRun::At(int k) const
     return PositionOfKey(KeyOf(start, bitsOfWords) + k, bitsOfWords);
 }
 
-std::optional<std::size_t> IndexOf(const ElementGroup& group, AlarmPosition position)
+ElementPositions::ElementPositions(const ElementGroup& group)
 {
-    for (std::size_t i = 0; i < group.elements.size(); ++i)
-        if (group.elements[i].wordAddress == position.word && group.elements[i].bit == position.bit)
-            return i;
-    return std::nullopt;
+    Update(group, 0);
+}
+
+std::optional<std::size_t> ElementPositions::IndexOf(AlarmPosition position) const
+{
+    const auto found = m_first.find(KeyOfElement(position.word, position.bit));
+    if (found == m_first.end())
+        return std::nullopt;
+    return found->second;
+}
+
+void ElementPositions::Update(const ElementGroup& group, std::size_t from)
+{
+    // Backwards, so that the first element of a position from `from` on is
+    // the one that stays; a position whose first element lies before `from`
+    // keeps it.
+    for (std::size_t i = group.elements.size(); i-- > from;) {
+        const DeviceElement& element = group.elements[i];
+        const auto [first, added] = m_first.try_emplace(KeyOfElement(element.wordAddress, element.bit), i);
+        if (!added && first->second >= from)
+            first->second = i;
+    }
 }
 
 int EnterAlarmGroup(CVX50TextDoc& doc, int g, const AlarmRun& run)
@@ -140,8 +184,13 @@ int EnterAlarmGroup(CVX50TextDoc& doc, int g, const AlarmRun& run)
     return BitGroupIndex(doc, run.bitsOfWords ? BitGroupKind::BitsOfWords : BitGroupKind::Coils).value_or(g);
 }
 
-void EnterAlarmPositions(CVX50TextDoc& doc, int g, const std::vector<AlarmRun>& runs)
+ElementPositions EnterAlarmPositions(CVX50TextDoc& doc, int g, const std::vector<AlarmRun>& runs)
 {
+    ElementGroup& group = doc.AddressTable[static_cast<std::size_t>(g)];
+    EnteredGroup entered{group, ElementPositions(group), {}};
+    for (const DeviceElement& element : group.elements)
+        entered.names.insert(element.name);
     for (const Span& span : SpansOf(runs))
-        EnterSpan(doc, doc.AddressTable[static_cast<std::size_t>(g)], span);
+        EnterSpan(doc, entered, span);
+    return std::move(entered.positions);
 }

@@ -3,7 +3,9 @@
 #include "devices/ElementGroup.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 class CVX50TextDoc;
@@ -32,8 +34,23 @@ struct AlarmRun {
     AlarmPosition At(int k) const;
 };
 
-// The index of the first element of `group` at `position`.
-std::optional<std::size_t> IndexOf(const ElementGroup& group, AlarmPosition position);
+// Where the elements of a group lie: the index of the first element at each
+// position, found at once however many elements the group holds.
+class ElementPositions {
+public:
+    explicit ElementPositions(const ElementGroup& group);
+
+    // The index of the first element of the group at `position`.
+    std::optional<std::size_t> IndexOf(AlarmPosition position) const;
+
+    // Follows a change of the group that left its elements before index
+    // `from` as they were and moved those from it on among themselves or
+    // added new ones after them (none removed).
+    void Update(const ElementGroup& group, std::size_t from);
+
+private:
+    std::unordered_map<std::uint64_t, std::size_t> m_first;
+};
 
 // The index of the group that `run`, stored with the group index `g`, goes
 // into, which this makes present: a group the table lacks (or a placeholder)
@@ -55,5 +72,5 @@ int EnterAlarmGroup(CVX50TextDoc& doc, int g, const AlarmRun& run);
 // the others named "B<word>" (coils) or "B<word>-<bit>". Positions past the
 // last word address are left out: no table holds them, and the segment's
 // rows take their elements by index. Any change sets the table-extended
-// flag.
-void EnterAlarmPositions(CVX50TextDoc& doc, int g, const std::vector<AlarmRun>& runs);
+// flag. Where the elements of group `g` then lie.
+ElementPositions EnterAlarmPositions(CVX50TextDoc& doc, int g, const std::vector<AlarmRun>& runs);

@@ -6,6 +6,7 @@
 #include "base/ShortText.h"
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -82,31 +83,35 @@ ReadSegment ReadOneSegment(ByteReader& in, CVX50TextDoc& doc)
 }
 
 // Enters the segments' positions group by group, in the order the groups
-// first occur, so that segments that overlap lie in order together.
-void EnterPositions(CVX50TextDoc& doc, const std::vector<ReadSegment>& read)
+// first occur, so that segments that overlap lie in order together. Where
+// the elements of each group that holds alarms then lie.
+std::map<int, ElementPositions> EnterPositions(CVX50TextDoc& doc, const std::vector<ReadSegment>& read)
 {
     std::vector<int> groups;
     for (const ReadSegment& r : read)
         if (r.positioned && std::find(groups.begin(), groups.end(), r.groupIndex) == groups.end())
             groups.push_back(r.groupIndex);
+    std::map<int, ElementPositions> entered;
     for (const int g : groups) {
         std::vector<AlarmRun> runs;
         for (const ReadSegment& r : read)
             if (r.positioned && r.groupIndex == g)
                 runs.push_back(r.run);
-        EnterAlarmPositions(doc, g, runs);
+        entered.emplace(g, EnterAlarmPositions(doc, g, runs));
     }
+    return entered;
 }
 
-// The segment's group, start index and the element names of its alarm rows.
-void NameRows(const AddressTable& table, ReadSegment& r)
+// The segment's group, start index and the element names of its alarm rows;
+// `entered` tells where the elements of the groups that hold alarms lie.
+void NameRows(const AddressTable& table, const std::map<int, ElementPositions>& entered, ReadSegment& r)
 {
     AlarmSegment& segment = r.segment;
     std::size_t startIndex = 0;
     if (r.groupIndex != NoGroupIndex) {
         const ElementGroup& group = table[static_cast<std::size_t>(r.groupIndex)];
         if (r.positioned)
-            startIndex = IndexOf(group, r.run.At(0)).value_or(0);
+            startIndex = entered.at(r.groupIndex).IndexOf(r.run.At(0)).value_or(0);
         segment.GroupName = group.name;
         for (std::size_t m = 0; m + 1 < segment.Entries.size(); ++m)
             if (startIndex + m < group.elements.size())
@@ -135,9 +140,9 @@ void ReadAlarmSection(ByteReader& in, CVX50TextDoc& doc)
     std::vector<ReadSegment> read;
     for (int s = 0; s < count; ++s)
         read.push_back(ReadOneSegment(in, doc));
-    EnterPositions(doc, read);
+    const std::map<int, ElementPositions> entered = EnterPositions(doc, read);
     for (ReadSegment& r : read) {
-        NameRows(doc.AddressTable, r);
+        NameRows(doc.AddressTable, entered, r);
         doc.AlarmSegments.push_back(std::move(r.segment));
     }
     doc.AlarmBlocks = BuildAlarmBlocks(doc.AlarmSegments, doc.AddressTable);
