@@ -92,7 +92,7 @@ void SimulationControl::OnSimulate()
 void SimulationControl::RequestStop()
 {
     m_shared.SimulationRequested = false;
-    m_port.DropQueued();
+    m_port.Stop();
     m_keypad.DropWaitingKeys();
 }
 

@@ -61,10 +61,14 @@ SimulationPass::Outcome SimulationPass::Exchange(Step step, const DeviceCommand&
     const bool keysAnswered = m_port.RunQueuedExchanges();
     if (!m_shared.SimulationRequested)
         return Outcome::EndPass;
-    if (keysAnswered)
-        reply = m_port.Exchange(command.Bytes(), expected);
-    else
+    if (keysAnswered) {
+        std::optional<SimulationPort::Reply> made = m_port.ExchangeUnlessStopped(command.Bytes(), expected);
+        if (!made)
+            return Outcome::EndPass;
+        reply = *made;
+    } else {
         reply.error = kSerialNoReply;
+    }
     if (reply.error != kSerialOk) {
         m_linkLost = true;
         return Outcome::EndPass;

@@ -10,7 +10,42 @@ SimulationPort::Reply SimulationPort::Exchange(std::span<const std::uint8_t> com
     reply.error = m_serial.CommandSend(command.data(), static_cast<int>(command.size()), reply.bytes.data(),
         replyLength);
     reply.received = m_serial.ReceivedCount();
+    std::lock_guard lock(m_queueMutex);
+    if (reply.error == kSerialOk)
+        m_failedAt.reset();
+    else
+        m_failedAt = Clock::now();
     return reply;
+}
+
+std::optional<SimulationPort::Reply> SimulationPort::ExchangeUnlessStopped(std::span<const std::uint8_t> command,
+    int replyLength)
+{
+    {
+        std::unique_lock lock(m_queueMutex);
+        if (!AwaitSettledLine(lock))
+            return std::nullopt;
+    }
+    return Exchange(command, replyLength);
+}
+
+bool SimulationPort::AwaitSettledLine(std::unique_lock<std::mutex>& lock)
+{
+    // The port itself drains the line after a failed exchange before it
+    // sends; waiting for the same moment here lets the stop cut it short.
+    if (m_failedAt) {
+        const auto settled = *m_failedAt + std::chrono::milliseconds(CSerial::kLateReplyWindowMs);
+        m_stopWake.wait_until(lock, settled, [this] { return m_stopped; });
+    }
+    return !m_stopped;
+}
+
+void SimulationPort::Close()
+{
+    m_serial.Close();
+    std::lock_guard lock(m_queueMutex);
+    m_failedAt.reset();
+    m_stopped = false;
 }
 
 void SimulationPort::QueueExchange(std::span<const std::uint8_t> command, int replyLength,
@@ -26,10 +61,14 @@ bool SimulationPort::ExchangesQueued() const
     return !m_queue.empty();
 }
 
-void SimulationPort::DropQueued()
+void SimulationPort::Stop()
 {
-    std::lock_guard lock(m_queueMutex);
-    m_queue.clear();
+    {
+        std::lock_guard lock(m_queueMutex);
+        m_queue.clear();
+        m_stopped = true;
+    }
+    m_stopWake.notify_all();
 }
 
 bool SimulationPort::RunQueuedExchanges()
@@ -38,8 +77,8 @@ bool SimulationPort::RunQueuedExchanges()
     for (;;) {
         Queued next;
         {
-            std::lock_guard lock(m_queueMutex);
-            if (m_queue.empty())
+            std::unique_lock lock(m_queueMutex);
+            if (m_queue.empty() || !AwaitSettledLine(lock) || m_queue.empty())
                 return answered;
             next = std::move(m_queue.front());
             m_queue.pop_front();

@@ -3,6 +3,8 @@
 #include "transfer/PanelSerial.h"
 
 #include <array>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -15,8 +17,10 @@
 // thread ever waits for another's exchange: the user-interface thread opens
 // it before the worker starts and closes it once the worker has ended; in
 // between, the worker makes every exchange on it, those of its passes and,
-// between two of them, those that the keypad's keys queue. At the stop the
-// queued exchanges are dropped, so that the stop waits for no more than the
+// between two of them, those that the keypad's keys queue. After a failed
+// exchange the next one waits until a late reply has had its time on the
+// line. At the stop the queued exchanges are dropped and that wait is cut
+// short with its exchange, so that the stop waits for no more than the
 // exchange under way, and for the release of a momentary key whose press
 // went out: an output left on by the simulation is worse than one more
 // exchange.
@@ -55,7 +59,8 @@ public:
 
     // The port itself, opened and closed while no worker runs.
     CPanelSerial& Serial() { return m_serial; }
-    void Close() { m_serial.Close(); }
+    // Closes the port; the stop, if any, has ended with it.
+    void Close();
     // Also while a worker exchanges (which changes nothing that this reads).
     bool IsOpen() const { return m_serial.IsOpen(); }
 
@@ -65,18 +70,24 @@ public:
     // through here, so a port that answers from elsewhere (the fuzz target's
     // replies) overrides it.
     virtual Reply Exchange(std::span<const std::uint8_t> command, int replyLength);
+    // On the worker: Exchange, unless the stop comes first (also while the
+    // line settles after a failed exchange): then nothing is sent.
+    std::optional<Reply> ExchangeUnlessStopped(std::span<const std::uint8_t> command, int replyLength);
 
     // From any thread: queues one exchange for the worker, which hands its
     // reply to `answered` on its own thread.
     void QueueExchange(std::span<const std::uint8_t> command, int replyLength,
         std::function<void(const Reply&)> answered, ExchangeHold hold = {});
     bool ExchangesQueued() const;
-    // From any thread: the exchanges queued and not begun are dropped, their
-    // outcomes never handed on. The one under way ends as it would.
-    void DropQueued();
+    // From any thread, at the stop: the exchanges queued and not begun are
+    // dropped, their outcomes never handed on, and until the port is closed
+    // none begins but the owed release (MakeOwedRelease); an exchange that
+    // waits for the line to settle is not made. The one under way ends as
+    // it would.
+    void Stop();
     // On the worker: makes the queued exchanges in the order they came,
-    // those queued meanwhile included. False when one of them failed (the
-    // device did not answer), as the link is then lost.
+    // those queued meanwhile included, until the stop. False when one of
+    // them failed (the device did not answer), as the link is then lost.
     bool RunQueuedExchanges();
 
     // A momentary key's press has gone out and its release has not.
@@ -89,6 +100,13 @@ public:
     void MakeOwedRelease();
 
 private:
+    using Clock = std::chrono::steady_clock;
+
+    // Waits, with `lock` held on m_queueMutex, until a late reply to the
+    // last exchange, if it failed, has had its time on the line, or the stop
+    // comes. False once the stop has come.
+    bool AwaitSettledLine(std::unique_lock<std::mutex>& lock);
+
     struct Queued {
         std::vector<std::uint8_t> command;
         int replyLength = 0;
@@ -100,4 +118,8 @@ private:
     mutable std::mutex m_queueMutex;
     std::deque<Queued> m_queue;
     std::optional<ExchangeRequest> m_owedRelease; // under m_queueMutex
+    // When the last exchange on the line failed, if it did; under m_queueMutex.
+    std::optional<Clock::time_point> m_failedAt;
+    bool m_stopped = false; // under m_queueMutex
+    std::condition_variable m_stopWake;
 };

@@ -851,6 +851,78 @@ TEST_F(Simulation, TheStopReleasesAMomentaryKeyWhosePressWentOut)
     }
 }
 
+// What waits behind the pass's exchange when the device stops answering.
+enum class Behind {
+    Nothing,      // the next pass's first read waits for the line
+    Key,          // a key's write
+    MomentaryKey, // a momentary key's press and release
+};
+
+// The device stops answering during a pass, with keys clicked behind its
+// exchange; once that exchange has failed (the link error shows), the port
+// lets a late reply have its time before the next exchange goes out. A stop
+// at any moment of that wait ends the simulation at once, and nothing more
+// reaches the device, also when it answers again: a key whose press never
+// went out owes no release either.
+TEST_F(Simulation, AStopWhileTheLineSettlesAfterAFailureSendsNothing)
+{
+    constexpr int KeyCoil = 100;
+    constexpr int MomentaryCoil = 50;
+    AddBound(doc, 0, std::make_shared<CRegisterElement>(), "Reg", "R10");
+    BindCoilKey(KeyF1, KeyCoil);
+    auto momentary = AddBound(doc, 0, std::make_shared<CFuncKeyElement>(), "Coil", NumberedName("C", MomentaryCoil));
+    momentary->SetKey(KeyF1 + 1);
+    momentary->SetAction(CFuncKeyElement::SetCoil);
+    momentary->SetCoilOperation(CoilMomentaryOn);
+    const auto oneExchange = LongestExchange();
+
+    for (const Behind behind : {Behind::Nothing, Behind::Key, Behind::MomentaryKey}) {
+        // Into the line's wait: at once, midway, near its end.
+        for (const auto into : {0ms, 350ms, 700ms}) {
+            SCOPED_TRACE(::testing::Message() << "behind " << static_cast<int>(behind) << ", stop " << into.count()
+                                              << " ms into the wait");
+            slave.SetCoil(KeyCoil, false);
+            slave.SetCoil(MomentaryCoil, false);
+            Start();
+            FinishPass();
+            ASSERT_FALSE(control.Shared().LinkTimeout);
+            const std::size_t before = slave.Requests().size();
+
+            slave.SetSilent(true);
+            control.OnTimer();
+            AwaitRequests(before + 1);
+            if (behind == Behind::Key) {
+                control.Keypad().PressKey(KeyF1);
+                control.Keypad().ReleaseKey();
+            } else if (behind == Behind::MomentaryKey) {
+                control.Keypad().PressKey(KeyF1 + 1);
+                control.Keypad().ReleaseKey();
+            }
+            for (const auto failing = Clock::now(); !control.Shared().LinkTimeout && Clock::now() - failing < 10s;)
+                std::this_thread::sleep_for(1ms);
+            ASSERT_TRUE(control.Shared().LinkTimeout);
+            if (behind == Behind::Nothing) {
+                FinishPass();
+                control.OnTimer();
+            }
+            std::this_thread::sleep_for(into);
+            slave.SetSilent(false);
+
+            const auto stopAsked = Clock::now();
+            control.OnSimulate();
+            TickUntilStopped(stopAsked, 10 * oneExchange);
+            ASSERT_EQ(simulating, 0);
+            EXPECT_LT(Clock::now() - stopAsked, 300ms);
+            EXPECT_FALSE(control.Port().IsOpen());
+
+            std::this_thread::sleep_for(300ms);
+            EXPECT_EQ(RequestsFrom(before), (std::vector<ModbusSlave::Request>{{3, 10}}));
+            EXPECT_FALSE(slave.Coil(KeyCoil));
+            EXPECT_FALSE(slave.Coil(MomentaryCoil));
+        }
+    }
+}
+
 // The editor as a failed start must leave it.
 class FailedStart : public Simulation {
 protected:

@@ -236,6 +236,55 @@ private slots:
         }
     }
 
+    // The device stops answering with F1 clicked behind the pass's exchange,
+    // or nothing; once that exchange has failed (the link error shows), the
+    // port waits for a late reply before the next one. Closing the window
+    // then ends the simulation at once, and nothing more reaches the device,
+    // also once it answers again.
+    void closingWhileTheLineSettlesSendsNothing()
+    {
+        constexpr int KeyCoil = 100;
+        for (const bool keyClicked : {false, true}) {
+            const QByteArray name = keyClicked ? "F1 clicked" : "no key";
+            Setup s;
+            CVX50TextDoc& doc = s.editor.document;
+            auto reg = PlaceBound(doc, std::make_shared<CRegisterElement>(), "Register", "R10", {4, 4, 40, 16});
+            auto key = PlaceBound(doc, std::make_shared<CFuncKeyElement>(), "Coil", "C" + std::to_string(KeyCoil),
+                {120, 40, 32, 16});
+            key->SetKey(KeyF1);
+            key->SetAction(CFuncKeyElement::SetCoil);
+            doc.CommitWorkingElements();
+            s.slave.SetRegister(10, 55);
+            CMainFrame& frame = *s.editor.frame;
+            frame.ExecuteCommand(Cmd::Simulate);
+            QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdString(reg->GetEntryText()), QString("00055"), 5000);
+
+            s.slave.SetSilent(true);
+            const int answered = s.slave.RequestCount();
+            QTRY_VERIFY_WITH_TIMEOUT(s.slave.RequestCount() > answered, 5000);
+            if (keyClicked) {
+                const KeyArea area = KeyPressArea(KeyF1);
+                QTest::mouseClick(s.editor.View().KeypadWindow, Qt::LeftButton, {},
+                    QPoint((area.left + area.right) / 2, (area.top + area.bottom) / 2));
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(frame.Simulation().DisplayFlags().linkTimedOut, 5000);
+            QTest::qWait(300);
+            s.slave.SetSilent(false);
+            const std::vector<ModbusSlave::Request> sent = s.slave.Requests();
+
+            QElapsedTimer clock;
+            clock.start();
+            QVERIFY2(!frame.close(), name);
+            QTRY_VERIFY_WITH_TIMEOUT(!frame.isVisible(), 10000);
+            const qint64 closed = clock.elapsed();
+            QCOMPARE(frame.Simulating, 0);
+            QTest::qWait(300);
+            QVERIFY2(s.slave.Requests() == sent, name);
+            QVERIFY2(!s.slave.Coil(KeyCoil), name);
+            QVERIFY2(closed < 300, qPrintable(QString::number(closed)));
+        }
+    }
+
     // A project opened from its file and simulated against values that
     // change, on its main screen while another screen was edited, then
     // stopped: the simulation is no edit. The project is not modified, and
