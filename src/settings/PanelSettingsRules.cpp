@@ -2,6 +2,7 @@
 
 #include "StringIds.h"
 #include "devices/AddressLookup.h"
+#include "transfer/image/ImageLayout.h"
 
 #include <algorithm>
 
@@ -26,7 +27,13 @@ PanelSettingsField RefusedPanelSetting(const PanelSettings& edited, const PanelS
 {
     if (!Within(edited.CommTime, kShortestCommTime, kLongestCommTime))
         return PanelSettingsField::CommTime;
-    if (edited.Timeout != stored.Timeout && !Within(edited.Timeout, kShortestTimeout, kLongestTimeout))
+    // A time-out typed anew is held to the range offered; the stored one
+    // passes as long as the panel's tries of the communication time reach
+    // it, so that the panel gets it.
+    const bool timeoutFits = edited.Timeout != stored.Timeout
+        ? Within(edited.Timeout, kShortestTimeout, kLongestTimeout)
+        : edited.Timeout <= kMostRetries * edited.CommTime;
+    if (!timeoutFits)
         return PanelSettingsField::Timeout;
     if (!Within(edited.SaverScreen, 1, 65535))
         return PanelSettingsField::SaverScreen;

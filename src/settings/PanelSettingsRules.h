@@ -18,9 +18,11 @@ constexpr int kScreenSaverChoices = 9;
 
 // The fields that OK checks, in the order it checks them: communication time
 // 10 to 50, time-out 100 to 1000, saver screen 1 to 65535, main screen 1 to
-// 65535. A time-out left as the project (`stored`) holds it passes whatever
-// it is: a project read from a panel keeps the panel's, which may be longer
-// than the dialog offers.
+// 65535. A time-out left as the project (`stored`) holds it passes also
+// outside that range while 255 tries of the communication time, the most the
+// panel counts, reach it: a project read from a panel keeps the panel's,
+// which may be longer than the dialog offers, and the panel gets it back.
+// With a shorter communication time that cannot give it, OK refuses it.
 enum class PanelSettingsField { None, CommTime, Timeout, SaverScreen, MainScreen };
 
 // The first field that `edited` fails on OK; None when every check passes.

@@ -51,31 +51,37 @@ TEST(PanelSettingsRules, OkChecksRunInOrderAtTheirBoundaries)
     }
 }
 
-// A time-out left as the project holds it passes, whatever it is: a project
-// read from a panel keeps the panel's (up to 255 retries of 50 ms), and one
-// an earlier build read may hold 0. A time-out typed is held to 100 to 1000.
+// A time-out left as the project holds it passes while the panel's tries of
+// the communication time reach it: a project read from a panel keeps the
+// panel's (up to 255 retries of 50 ms), and one an earlier build read may
+// hold 0; a communication time that cannot give it refuses it. A time-out
+// typed is held to 100 to 1000.
 TEST(PanelSettingsRules, ATimeoutLeftAsTheProjectHoldsItPasses)
 {
     using Field = PanelSettingsField;
     const struct {
-        int stored, edited;
+        int stored, edited, commTime;
         Field field;
     } cases[] = {
-        {12750, 12750, Field::None},
-        {1020, 1020, Field::None},
-        {0, 0, Field::None},
-        {12750, 1000, Field::None},
-        {12750, 1001, Field::Timeout},
-        {12750, 12749, Field::Timeout},
-        {300, 12750, Field::Timeout},
-        {0, 99, Field::Timeout},
+        {12750, 12750, 50, Field::None},
+        {12750, 12750, 49, Field::Timeout},
+        {2550, 2550, 10, Field::None},
+        {2551, 2551, 10, Field::Timeout},
+        {1020, 1020, 20, Field::None},
+        {0, 0, 20, Field::None},
+        {12750, 1000, 10, Field::None},
+        {12750, 1001, 50, Field::Timeout},
+        {12750, 12749, 50, Field::Timeout},
+        {300, 12750, 50, Field::Timeout},
+        {0, 99, 20, Field::Timeout},
     };
     for (const auto& c : cases) {
         PanelSettings stored;
         stored.Timeout = c.stored;
         PanelSettings edited = stored;
         edited.Timeout = c.edited;
-        EXPECT_EQ(RefusedPanelSetting(edited, stored), c.field) << c.stored << " " << c.edited;
+        edited.CommTime = c.commTime;
+        EXPECT_EQ(RefusedPanelSetting(edited, stored), c.field) << c.stored << " " << c.edited << " " << c.commTime;
     }
 }
 

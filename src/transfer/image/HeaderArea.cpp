@@ -58,7 +58,7 @@ int Retries(const PanelSettings& panel)
 {
     const int commTime = CommTime(panel);
     const int tries = (std::max(panel.Timeout, 0) + commTime - 1) / commTime;
-    return std::clamp(tries, kFewestRetries, 0xFF);
+    return std::clamp(tries, kFewestRetries, kMostRetries);
 }
 
 // The saver screen - 1 (0x8000 added when the backlight goes off too);

@@ -53,6 +53,9 @@ enum HeaderPlace : std::size_t {
 // The fewest retries the header's byte 50 holds: a time-out shorter than ten
 // communication times still gives the panel ten tries.
 inline constexpr int kFewestRetries = 10;
+// The most retries the byte holds: a longer time-out is cut to 255
+// communication times.
+inline constexpr int kMostRetries = 0xFF;
 
 // Bits of the switch flags byte.
 enum SwitchFlag : std::uint8_t {
