@@ -26,6 +26,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,15 +51,15 @@ public:
     }
     ~MachineSetting()
     {
-        if (m_toGuard >= 0) {
-            // Lets the guard put the value back, and waits for its end.
+        if (m_guard >= 0) {
+            // Lets the guard put the value back, and waits for its end. A
+            // guard that is gone already cannot end the test by SIGPIPE.
             const char done = 0;
-            [[maybe_unused]] const ssize_t written = ::write(m_toGuard, &done, 1);
-            ::close(m_toGuard);
+            [[maybe_unused]] const ssize_t sent = ::send(m_guard, &done, 1, MSG_NOSIGNAL);
             char end;
-            while (::read(m_fromGuard, &end, 1) != 0 && errno == EINTR) {
+            while (::recv(m_guard, &end, 1, 0) != 0 && errno == EINTR) {
             }
-            ::close(m_fromGuard);
+            ::close(m_guard);
         }
         if (m_lock >= 0)
             ::close(m_lock); // lets the lock go
@@ -107,15 +108,9 @@ private:
     // Starts the guard of the old value; true once it watches.
     bool StartGuard()
     {
-        int toGuard[2];
-        int fromGuard[2];
-        if (::pipe2(toGuard, O_CLOEXEC) != 0)
+        int ends[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
             return false;
-        if (::pipe2(fromGuard, O_CLOEXEC) != 0) {
-            ::close(toGuard[0]);
-            ::close(toGuard[1]);
-            return false;
-        }
         const pid_t test = ::getpid();
         const std::string old = m_old + "\n";
         const pid_t middle = ::fork();
@@ -124,31 +119,28 @@ private:
             // test process.
             if (::setsid() < 0 || ::fork() != 0)
                 ::_exit(0);
-            Guard(test, toGuard[0], fromGuard[1], old);
+            Guard(test, ends[1], old);
         }
-        ::close(toGuard[0]);
-        ::close(fromGuard[1]);
+        ::close(ends[1]);
         if (middle > 0)
             ::waitpid(middle, nullptr, 0);
         char ready = 0;
-        if (middle < 0 || ::read(fromGuard[0], &ready, 1) != 1) {
-            ::close(toGuard[1]);
-            ::close(fromGuard[0]);
+        if (middle < 0 || ::recv(ends[0], &ready, 1, 0) != 1) {
+            ::close(ends[0]);
             return false;
         }
-        m_toGuard = toGuard[1];
-        m_fromGuard = fromGuard[0];
+        m_guard = ends[0];
         return true;
     }
 
-    // The guard: waits for a byte or the end on `fromTest`, or for the end
-    // of the process `test`, then writes `old` into the setting and clears
-    // the lock file. It makes only system calls (the test process may have
-    // threads), keeps no descriptor but its own, and closes `toTest` by its
-    // end.
-    [[noreturn]] void Guard(pid_t test, int fromTest, int toTest, const std::string& old) const
+    // The guard: waits for a byte on `channel`, for the test's end of it
+    // to close, or for the end of the process `test`; then writes `old`
+    // into the setting and clears the lock file. It makes only system calls (the
+    // test process may have threads) and keeps no descriptor but its own;
+    // its end closes `channel`.
+    [[noreturn]] void Guard(pid_t test, int channel, const std::string& old) const
     {
-        int kept[] = {fromTest, toTest, m_lock};
+        int kept[] = {channel, m_lock};
         std::sort(std::begin(kept), std::end(kept));
         unsigned first = 0;
         for (const int fd : kept) {
@@ -161,9 +153,9 @@ private:
         // still that process's.
         const int testEnd = static_cast<int>(::syscall(SYS_pidfd_open, test, 0));
         const char ready = 1;
-        if (testEnd < 0 || ::write(toTest, &ready, 1) != 1)
+        if (testEnd < 0 || ::send(channel, &ready, 1, MSG_NOSIGNAL) != 1)
             ::_exit(1);
-        pollfd ends[] = {{fromTest, POLLIN, 0}, {testEnd, POLLIN, 0}};
+        pollfd ends[] = {{channel, POLLIN, 0}, {testEnd, POLLIN, 0}};
         while (::poll(ends, 2, -1) < 0 && errno == EINTR) {
         }
         const int setting = ::open(m_path.c_str(), O_WRONLY | O_CLOEXEC);
@@ -177,6 +169,7 @@ private:
     int m_lock;
     std::string m_old;
     bool m_on = false;
-    int m_toGuard = -1;   // a byte or its end lets the guard put the value back
-    int m_fromGuard = -1; // ends when the guard does
+    // The test's end of the channel to the guard: a byte or its end lets
+    // the guard put the value back, and it ends when the guard does.
+    int m_guard = -1;
 };
