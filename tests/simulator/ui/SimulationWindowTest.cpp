@@ -61,6 +61,33 @@ private:
             slave.ReplyLate(600);
             editor.frame->ExecuteCommand(Cmd::Simulate);
         }
+
+        // Starts on a screen of one register (which shows 55) and `keys`
+        // function keys, numbers 0 up, each setting the coil `firstCoil` +
+        // its number; returns once the register shows.
+        void StartWithCoilKeys(int keys, int firstCoil)
+        {
+            CVX50TextDoc& doc = editor.document;
+            auto reg = PlaceBound(doc, std::make_shared<CRegisterElement>(), "Register", "R10", {4, 4, 40, 16});
+            for (int key = 0; key < keys; ++key) {
+                auto bound = PlaceBound(doc, std::make_shared<CFuncKeyElement>(), "Coil",
+                    "C" + std::to_string(firstCoil + key), {120, 40, 32, 16});
+                bound->SetKey(key);
+                bound->SetAction(CFuncKeyElement::SetCoil);
+            }
+            doc.CommitWorkingElements();
+            slave.SetRegister(10, 55);
+            editor.frame->ExecuteCommand(Cmd::Simulate);
+            QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdString(reg->GetEntryText()), QString("00055"), 5000);
+        }
+
+        // Clicks the middle of `key` on the keypad window.
+        void Click(int key)
+        {
+            const KeyArea area = KeyPressArea(key);
+            QTest::mouseClick(editor.View().KeypadWindow, Qt::LeftButton, {},
+                QPoint((area.left + area.right) / 2, (area.top + area.bottom) / 2));
+        }
     };
 
     // One element of each kind that shows live values, on the working list.
@@ -178,27 +205,13 @@ private slots:
         constexpr int FirstCoil = 100;
         for (const bool closing : {false, true}) {
             Setup s;
-            CVX50TextDoc& doc = s.editor.document;
-            auto reg = PlaceBound(doc, std::make_shared<CRegisterElement>(), "Register", "R10", {4, 4, 40, 16});
-            for (int key = 0; key < Keys; ++key) {
-                auto bound = PlaceBound(doc, std::make_shared<CFuncKeyElement>(), "Coil",
-                    "C" + std::to_string(FirstCoil + key), {120, 40, 32, 16});
-                bound->SetKey(key);
-                bound->SetAction(CFuncKeyElement::SetCoil);
-            }
-            doc.CommitWorkingElements();
-            s.slave.SetRegister(10, 55);
+            s.StartWithCoilKeys(Keys, FirstCoil);
+            if (QTest::currentTestFailed())
+                return;
             CMainFrame& frame = *s.editor.frame;
-            frame.ExecuteCommand(Cmd::Simulate);
-            QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdString(reg->GetEntryText()), QString("00055"), 5000);
             int beeps = 0;
             frame.Simulation().Keypad().SetBeeper([&beeps] { ++beeps; });
-            CKeypadDlg& keypad = *s.editor.View().KeypadWindow;
-            const auto click = [&keypad](int key) {
-                const KeyArea area = KeyPressArea(key);
-                QTest::mouseClick(&keypad, Qt::LeftButton, {},
-                    QPoint((area.left + area.right) / 2, (area.top + area.bottom) / 2));
-            };
+            const auto click = [&s](int key) { s.Click(key); };
 
             s.slave.SetSilent(true);
             for (int key = 0; key < Keys; ++key)
@@ -236,8 +249,8 @@ private slots:
         }
     }
 
-    // The device stops answering with F1 clicked behind the pass's exchange,
-    // or nothing; once that exchange has failed (the link error shows), the
+    // The device stops answering with a key clicked behind the pass's
+    // exchange, or nothing; once that exchange has failed (the link error shows), the
     // port waits for a late reply before the next one. Closing the window
     // then ends the simulation at once, and nothing more reaches the device,
     // also once it answers again.
@@ -245,28 +258,18 @@ private slots:
     {
         constexpr int KeyCoil = 100;
         for (const bool keyClicked : {false, true}) {
-            const QByteArray name = keyClicked ? "F1 clicked" : "no key";
+            const QByteArray name = keyClicked ? "a key clicked" : "no key";
             Setup s;
-            CVX50TextDoc& doc = s.editor.document;
-            auto reg = PlaceBound(doc, std::make_shared<CRegisterElement>(), "Register", "R10", {4, 4, 40, 16});
-            auto key = PlaceBound(doc, std::make_shared<CFuncKeyElement>(), "Coil", "C" + std::to_string(KeyCoil),
-                {120, 40, 32, 16});
-            key->SetKey(KeyF1);
-            key->SetAction(CFuncKeyElement::SetCoil);
-            doc.CommitWorkingElements();
-            s.slave.SetRegister(10, 55);
+            s.StartWithCoilKeys(1, KeyCoil);
+            if (QTest::currentTestFailed())
+                return;
             CMainFrame& frame = *s.editor.frame;
-            frame.ExecuteCommand(Cmd::Simulate);
-            QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdString(reg->GetEntryText()), QString("00055"), 5000);
 
             s.slave.SetSilent(true);
             const int answered = s.slave.RequestCount();
             QTRY_VERIFY_WITH_TIMEOUT(s.slave.RequestCount() > answered, 5000);
-            if (keyClicked) {
-                const KeyArea area = KeyPressArea(KeyF1);
-                QTest::mouseClick(s.editor.View().KeypadWindow, Qt::LeftButton, {},
-                    QPoint((area.left + area.right) / 2, (area.top + area.bottom) / 2));
-            }
+            if (keyClicked)
+                s.Click(0);
             QTRY_VERIFY_WITH_TIMEOUT(frame.Simulation().DisplayFlags().linkTimedOut, 5000);
             QTest::qWait(300);
             s.slave.SetSilent(false);
