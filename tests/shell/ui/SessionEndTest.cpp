@@ -193,7 +193,8 @@ private slots:
             ModbusSlave slave{Station};
             QProcess editor;
             editor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            editor.start(QCoreApplication::applicationFilePath(), {ChildRole, QString::fromStdString(slave.ClientPath())});
+            editor.start(QCoreApplication::applicationFilePath(),
+                {ChildRole, QString::fromStdString(slave.ClientPath())});
             QVERIFY2(editor.waitForReadyRead(30000), name);
             QCOMPARE(editor.readLine().trimmed(), QByteArray("simulating"));
             QTRY_VERIFY_WITH_TIMEOUT(slave.RequestCount() > 0, 10000);
