@@ -63,8 +63,11 @@ int SimulateUntilSignal(const QString& slavePath)
     frame.ExecuteCommand(Cmd::Simulate);
     if (frame.Simulating != 1)
         return 2;
-    std::puts("simulating");
-    std::fflush(stdout);
+    // Said from the event loop, which listens for the signals by then.
+    QTimer::singleShot(0, [] {
+        std::puts("simulating");
+        std::fflush(stdout);
+    });
 
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, [&] {
@@ -221,7 +224,11 @@ private slots:
             QTest::qWait(300);
             QVERIFY2(slave.Requests() == sent, name);
             QVERIFY2(!slave.Coil(KeyCoil), name);
-            QVERIFY2(ended < CSerial::kLateReplyWindowMs, qPrintable(QString::number(ended)));
+            // Before the line's wait and an exchange after it could have
+            // ended, the editor's own end included (slow with the sanitizers
+            // on a busy machine).
+            const int longestExchange = CSerial::kLateReplyWindowMs + CPanelSerial().ReplyTimeoutMs(8, 8);
+            QVERIFY2(ended < longestExchange, qPrintable(QString::number(ended)));
         }
     }
 };
