@@ -49,6 +49,7 @@ public:
     }
     void ProgressStep(int position) override { progress.push_back(position); }
     void ProgressEnd() override { calls.push_back("ProgressEnd"); }
+    void ShowWaiting(const std::string& gbkText) override { calls.push_back("ShowWaiting " + gbkText); }
     void RebuildProjectTree() override { calls.push_back("RebuildProjectTree"); }
     void ShowPageAfterRestore() override { calls.push_back("ShowPageAfterRestore"); }
     void RedrawCanvas() override { calls.push_back("RedrawCanvas"); }

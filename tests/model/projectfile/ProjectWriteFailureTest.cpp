@@ -31,6 +31,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -242,6 +243,45 @@ bool IsProjectOfScreens(const CVX50TextDoc& doc, std::size_t count, char letter)
                        [&](const ScreenRecord& s) { return s.Description == std::string(900, letter); });
 }
 
+// Another run of the editor saves the project at `path` again and again,
+// `second` and `first` in turn, `pauseMs` milliseconds apart, until Stop.
+class SavesInALoop {
+public:
+    SavesInALoop(const std::string& path, const std::string& first, const std::string& second, int pauseMs)
+    {
+        if (pipe(m_stop) != 0)
+            return;
+        m_saver = fork();
+        if (m_saver == 0) {
+            close(m_stop[1]);
+            pollfd stopped{m_stop[0], POLLIN, 0};
+            for (int k = 0; poll(&stopped, 1, pauseMs) == 0; ++k)
+                if (!WriteFileAtomically(path, k % 2 == 0 ? second : first))
+                    _exit(1);
+            _exit(0);
+        }
+        close(m_stop[0]);
+    }
+    ~SavesInALoop()
+    {
+        if (m_saver > 0)
+            Stop();
+    }
+    SavesInALoop(const SavesInALoop&) = delete;
+    SavesInALoop& operator=(const SavesInALoop&) = delete;
+
+    // Ends the saves: the saver's exit code, 0 when each save succeeded.
+    int Stop()
+    {
+        close(m_stop[1]);
+        return EndOf(std::exchange(m_saver, -1));
+    }
+
+private:
+    int m_stop[2] = {-1, -1};
+    pid_t m_saver = -1;
+};
+
 // Seconds since `start`.
 double SecondsSince(std::chrono::steady_clock::time_point start)
 {
@@ -298,18 +338,7 @@ TEST_F(ProjectWriteFailure, OpensDuringAnotherRunsSavesGiveAWholeProject)
     const std::string path = dir.path().toStdString() + "/p.opf";
     ASSERT_TRUE(WriteFileAtomically(path, first));
     ASSERT_EQ(link(path.c_str(), (path + ".link").c_str()), 0);
-    int stop[2];
-    ASSERT_EQ(pipe(stop), 0);
-    const pid_t saver = fork();
-    if (saver == 0) {
-        close(stop[1]);
-        pollfd stopped{stop[0], POLLIN, 0};
-        for (int k = 0; poll(&stopped, 1, 3) == 0; ++k)
-            if (!WriteFileAtomically(path, k % 2 == 0 ? second : first))
-                _exit(1);
-        _exit(0);
-    }
-    close(stop[0]);
+    SavesInALoop saves(path, first, second, 3);
     constexpr int kOpens = 100;
     int whole = 0;
     for (int k = 0; k < kOpens; ++k) {
@@ -318,8 +347,7 @@ TEST_F(ProjectWriteFailure, OpensDuringAnotherRunsSavesGiveAWholeProject)
         whole += OpenProjectFile(doc, path, displaySetting)
             && (IsProjectOfScreens(doc, 120, 'a') || IsProjectOfScreens(doc, 90, 'b'));
     }
-    close(stop[1]);
-    EXPECT_EQ(EndOf(saver), 0);
+    EXPECT_EQ(saves.Stop(), 0);
     EXPECT_EQ(whole, kOpens);
     EXPECT_EQ(ui.messages.size(), 0u) << (ui.messages.empty() ? "" : Utf8FromGbk(ui.messages[0].gbkText));
 }
@@ -499,18 +527,7 @@ TEST_F(ProjectWriteFailure, OpenTakesTheLockBetweenBackToBackSaves)
     const std::string path = PathOf("p.opf");
     ASSERT_TRUE(WriteFileAtomically(path, first));
     ASSERT_EQ(link(path.c_str(), (path + ".link").c_str()), 0);
-    int stop[2];
-    ASSERT_EQ(pipe(stop), 0);
-    const pid_t saver = fork();
-    if (saver == 0) {
-        close(stop[1]);
-        pollfd stopped{stop[0], POLLIN, 0};
-        for (int k = 0; poll(&stopped, 1, 0) == 0; ++k)
-            if (!WriteFileAtomically(path, k % 2 == 0 ? second : first))
-                _exit(1);
-        _exit(0);
-    }
-    close(stop[0]);
+    SavesInALoop saves(path, first, second, 0);
     usleep(100000);
     for (int k = 0; k < 5; ++k) {
         CVX50TextDoc doc;
@@ -520,15 +537,15 @@ TEST_F(ProjectWriteFailure, OpenTakesTheLockBetweenBackToBackSaves)
         EXPECT_LT(SecondsSince(start), 2.0);
         EXPECT_TRUE(IsProjectOfScreens(doc, 120, 'a') || IsProjectOfScreens(doc, 90, 'b'));
     }
-    close(stop[1]);
-    EXPECT_EQ(EndOf(saver), 0);
+    EXPECT_EQ(saves.Stop(), 0);
     EXPECT_EQ(ui.messages.size(), 0u) << (ui.messages.empty() ? "" : Utf8FromGbk(ui.messages[0].gbkText));
 }
 
 // A run of the editor waits to open a project that another run holds locked
-// for its save (here the test holds it). A signal that ends the program
-// (SIGTERM, SIGHUP, SIGINT) ends the wait at once, and the editor's event
-// loop gets it without delay.
+// for its save (here the test holds it), and says so, naming the file,
+// until the wait ends. A signal that ends the program (SIGTERM, SIGHUP,
+// SIGINT) ends the wait at once, and the editor's event loop gets it
+// without delay.
 TEST_F(ProjectWriteFailure, ASignalEndsAWaitForAnotherSaveAtOnce)
 {
     const std::string path = PathOf("held.opf");
@@ -551,7 +568,13 @@ TEST_F(ProjectWriteFailure, ASignalEndsAWaitForAnotherSaveAtOnce)
                 _exit(2);
             const bool opened = OpenProjectFile(doc, path, displaySetting);
             QCoreApplication::processEvents();
-            _exit(!opened && ended == signal ? 0 : 1);
+            std::vector<std::string> notices;
+            for (const std::string& call : ui.calls)
+                if (call.starts_with("ShowWaiting "))
+                    notices.push_back(call);
+            const std::vector<std::string> told
+                = {"ShowWaiting " + GbkFromUtf8("正在等待另一个程序写完这个文件: " + path), "ShowWaiting "};
+            _exit(opened || ended != signal ? 1 : notices != told ? 2 : 0);
         }
         char go = 0;
         ASSERT_EQ(read(started[0], &go, 1), 1);
