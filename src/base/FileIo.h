@@ -132,7 +132,7 @@ void LetWritesPastTheSizeLimitFail();
 // it, a block torn between the old and the new bytes, that write's new
 // bytes whole) it never goes, and it then stops nothing. A copy is removed
 // only once it is no longer the only place of anything (the file holds its
-// old or new bytes whole, or it proves incomplete); one whose file holds
+// old or new bytes whole, or it is proven unfinished); one whose file holds
 // something else, or whose file is not found, stays. Only a copy that
 // proves itself complete, that a write of this user or of one who may write
 // the file anyway made, and that nobody else may write, ever goes back
@@ -146,9 +146,15 @@ void LetWritesPastTheSizeLimitFail();
 // held its lock all the wait long (EWOULDBLOCK), or the name led to another
 // file at the end. Nothing is done, and nothing reported, for a path that
 // is not a regular file. Copies beside the file under another of its names
-// (a hard link) are found as well, so that opening any name of a file does
-// the same.
-FileWriteResult PutBackKilledWrite(const std::string& path);
+// (a hard link), or under a name that leads to no file (the file renamed),
+// are found as well, so that opening any name of a file does the same. A
+// read of a copy that fails proves nothing: the copy stays. A file under a
+// copy's name that is not proven a copy the program left unfinished is the
+// user's, and stays. `leftUnfinished`, when given, becomes true when a copy
+// of the file stays whose write left it neither its old nor its new bytes
+// whole (a block torn between them, or a copy that could not be read): the
+// file must then not be read as if it were whole.
+FileWriteResult PutBackKilledWrite(const std::string& path, bool* leftUnfinished = nullptr);
 
 // A copy of a file's old bytes that a write ended part way kept beside it.
 struct KeptCopy {
@@ -157,6 +163,7 @@ struct KeptCopy {
         Unreadable, // the user may not read it (root's, on a file system
                     // that keeps no ACLs)
         Busy,       // a live write holds it
+        ReadFailed, // a read of it failed
     };
     std::string path;
     State state = State::Readable;

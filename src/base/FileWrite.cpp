@@ -190,12 +190,12 @@ std::optional<std::string> RegularTarget(const std::string& path)
 
 } // namespace
 
-FileWriteResult PutBackKilledWrite(const std::string& path)
+FileWriteResult PutBackKilledWrite(const std::string& path, bool* leftUnfinished)
 {
     // A path that is no regular file, or that the walk refuses, has nothing
     // to put back; its read meets the same and says so.
     const std::optional<std::string> target = RegularTarget(path);
-    return target ? PutBackLeftovers(*target) : FileWriteResult{};
+    return target ? PutBackLeftovers(*target, leftUnfinished) : FileWriteResult{};
 }
 
 std::vector<KeptCopy> CopiesKeptBeside(const std::string& path)

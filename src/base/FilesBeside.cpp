@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <optional>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 
 #include <dirent.h>
@@ -143,9 +144,14 @@ std::vector<FileLeftBeside> LeftoversBeside(const std::string& target, const str
     };
     std::vector<Listed> listed;
     std::vector<std::string> namesOfTheFile;
+    // The stems of every name in the folder: a copy under a stem that no
+    // name has is of a file renamed (or removed) since.
+    std::unordered_set<std::string> stemsInFolder;
     bool ownNameListed = false; // under the file's inode
     while (const dirent* entry = ::readdir(folder)) {
         const std::string_view name = entry->d_name;
+        if (file)
+            stemsInFolder.insert(StemOf(std::string(name), longest));
         if (file && entry->d_ino == file->st_ino) {
             namesOfTheFile.emplace_back(name);
             ownNameListed = ownNameListed || name == ownName;
@@ -167,7 +173,8 @@ std::vector<FileLeftBeside> LeftoversBeside(const std::string& target, const str
         const bool own = stem == ownStem;
         const bool ofTheFile
             = own || std::find(stemsOfTheFile.begin(), stemsOfTheFile.end(), stem) != stemsOfTheFile.end();
-        if (!own && (entry.role != BesideFile::OldContent || !(ofTheFile || everyName)))
+        const bool ofNoName = file && !stemsInFolder.contains(std::string(stem));
+        if (!own && (entry.role != BesideFile::OldContent || !(ofTheFile || ofNoName || everyName)))
             continue;
         struct stat info {};
         if (::fstatat(folderFd.Get(), entry.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))

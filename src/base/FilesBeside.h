@@ -47,10 +47,11 @@ struct FileLeftBeside {
 
 // Which names of the folder a listing of leftovers takes.
 enum class NamesBeside {
-    // The target's own, and the copies of old content under its file's other
-    // names (hard links). The folder listing's inode numbers tell which
-    // names those are, so that the names of other files cost nothing more
-    // than being listed. Where the listing does not show the file's inode
+    // The target's own, the copies of old content under its file's other
+    // names (hard links), and those under names that no file of the folder
+    // has (a file renamed since, this one among them). The folder listing's
+    // inode numbers tell which names are the file's, so that the names of
+    // other files cost nothing more than being listed. Where the listing does not show the file's inode
     // under the target's name (a file system whose listing tells other
     // numbers), the copies under every name are taken instead.
     NamesOfTheFile,

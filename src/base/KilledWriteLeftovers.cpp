@@ -84,20 +84,22 @@ FileWriteResult PutBack(const std::string& target, OpenTarget& file, const FileL
     return {};
 }
 
-// Whether the user's own copy of old bytes, which fits the target as `fit`
-// says, is of use no more: the file holds its old or new bytes whole, or
-// (under the target's own name) it fails its proof and is no complete copy
-// of an earlier version's write either, which stays for the user to look
-// at. A copy that finds the file holding anything else, or whose file is
-// not the target, may be the only place left of the old bytes.
+// Whether the user's own file under a copy's name beside the target, open
+// as `copy` and of fit `fit`, is of use no more: the file holds its old or
+// new bytes whole, or (under the target's own name) it proves no complete
+// copy and holds nothing (HoldsNothing). Anything else may be the only
+// place left of the old bytes, or a project that the user saved under that
+// name.
 bool NoLongerNeeded(const FileLeftBeside& left, CopyFit fit, int copy)
 {
     switch (fit) {
     case CopyFit::OldOrNewWhole: return true;
-    case CopyFit::NotComplete: return left.ownName && !IsEarlierCompleteCopy(copy);
+    case CopyFit::NotComplete: return left.ownName && HoldsNothing(copy);
     case CopyFit::OtherFile:
     case CopyFit::Applies:
-    case CopyFit::SomethingElse: return false;
+    case CopyFit::Torn:
+    case CopyFit::SomethingElse:
+    case CopyFit::Unread: return false;
     }
     return false;
 }
@@ -112,6 +114,16 @@ void RemoveEnded(FileLeftBeside& left, uid_t user)
         return;
     const FileDescriptor held = OpenLeftover(left);
     if (held.Get() >= 0)
+        ::unlink(left.path.c_str());
+}
+
+// Removes the user's own file under a copy's name beside the target, which
+// cannot be a complete copy, when it holds nothing (HoldsNothing), holding
+// its lock until its name is gone.
+void RemoveUnfinishedCopy(FileLeftBeside& left)
+{
+    const FileDescriptor held = OpenLeftover(left);
+    if (held.Get() >= 0 && HoldsNothing(held.Get()))
         ::unlink(left.path.c_str());
 }
 
@@ -132,19 +144,33 @@ private:
     std::optional<WriteAccess> m_access;
 };
 
-// How a copy of old bytes beside the target, opened as `copy` and closed
-// by `mark`, fits it.
-CopyFit FitOf(int copy, const std::optional<CopyMark>& mark, OpenTarget& file)
+// How a copy of old bytes beside the target, opened as `copy`, fits it;
+// `mark` gets its closing mark.
+CopyFit FitOf(int copy, OpenTarget& file, std::optional<CopyMark>& mark)
 {
+    bool unread = false;
+    mark = ReadCopyMark(copy, &unread);
     if (!mark)
-        return CopyFit::NotComplete;
+        return unread ? CopyFit::Unread : CopyFit::NotComplete;
     return file.Exists() ? FitOfCopy(copy, *mark, file.fd.Get(), file.Status()) : CopyFit::OtherFile;
+}
+
+// Whether a copy of fit `fit` beside the target, `left`, leaves the target
+// as a write cut off part way left it, neither its old nor its new bytes
+// whole: the copy applies but did not go back, the file holds blocks torn
+// between the old and the new bytes, or it could not be read (nothing then
+// proves the file whole), under a name of the file.
+bool LeavesItUnfinished(const FileLeftBeside& left, CopyFit fit)
+{
+    return fit == CopyFit::Applies || fit == CopyFit::Torn || (fit == CopyFit::Unread && left.ofTheFile);
 }
 
 } // namespace
 
-FileWriteResult PutBackLeftovers(const std::string& target)
+FileWriteResult PutBackLeftovers(const std::string& target, bool* leftUnfinished)
 {
+    if (leftUnfinished)
+        *leftUnfinished = false;
     // No write of the file runs while what it holds is judged and written.
     OpenTarget file = OpenTargetFile(target);
     if (!file.Exists() && (errno == EWOULDBLOCK || errno == EINTR))
@@ -159,9 +185,15 @@ FileWriteResult PutBackLeftovers(const std::string& target)
     bool putBack = false;
     for (FileLeftBeside& left : leftovers) {
         const bool own = left.info.st_uid == user;
-        if (left.role == BesideFile::NewContent || !MayBeACopy(left.info)) {
+        if (left.role == BesideFile::NewContent) {
             if (left.ownName)
-                RemoveEnded(left, user); // unfinished, cut short before its mark, or not the program's
+                RemoveEnded(left, user); // unfinished
+            continue;
+        }
+        if (!MayBeACopy(left.info)) {
+            // Cut short before its mark, or not the program's copy at all.
+            if (left.ownName && own)
+                RemoveUnfinishedCopy(left);
             continue;
         }
         // Another user's copy is only looked at when it may be trusted.
@@ -170,8 +202,8 @@ FileWriteResult PutBackLeftovers(const std::string& target)
         const FileDescriptor copy = OpenLeftover(left);
         if (copy.Get() < 0 || !MayBeACopy(left.info))
             continue;
-        const std::optional<CopyMark> mark = ReadCopyMark(copy.Get());
-        const CopyFit fit = FitOf(copy.Get(), mark, file);
+        std::optional<CopyMark> mark;
+        const CopyFit fit = FitOf(copy.Get(), file, mark);
         if (fit == CopyFit::Applies && !putBack) {
             const FileWriteResult result = PutBack(target, file, left, copy.Get(), mark->oldLength);
             if (!result.Succeeded())
@@ -179,6 +211,8 @@ FileWriteResult PutBackLeftovers(const std::string& target)
             putBack = true;
         } else if (own && NoLongerNeeded(left, fit, copy.Get())) {
             ::unlink(left.path.c_str()); // while `copy` holds its lock
+        } else if (leftUnfinished && LeavesItUnfinished(left, fit)) {
+            *leftUnfinished = true;
         }
     }
     if (file.Exists() && !NameLeadsTo(target, O_NOFOLLOW, file.Status()))
@@ -206,9 +240,12 @@ std::vector<KeptCopy> KeptCopiesOf(const std::string& target)
                 kept.push_back({left.path, busy ? KeptCopy::State::Busy : KeptCopy::State::Unreadable});
             continue;
         }
-        const CopyFit fit = FitOf(copy.Get(), ReadCopyMark(copy.Get()), file);
-        if (fit == CopyFit::Applies || fit == CopyFit::SomethingElse
-            || (fit == CopyFit::NotComplete && left.ownName && IsEarlierCompleteCopy(copy.Get())))
+        std::optional<CopyMark> mark;
+        const CopyFit fit = FitOf(copy.Get(), file, mark);
+        if (fit == CopyFit::Unread && left.ofTheFile)
+            kept.push_back({left.path, KeptCopy::State::ReadFailed});
+        else if (fit == CopyFit::Applies || fit == CopyFit::Torn || fit == CopyFit::SomethingElse
+                 || (fit == CopyFit::NotComplete && left.ownName && IsEarlierCompleteCopy(copy.Get())))
             kept.push_back({left.path, KeptCopy::State::Readable});
     }
     return kept;

@@ -9,8 +9,10 @@
 // left beside their file, and what becomes of it. A copy of old bytes
 // (OldBytesCopy.h) is removed only once it is no longer the only place of
 // anything: its file holds that write's old or new bytes whole, or it is the
-// user's own copy, proven incomplete, that no live write holds. While its
-// file holds anything else, or cannot be found beside it, the copy stays.
+// user's own copy, proven unfinished (HoldsNothing), that no live
+// write holds. While its file holds anything else, or cannot be found
+// beside it, or a read of it fails, the copy stays; so does any other file
+// under a copy's name (a project the user saved there).
 
 // Clears what writes of `target` (a regular file, or missing) left beside it
 // when they ended part way. The target is opened once, without following a
@@ -30,16 +32,21 @@
 // owner, root, or one its permissions let write), so that writing it back
 // gives nobody more than they had. At most one goes back, the user's own
 // and the latest first. The user's own copies that are of use no more go
-// (the file holds their old or new bytes whole, or they fail their proof
-// under the target's own name); every other copy stays as it is and stops
-// nothing, as do other users' files, copies of earlier versions' writes and
-// the names of earlier versions (with process ids). Whether a file may be a
-// copy is decided from its status before it is opened, and a maker is
+// (the file holds their old or new bytes whole, or under the target's own
+// name they hold nothing, HoldsNothing); every other file under a copy's
+// name stays as it is and stops nothing (a project the user saved there, a
+// copy whose read failed), as do other users' files, copies of earlier
+// versions' writes and the names of earlier versions (with process ids).
+// `leftUnfinished`, when given, tells whether a copy of the file stays that
+// leaves it neither that write's old nor its new bytes whole
+// (LeavesItUnfinished: blocks torn between them, or a copy that could not
+// be read): the file is then not to be opened as if whole. Whether a file
+// may be a copy is decided from its status before it is opened, and a maker is
 // looked up in the user database only when the target lets others write
 // it, each once. Fails, naming the copy, when one that applies cannot go
 // back: the user may not write the target, or the write back fails part
 // way (a full disk; the copy stays and still applies).
-FileWriteResult PutBackLeftovers(const std::string& target);
+FileWriteResult PutBackLeftovers(const std::string& target, bool* leftUnfinished = nullptr);
 
 // The copies of old bytes beside `target` that could go back into it (the
 // user's own, or a maker's who may write it) and may still be the only

@@ -149,6 +149,24 @@ bool AllZero(std::string_view bytes)
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == 0; });
 }
 
+// Calls `each` with every sector of `held`, the bytes at `at` of a piece of
+// the file, and the bytes `was` there before a write (the old bytes of the
+// piece, zeros beyond them), until it returns true; whether one did.
+template <class Each>
+bool AnySector(std::string_view held, std::string_view old, std::uint64_t at, Each each)
+{
+    for (std::size_t from = 0; from < held.size();) {
+        const std::size_t to = std::min<std::size_t>(
+            held.size(), static_cast<std::size_t>((at + from) / kSectorBytes + 1) * kSectorBytes - at);
+        const std::string_view sector = held.substr(from, to - from);
+        const std::string_view was = from < old.size() ? old.substr(from, to - from) : std::string_view();
+        if (each(sector, was.size() == sector.size() ? sector == was : AllZero(sector)))
+            return true;
+        from = to;
+    }
+    return false;
+}
+
 // Whether `held`, the bytes at `at` of a piece of the file that is neither
 // the old nor the new bytes', is what a block write cut off can have left
 // there. Below the old end (`old` the old bytes of the piece) each of its
@@ -160,32 +178,36 @@ bool IsUnfinished(std::string_view held, std::string_view old, std::uint64_t at,
 {
     if (beyondOldEnd)
         return cut || AllZero(held);
-    for (std::size_t from = 0; from < held.size();) {
-        const std::size_t to = std::min<std::size_t>(
-            held.size(), static_cast<std::size_t>((at + from) / kSectorBytes + 1) * kSectorBytes - at);
-        const std::string_view sector = held.substr(from, to - from);
-        if (sector != old.substr(from, to - from) && !AllZero(sector))
-            return false;
-        from = to;
-    }
-    return true;
+    return !AnySector(held, old, at,
+                      [](std::string_view sector, bool asItWas) { return !asItWas && !AllZero(sector); });
+}
+
+// Whether `held`, a whole piece at `at` that is none of the above, may be a
+// block that a crash tore: some sector of it is as it was before the write.
+bool MayBeTorn(std::string_view held, std::string_view old, std::uint64_t at)
+{
+    return AnySector(held, old, at, [](std::string_view, bool asItWas) { return asItWas; });
 }
 
 // What the file (size `size`) holds against the copy's old bytes and the
-// new pieces' `hashes`, piece by piece; a file that cannot be read holds
-// none of these. Adds every old byte to `checksum` as it goes; the file's
-// pieces are read only while something is still to be learnt. Nothing
-// when a read of the copy fails.
+// new pieces' `hashes`, piece by piece. Adds every old byte to `checksum`
+// as it goes; the file's pieces are read only while something is still to
+// be learnt. Nothing when a read of the copy or of the file fails.
 struct FileHolds {
     bool oldWhole;
     bool newWhole;
     bool accountedFor; // each piece old, new or unfinished
+    bool tornAtMost;   // each piece old, new, unfinished or torn
+    bool torn = false; // some piece torn
 };
 std::optional<FileHolds> CompareWithFile(int copy, const CopyMark& mark, const std::vector<std::uint64_t>& hashes,
                                          int file, std::uint64_t size, Checksum& checksum)
 {
     const Pieces pieces(mark.oldLength, mark.newLength);
-    FileHolds holds{size == mark.oldLength, size == mark.newLength, size <= pieces.Longer()};
+    // The write cuts the file below the old end only at the new end, once
+    // all its bytes are written.
+    const bool fits = size <= pieces.Longer() && (size >= mark.oldLength || size == mark.newLength);
+    FileHolds holds{size == mark.oldLength, size == mark.newLength, fits, fits};
     std::string old;
     std::string held;
     std::uint64_t index = 0;
@@ -198,21 +220,22 @@ std::optional<FileHolds> CompareWithFile(int copy, const CopyMark& mark, const s
                 return std::nullopt;
             checksum.Add(old);
         }
-        const bool looked = holds.oldWhole || holds.newWhole || holds.accountedFor;
+        const bool looked = holds.oldWhole || holds.newWhole || holds.tornAtMost;
         if (at >= size || !looked)
             continue; // nothing of it in the file, or nothing more to learn
         const std::uint64_t heldEnd = std::min(end, size);
-        if (!ReadAt(file, held, at, heldEnd - at)) {
-            holds = {}; // it cannot be told: the copy may be all that is left
-            continue;
-        }
+        if (!ReadAt(file, held, at, heldEnd - at))
+            return std::nullopt; // what it holds cannot be told
         const bool whole = heldEnd == end;
         const bool isOld = whole && inOld && held == old;
         const bool isNew = whole && at < mark.newLength && HashOf(mark.hash, held) == hashes[index];
+        const bool unfinished = isOld || isNew || IsUnfinished(held, old, at, !inOld, !whole);
+        const bool torn = !unfinished && whole && MayBeTorn(held, old, at);
         holds.oldWhole = holds.oldWhole && isOld;
         holds.newWhole = holds.newWhole && isNew;
-        holds.accountedFor
-            = holds.accountedFor && (isOld || isNew || IsUnfinished(held, old, at, !inOld, !whole));
+        holds.accountedFor = holds.accountedFor && unfinished;
+        holds.tornAtMost = holds.tornAtMost && (unfinished || torn);
+        holds.torn = holds.torn || torn;
     }
     return holds;
 }
@@ -265,15 +288,12 @@ bool OldStartFits(int copy, std::uint64_t length, const FileFormat& format)
             && format.startFits(start, length));
 }
 
-// Whether the closing mark at `at` of the copy proves it: `checksum` has
+// Whether the closing mark `closing` of the copy proves it: `checksum` has
 // taken every byte before the mark, and takes the mark's own up to its
 // checksum, which it must then match.
-bool ClosingMarkProves(int copy, std::uint64_t at, Checksum& checksum)
+bool ClosingMarkProves(std::string_view closing, Checksum& checksum)
 {
-    std::string closing;
-    if (!ReadAt(copy, closing, at, kMarkBytes))
-        return false;
-    checksum.Add(std::string_view(closing).substr(0, kChecksumAt));
+    checksum.Add(closing.substr(0, kChecksumAt));
     return checksum.Value() == LittleEndianAt(closing, kChecksumAt, 8);
 }
 
@@ -325,13 +345,16 @@ std::optional<std::uint64_t> MakeOldBytesCopy(int from, const FileIdentity& file
     return length;
 }
 
-std::optional<CopyMark> ReadCopyMark(int copy)
+std::optional<CopyMark> ReadCopyMark(int copy, bool* unread)
 {
     struct stat info {};
     std::string mark;
-    if (::fstat(copy, &info) != 0 || static_cast<std::uint64_t>(info.st_size) < kMarkBytes
-        || !ReadAt(copy, mark, static_cast<std::uint64_t>(info.st_size) - kMarkBytes, kMarkBytes)
-        || !(mark.starts_with(kMarkMagic) || mark.starts_with(kByteHashMarkMagic)))
+    const bool markRead = ::fstat(copy, &info) == 0
+        && (static_cast<std::uint64_t>(info.st_size) < kMarkBytes
+            || ReadAt(copy, mark, static_cast<std::uint64_t>(info.st_size) - kMarkBytes, kMarkBytes));
+    if (unread)
+        *unread = !markRead;
+    if (!markRead || !(mark.starts_with(kMarkMagic) || mark.starts_with(kByteHashMarkMagic)))
         return std::nullopt;
     CopyMark read;
     read.hash = mark.starts_with(kMarkMagic) ? CopyHash::Words : CopyHash::Bytes;
@@ -356,7 +379,7 @@ CopyFit FitOfCopy(int copy, const CopyMark& mark, int file, const struct stat& i
     const Pieces pieces(mark.oldLength, mark.newLength);
     std::string record;
     if (!ReadAt(copy, record, mark.oldLength, pieces.CountBelow(mark.newLength) * kHashBytes))
-        return CopyFit::NotComplete;
+        return CopyFit::Unread;
     std::vector<std::uint64_t> hashes;
     for (std::size_t at = 0; at < record.size(); at += kHashBytes)
         hashes.push_back(LittleEndianAt(record, at, 8));
@@ -364,13 +387,31 @@ CopyFit FitOfCopy(int copy, const CopyMark& mark, int file, const struct stat& i
     const std::optional<FileHolds> holds
         = CompareWithFile(copy, mark, hashes, file, static_cast<std::uint64_t>(info.st_size), checksum);
     if (!holds)
-        return CopyFit::NotComplete;
+        return CopyFit::Unread;
     checksum.Add(record);
-    if (!ClosingMarkProves(copy, mark.oldLength + record.size(), checksum))
+    std::string closing;
+    if (!ReadAt(copy, closing, mark.oldLength + record.size(), kMarkBytes))
+        return CopyFit::Unread;
+    if (!ClosingMarkProves(closing, checksum))
         return CopyFit::NotComplete;
     if (holds->oldWhole || holds->newWhole)
         return CopyFit::OldOrNewWhole;
-    return holds->accountedFor ? CopyFit::Applies : CopyFit::SomethingElse;
+    if (holds->accountedFor)
+        return CopyFit::Applies;
+    return holds->tornAtMost && holds->torn ? CopyFit::Torn : CopyFit::SomethingElse;
+}
+
+bool HoldsNothing(int copy)
+{
+    struct stat info {};
+    if (::fstat(copy, &info) != 0)
+        return false;
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    std::string held;
+    for (std::uint64_t at = 0; at < size; at += held.size())
+        if (!ReadAt(copy, held, at, std::min<std::uint64_t>(kRunBytes, size - at)) || !AllZero(held))
+            return false;
+    return true;
 }
 
 bool IsEarlierCompleteCopy(int copy)
@@ -389,9 +430,10 @@ std::optional<std::string> OldBytesOfCopy(int copy, const FileFormat& format)
         if (!OldStartFits(copy, mark->oldLength, format) || ::fstat(copy, &info) != 0)
             return std::nullopt;
         const std::uint64_t markAt = static_cast<std::uint64_t>(info.st_size) - kMarkBytes;
+        std::string closing;
         if (!AddFileBytes(copy, 0, mark->oldLength, checksum, &old)
             || !AddFileBytes(copy, mark->oldLength, markAt - mark->oldLength, checksum, nullptr)
-            || !ClosingMarkProves(copy, markAt, checksum))
+            || !ReadAt(copy, closing, markAt, kMarkBytes) || !ClosingMarkProves(closing, checksum))
             return std::nullopt;
         return old;
     }

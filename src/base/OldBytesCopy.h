@@ -62,8 +62,9 @@ std::optional<std::uint64_t> MakeOldBytesCopy(int from, const FileIdentity& file
                                               int copy);
 
 // The closing mark at the end of the open file `copy`, unproved; nothing
-// when it has none. Reads the mark alone.
-std::optional<CopyMark> ReadCopyMark(int copy);
+// when it has none, or when its read fails (`unread`, when given, then
+// becomes true: a read that failed proves nothing). Reads the mark alone.
+std::optional<CopyMark> ReadCopyMark(int copy, bool* unread = nullptr);
 
 // What a copy with the mark `mark` is to the open file `file` (status
 // `info`).
@@ -79,12 +80,30 @@ enum class CopyFit {
                    // zeros, or the file's cut end). The copy is proved and
                    // the old bytes go back: nothing is lost but the new
                    // bytes of a write that did not finish.
+    Torn,          // the file holds what the write can have left but for
+                   // blocks torn between the old and the new bytes (a crash
+                   // wrote some of their sectors and not the others): each
+                   // such block keeps a sector as it was (the old bytes'
+                   // below the old end, zeros beyond it). Which of its
+                   // sectors are new cannot be told, so the old bytes never
+                   // go back onto it; the copy is proved and may be the
+                   // only place left of them, and the file is neither the
+                   // old nor the new bytes whole
     SomethingElse, // the file holds anything else (another project copied
-                   // into it, a block torn between the old and the new
-                   // bytes, a later save): the copy is proved and may be
+                   // into it, a later save): the copy is proved and may be
                    // the only place left of the old bytes
+    Unread,        // a read of the copy or of the file failed: nothing is
+                   // proved, neither the copy nor what the file holds
 };
 CopyFit FitOfCopy(int copy, const CopyMark& mark, int file, const struct stat& info);
+
+// Whether the open file `copy` holds nothing: it is empty, or zeros alone
+// (what a write cut off leaves of a copy whose bytes never reached the
+// disk, or what retiring a copy leaves). Only such a file under a copy's
+// name that proves no complete copy is proven the program's unfinished
+// copy: any other, even the start of its file's bytes, may be a project
+// that the user saved under that name. False when a read fails.
+bool HoldsNothing(int copy);
 
 // Whether the open file `copy` is a complete copy as earlier versions made
 // them (the old bytes and a mark without the record of the new ones); what

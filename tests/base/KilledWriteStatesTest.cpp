@@ -2,15 +2,18 @@
 // place leaves when it is killed part way, over random old and new bytes
 // (the new shorter, longer or as long, sharing some of the old blocks):
 // every state such a save can leave (each run of whole blocks written, and
-// each of those with the next block torn, zeroed or cut short), then
-// nothing, another project put at the name, or a later save. The open gives
-// the old, the new, the other or the later bytes whole, or leaves the file
-// as it is and names the copy; no copy is removed while it is the only
-// place of the old bytes.
+// each of those with the next block torn at each sector boundary, zeroed or
+// cut short), then nothing, another project put at the name, or a later
+// save; with the user's own projects under copies' names beside it, and
+// with a read of the open failing. The open gives the old, the new, the
+// other or the later bytes whole, or leaves the file as it is, refuses it
+// and names the copy; no copy is removed while it is the only place of the
+// old bytes, nor any file that is not the program's unfinished copy.
 
 #include "base/FileIo.h"
 #include "support/KilledWrites.h"
 #include "support/TestFiles.h"
+#include "support/TracedChild.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -109,6 +112,15 @@ struct KilledState {
         return next != Next::Torn && (next != Next::Cut || blocks * kBlock + through >= oldLength);
     }
 
+    // Whether the file may be left as it is and opened: a cut below the old
+    // end (which a file-size limit cannot make, for the copy of the old
+    // bytes would not have passed it) may leave no sector of its block as it
+    // was, and the file can then not be told from a later save.
+    bool MayOpenAsItIs(std::size_t oldLength) const
+    {
+        return next == Next::Cut && blocks * kBlock + through < oldLength;
+    }
+
     std::string Describe() const
     {
         const char* names[] = {"", ", the next torn after ", ", the next zeroed", ", the next cut after "};
@@ -131,10 +143,8 @@ std::vector<KilledState> KilledStates(std::mt19937& random, const std::string& n
             break;
         }
         const std::size_t length = std::min(kBlock, newer.size() - k * kBlock);
-        if (length > kSector) {
-            const std::size_t sectors = std::uniform_int_distribution<std::size_t>(1, (length - 1) / kSector)(random);
+        for (std::size_t sectors = 1; sectors * kSector < length; ++sectors)
             states.push_back({k, Next::Torn, sectors * kSector});
-        }
         states.push_back({k, Next::Zeroed});
         if (length > 1)
             states.push_back({k, Next::Cut, std::uniform_int_distribution<std::size_t>(1, length - 1)(random)});
@@ -161,6 +171,18 @@ public:
         ::close(fd);
     }
     bool CopyLeft() const { return ::access(copy.c_str(), F_OK) == 0; }
+    // Puts the user's own projects `projects` under copies' names beside
+    // the file, as a save to those names does; their paths.
+    std::vector<std::string> UsersProjectsAtCopiesNames(const std::vector<std::string>& projects) const
+    {
+        std::vector<std::string> paths;
+        for (std::size_t k = 0; k < projects.size(); ++k) {
+            paths.push_back(folder + "/p.opf.tmp" + std::string(15, 'a') + std::to_string(k) + ".old");
+            if (!WriteFileAtomically(paths.back(), projects[k]))
+                paths.back().clear();
+        }
+        return paths;
+    }
     // Whether the refusal of the file at `name` would name the copy.
     bool CopyNamedFor(const std::string& name) const
     {
@@ -195,18 +217,52 @@ TEST(KilledWriteStates, CopyGoesBackOrStaysNamedAndIsNeverLostWhileItIsTheOnlyPl
             const bool whole = left == old || left == newer;
 
             // Nothing more: the old bytes come back where they must, and the
-            // file is otherwise as it was, its copy named.
+            // file is otherwise as it was, refused, its copy named. The
+            // user's projects under copies' names stay, through a later
+            // save too.
             bool cameBack = false;
             {
                 KilledSave save(old, newer, left);
                 ASSERT_TRUE(save.made);
-                EXPECT_TRUE(PutBackKilledWrite(save.path).Succeeded());
+                const std::vector<std::string> projects = {old, other};
+                const std::vector<std::string> users = save.UsersProjectsAtCopiesNames(projects);
+                bool unfinished = false;
+                EXPECT_TRUE(PutBackKilledWrite(save.path, &unfinished).Succeeded());
                 const std::optional<std::string> bytes = ReadTestFile(save.path);
                 cameBack = bytes == old || bytes == newer;
                 EXPECT_TRUE(cameBack || (bytes == left && save.CopyLeft() && save.CopyNamedFor(save.path)));
                 EXPECT_EQ(save.CopyLeft(), !cameBack);
                 EXPECT_EQ(ReadTestFile(save.folder + "/link"), bytes);
                 EXPECT_TRUE(!state.MustComeBack(old.size()) || (cameBack && (bytes == old || whole)));
+                EXPECT_TRUE(cameBack ? !unfinished : unfinished || state.MayOpenAsItIs(old.size()));
+                EXPECT_TRUE(WriteFileAtomically(save.path, later));
+                for (std::size_t k = 0; k < projects.size(); ++k)
+                    EXPECT_EQ(ReadTestFile(users[k]), projects[k]);
+            }
+            // A read of the open fails: whichever it is, no copy goes, and
+            // the file is opened only whole.
+            if (pairs < 4) {
+                const auto open = [&](const KilledSave& save) {
+                    bool unfinished = false;
+                    const bool opened = PutBackKilledWrite(save.path, &unfinished).Succeeded() && !unfinished;
+                    const std::optional<std::string> bytes = ReadTestFile(save.path);
+                    return !opened || bytes == old || bytes == newer || state.MayOpenAsItIs(old.size()) ? 0 : 1;
+                };
+                KilledSave save(old, newer, left);
+                ASSERT_TRUE(save.made);
+                const TracedRun plain = RunTraced([&] { return open(save); });
+                if (plain.traced) {
+                    const long reads = std::count_if(plain.calls.begin(), plain.calls.end(),
+                                                     [](const std::string& call) { return CallName(call) == "pread64"; });
+                    const long n = std::uniform_int_distribution<long>(1, std::max(reads, 1L))(random);
+                    KilledSave failing(old, newer, left);
+                    ASSERT_TRUE(failing.made);
+                    const TracedRun run = RunTraced([&] { return open(failing); },
+                                                    {"-e", "inject=pread64:error=EIO:when=" + std::to_string(n)});
+                    EXPECT_EQ(run.exitCode, 0) << "read " << n << " of " << reads << " failed";
+                    const std::optional<std::string> bytes = ReadTestFile(failing.path);
+                    EXPECT_TRUE(failing.CopyLeft() || bytes == old || bytes == newer);
+                }
             }
             for (const Then then : {Then::OtherCopiedIn, Then::OtherRenamedOver, Then::LaterSave}) {
                 SCOPED_TRACE("then " + std::to_string(static_cast<int>(then)));

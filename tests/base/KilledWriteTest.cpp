@@ -34,7 +34,8 @@
 // leaves a copy cut short. That copy never goes back into the file: the
 // next save, of a larger project onto a disk too full for a copy of the old
 // bytes, fails and leaves the old project whole, and with room again it
-// saves.
+// saves. The copy cut short stays: nothing tells it from a project that
+// the user saved under its name.
 TEST(KilledWrite, CopyCutShortNeverGoesBackIntoTheFile)
 {
     QTemporaryDir dir;
@@ -49,18 +50,19 @@ TEST(KilledWrite, CopyCutShortNeverGoesBackIntoTheFile)
     ASSERT_EQ(link(path.c_str(), (folder + "/link").c_str()), 0);
 
     ASSERT_EQ(LimitedSave(geteuid(), getegid(), path, newer, 64 << 10, true), kKilled);
-    ASSERT_EQ(CopiesIn(folder).size(), 1u);
+    const std::vector<std::string> cutShort = CopiesIn(folder);
+    ASSERT_EQ(cutShort.size(), 1u);
     ASSERT_TRUE(disk.FillLeaving(folder + "/filler", 2 << 20));
 
     EXPECT_FALSE(WriteFileAtomically(path, newer));
     EXPECT_EQ(ReadTestFile(path), old);
     EXPECT_EQ(ReadTestFile(folder + "/link"), old);
-    EXPECT_EQ(TemporariesIn(folder), std::vector<std::string>{});
+    EXPECT_EQ(TemporariesIn(folder), cutShort);
 
     ASSERT_EQ(unlink((folder + "/filler").c_str()), 0);
     EXPECT_TRUE(WriteFileAtomically(path, newer));
     EXPECT_EQ(ReadTestFile(folder + "/link"), newer);
-    EXPECT_EQ(TemporariesIn(folder), std::vector<std::string>{});
+    EXPECT_EQ(TemporariesIn(folder), cutShort);
 }
 
 // In a sticky folder open to all (as /tmp is), a stranger puts files beside

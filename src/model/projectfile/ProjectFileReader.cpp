@@ -432,8 +432,16 @@ bool ReadProject(CVX50TextDoc& doc, std::string_view bytes, bool& displaySetting
 bool OpenProjectFile(CVX50TextDoc& doc, const std::string& path, bool& displaySetting, ProjectFileKind* kind)
 {
     // A save killed part way may have left the file broken and its old bytes beside it.
-    if (const FileWriteResult putBack = PutBackKilledWrite(path); !putBack.Succeeded()) {
+    bool leftUnfinished = false;
+    if (const FileWriteResult putBack = PutBackKilledWrite(path, &leftUnfinished); !putBack.Succeeded()) {
         CurrentUi().ShowMessageText(FileWriteFailureText(path, putBack));
+        return false;
+    }
+    // What such a save left may still parse (inside picture data), and is
+    // no project.
+    if (leftUnfinished) {
+        LogRefusal(path + " holds what a killed save left of it");
+        CurrentUi().ShowMessageText(RefusalText(path, ProjectOpenFailure::LeftUnfinished));
         return false;
     }
     if (kind)

@@ -29,6 +29,7 @@ const char* KeptCopyStateText(KeptCopy::State state)
     case KeptCopy::State::Readable: return "";
     case KeptCopy::State::Unreadable: return " (没有读取它的权限)";
     case KeptCopy::State::Busy: return " (另一次保存正在使用它)";
+    case KeptCopy::State::ReadFailed: return " (读取它时出错)";
     }
     return "";
 }
@@ -46,6 +47,7 @@ const char* ReasonText(ProjectOpenFailure failure)
     case ProjectOpenFailure::Busy: return kBusyText;
     case ProjectOpenFailure::LongerThanItsHeaderAllows: return "文件已损坏: 它比文件头所允许的长。";
     case ProjectOpenFailure::Damaged: return "文件已损坏: 数据不合工程文件的格式。";
+    case ProjectOpenFailure::LeftUnfinished: return "文件已损坏: 一次中断的保存只写了它的一部分。";
     }
     return "";
 }
@@ -124,7 +126,8 @@ std::string ProjectOpenFailureText(const std::string& path, ProjectOpenFailure f
     std::string lines = ReasonText(failure);
     for (const KeptCopy& copy : keptCopies)
         lines += '\n' + (kKeptCopyLead + copy.path) + KeptCopyStateText(copy.state);
-    if (!keptCopies.empty())
+    if (std::any_of(keptCopies.begin(), keptCopies.end(),
+                    [](const KeptCopy& copy) { return copy.state == KeptCopy::State::Readable; }))
         lines += "\n打开副本即可取回旧的工程。";
     return FailureText(path, lines);
 }

@@ -18,6 +18,8 @@ enum class ProjectOpenFailure {
     Busy,            // another program wrote it all the while the open waited
     LongerThanItsHeaderAllows, // damaged: more bytes than its project can have
     Damaged,         // it breaks the layout, or holds records no project has
+    LeftUnfinished,  // a save killed part way left it neither the old nor
+                     // the new project whole (PutBackKilledWrite)
 };
 
 // The failure of a file that whole-file reading refused (not for its size).
@@ -31,8 +33,9 @@ bool StartsAsProjectFile(std::string_view bytes);
 // lines of their own, then a line for each copy of the file's old bytes
 // that a killed save left beside it and that did not go back
 // (CopiesKeptBeside), saying which of them the user may not read or a live
-// save holds, so that the user knows where they are, and that a copy opens
-// as the old project.
+// save holds or whose read failed, so that the user knows where they are,
+// and, when the user may read one of them, that a copy opens as the old
+// project.
 std::string ProjectOpenFailureText(const std::string& path, ProjectOpenFailure failure,
                                    const std::vector<KeptCopy>& keptCopies = {});
 

@@ -8,7 +8,9 @@
 #include "base/GbkText.h"
 #include "base/StringTable.h"
 #include "model/CVX50TextDoc.h"
+#include "model/elements/CPictureElement.h"
 #include "model/projectfile/ProjectFile.h"
+#include "model/projectfile/ProjectOpenFailure.h"
 #include "support/DeviceProjectFolder.h"
 #include "support/FileLocks.h"
 #include "support/KilledWrites.h"
@@ -20,9 +22,12 @@
 
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
+#include <memory>
 #include <string>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -57,6 +62,25 @@ protected:
         if (OpenProjectFile(doc, path, displaySetting, kind))
             return "";
         return ui.messages.empty() ? "?" : ui.messages[0].gbkText;
+    }
+
+    // The bytes of a project whose first screen holds a picture of the whole
+    // display, its pixel store `pixels`.
+    std::string PictureProjectBytes(const std::vector<std::uint8_t>& pixels)
+    {
+        CVX50TextDoc doc;
+        doc.DeviceName = "MYDEV";
+        doc.ProtocolLibraryName = "ModBus Slave.dll";
+        auto picture = std::make_shared<CPictureElement>();
+        picture->Number = 1;
+        picture->SetPixelStore(pixels);
+        picture->SetSize(192, 64);
+        doc.Screens[0].Elements = {{KindPicture, picture}};
+        doc.WorkingElements = doc.Screens[0].Elements;
+        const std::string path = PathOf("made.opf");
+        EXPECT_TRUE(SaveProjectFile(doc, path, true));
+        ui.messages.clear();
+        return ReadTestFile(path).value_or("");
     }
 
     static std::string NamedLine(const std::string& copy, const std::string& state = "")
@@ -243,5 +267,81 @@ TEST_F(KeptCopies, CopyNamedByARefusalOpensAsTheOldProject)
         CVX50TextDoc other;
         EXPECT_NE(OpenedMessage(damaged, other, &kind), "");
         EXPECT_EQ(kind, ProjectFileKind::Project);
+    }
+}
+
+// A save of a hard-linked picture project was killed, and a crash tore a
+// block of its picture data at a sector boundary: its first sectors the new
+// project's, the others the old one's. The file still parses, as a project
+// that is neither. At every such tear the open refuses it, naming the copy
+// of its old bytes, which stays; it never opens it as if whole.
+TEST_F(KeptCopies, BlockTornInsidePictureDataIsRefusedNamingTheCopy)
+{
+    std::vector<std::uint8_t> oldPixels(CPictureElement::kPixelStoreSize);
+    std::vector<std::uint8_t> newPixels(CPictureElement::kPixelStoreSize);
+    for (std::size_t k = 0; k < oldPixels.size(); ++k) {
+        oldPixels[k] = static_cast<std::uint8_t>(k % 251);
+        newPixels[k] = static_cast<std::uint8_t>((k * 7 + 3) % 253);
+    }
+    const std::string oldPicture = PictureProjectBytes(oldPixels);
+    const std::string newPicture = PictureProjectBytes(newPixels);
+    const std::size_t data = oldPicture.find(std::string(oldPixels.begin(), oldPixels.end()));
+    ASSERT_NE(data, std::string::npos);
+    ASSERT_EQ(newPicture.size(), oldPicture.size());
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString() + "/f";
+    const std::string path = folder + "/p.opf";
+    int tears = 0;
+    for (std::size_t block = (data + 4095) / 4096 * 4096; block + 4096 <= data + oldPixels.size(); block += 4096)
+        for (std::size_t sectors = 1; sectors < 8; ++sectors) {
+            SCOPED_TRACE("block at " + std::to_string(block) + " torn after " + std::to_string(sectors) + " sectors");
+            std::filesystem::remove_all(folder);
+            ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+            ASSERT_TRUE(WriteFileAtomically(path, oldPicture));
+            ASSERT_EQ(link(path.c_str(), (folder + "/link").c_str()), 0);
+            const std::string copy = CopyOfASaveKilledBeforeItsWrite(path, newPicture);
+            ASSERT_FALSE(copy.empty());
+            const std::string torn = oldPicture.substr(0, block) + newPicture.substr(block, sectors * 512)
+                + oldPicture.substr(block + sectors * 512);
+            ASSERT_TRUE(PutBytes(path, torn, O_TRUNC));
+            ++tears;
+
+            CVX50TextDoc doc;
+            const std::string text = OpenedMessage(path, doc);
+            if (text.empty()) {
+                EXPECT_EQ(ReadTestFile(path), oldPicture);
+                continue;
+            }
+            EXPECT_NE(text.find(NamedLine(copy) + "\n"), std::string::npos) << text;
+            EXPECT_EQ(ReadTestFile(path), torn);
+            EXPECT_EQ(CopiesIn(folder), std::vector<std::string>{copy});
+        }
+    EXPECT_GT(tears, 60);
+}
+
+// The refusal tells each user only what that user can do: to open a copy
+// only where one of the copies it names may be read now.
+TEST_F(KeptCopies, RefusalSaysToOpenACopyOnlyWhereOneMayBeRead)
+{
+    using State = KeptCopy::State;
+    const struct {
+        std::vector<State> states;
+        bool advised;
+    } cases[] = {
+        {{State::Readable}, true},
+        {{State::Unreadable}, false},
+        {{State::Busy}, false},
+        {{State::ReadFailed}, false},
+        {{State::Unreadable, State::Busy, State::ReadFailed}, false},
+        {{State::Unreadable, State::Readable}, true},
+    };
+    for (const auto& c : cases) {
+        std::vector<KeptCopy> kept;
+        for (const State state : c.states)
+            kept.push_back({"/f/p.opf.tmp" + std::to_string(kept.size()) + ".old", state});
+        const std::string text = ProjectOpenFailureText("/f/p.opf", ProjectOpenFailure::Damaged, kept);
+        EXPECT_EQ(text.find(GbkFromUtf8("打开副本即可取回旧的工程。")) != std::string::npos, c.advised) << text;
+        for (const KeptCopy& copy : kept)
+            EXPECT_NE(text.find(GbkFromUtf8(copy.path)), std::string::npos) << text;
     }
 }
