@@ -42,6 +42,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QFile>
 #include <QLabel>
@@ -347,7 +348,13 @@ void CMainFrame::RefreshCommandStates()
 
 QString CMainFrame::ExpectedTitle() const
 {
-    return UiText(IdsEditorTitle) + QStringLiteral("-") + QString::fromStdString(m_document.ProjectPath);
+    const QString title = UiText(IdsEditorTitle) + QStringLiteral("-");
+    if (!m_document.ProjectPath.empty() || m_oldBytesCopy.isEmpty())
+        return title + QString::fromStdString(m_document.ProjectPath);
+    // The old project of the file whose name the copy's name starts with.
+    const QString name = QFileInfo(m_oldBytesCopy).fileName();
+    return title + m_oldBytesCopy + QStringLiteral(" - ") + name.left(name.lastIndexOf(QStringLiteral(".tmp")))
+        + QStringLiteral(" 的旧工程");
 }
 
 void CMainFrame::UpdateTitle()

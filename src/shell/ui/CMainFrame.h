@@ -61,9 +61,14 @@ public:
     // Applies the command states to the actions (also every 500 ms).
     void RefreshCommandStates();
 
-    // "VX系列 画面设置工具-" followed by the project path.
+    // "VX系列 画面设置工具-" followed by the project path; for the old project
+    // that a killed save's copy holds, the copy's path, " - ", the name of
+    // the project it is of and " 的旧工程".
     QString ExpectedTitle() const;
     void UpdateTitle();
+    // The copy of a project's old bytes that the project without a path was
+    // opened from, for the title; empty for none.
+    void SetOldBytesCopy(const QString& copy) { m_oldBytesCopy = copy; }
 
     // Empties the tree and lists the project's screens by number (undo, redo).
     void RebuildProjectTree();
@@ -155,6 +160,7 @@ private:
     void SizeStatusPanes();
 
     CVX50TextDoc& m_document;
+    QString m_oldBytesCopy;
     CVX50TextView* m_view = nullptr;
     CCoolBar* m_bar = nullptr;
     CCoolTabCtrl* m_tabs = nullptr;

@@ -298,6 +298,7 @@ void CVX50TextView::ResetProject()
     // write that list into the new one.
     CloseAlarmList();
     ResetProjectForNew(m_document);
+    m_frame.SetOldBytesCopy({});
 
     // One screen item is left, named like the screen.
     CCJTreeCtrl& tree = *m_frame.GetTreeCtrl();

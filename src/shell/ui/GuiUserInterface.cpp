@@ -266,6 +266,9 @@ QString GuiUserInterface::ChooseProjectFile(bool forSave)
         dialog.selectFile(UiText(IdsUntitled));
     } else {
         dialog.setFileMode(QFileDialog::ExistingFile);
+        // The copies of old projects that killed saves kept, which a
+        // refusal names, open as those projects.
+        dialog.setNameFilters({dialog.nameFilters().value(0), QStringLiteral("中断的保存留下的旧工程副本(*.tmp*.old)")});
     }
     return ChooseFile(dialog, FileKind::Project, QString::fromStdString(m_frame.GetDocument().ProjectPath));
 }

@@ -44,6 +44,8 @@ bool OpenProjectInto(CMainFrame& frame, const QString& path)
         // user chooses, never over the copy.
         if (kind == ProjectFileKind::Project)
             doc.ProjectPath = path.toStdString();
+        else
+            frame.SetOldBytesCopy(path);
         if (view.GetCanvas())
             view.GetCanvas()->DisplaySetting = displaySetting ? 1 : 0;
     }
