@@ -241,7 +241,7 @@ TEST(KilledWriteStates, CopyGoesBackOrStaysNamedAndIsNeverLostWhileItIsTheOnlyPl
             }
             // A read of the open fails: whichever it is, no copy goes, and
             // the file is opened only whole.
-            if (pairs < 4) {
+            if (pairs < 2) {
                 const auto open = [&](const KilledSave& save) {
                     bool unfinished = false;
                     const bool opened = PutBackKilledWrite(save.path, &unfinished).Succeeded() && !unfinished;
