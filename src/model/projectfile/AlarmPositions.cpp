@@ -70,7 +70,24 @@ std::vector<Span> SpansOf(const std::vector<AlarmRun>& runs)
 struct EnteredGroup {
     ElementGroup& group;
     ElementPositions positions;
-    std::unordered_set<std::string> names; // that elements of the group bear
+    // The names that elements of the group bear, gathered when the first
+    // element is to be named.
+    std::optional<std::unordered_set<std::string>> names;
+
+    // A name for a new element at `position` that no element bears, from now
+    // on borne.
+    std::string NewName(AlarmPosition position, bool bitsOfWords)
+    {
+        if (!names) {
+            names.emplace();
+            for (const DeviceElement& element : group.elements)
+                names->insert(element.name);
+        }
+        std::string name = FirstFreeName(NameOf(position, bitsOfWords),
+            [&](const std::string& candidate) { return names->count(candidate) != 0; });
+        names->insert(name);
+        return name;
+    }
 };
 
 bool HasItsAlarmsAfterItsStart(const EnteredGroup& entered, const AlarmRun& run)
@@ -114,10 +131,7 @@ void EnterSpan(CVX50TextDoc& doc, EnteredGroup& entered, const Span& span)
             changed = changed || *held[i] != place + i;
             ordered.push_back(elements[*held[i]]);
         } else {
-            std::string name = FirstFreeName(NameOf(positions[i], span.bitsOfWords),
-                [&](const std::string& candidate) { return entered.names.count(candidate) != 0; });
-            entered.names.insert(name);
-            ordered.push_back({std::move(name), positions[i].word, positions[i].bit});
+            ordered.push_back({entered.NewName(positions[i], span.bitsOfWords), positions[i].word, positions[i].bit});
             changed = true;
         }
     }
@@ -187,9 +201,7 @@ int EnterAlarmGroup(CVX50TextDoc& doc, int g, const AlarmRun& run)
 ElementPositions EnterAlarmPositions(CVX50TextDoc& doc, int g, const std::vector<AlarmRun>& runs)
 {
     ElementGroup& group = doc.AddressTable[static_cast<std::size_t>(g)];
-    EnteredGroup entered{group, ElementPositions(group), {}};
-    for (const DeviceElement& element : group.elements)
-        entered.names.insert(element.name);
+    EnteredGroup entered{group, ElementPositions(group), std::nullopt};
     for (const Span& span : SpansOf(runs))
         EnterSpan(doc, entered, span);
     return std::move(entered.positions);
