@@ -63,6 +63,11 @@ void HeldRefreshes::ProgressEnd()
     m_replaced.ProgressEnd();
 }
 
+void HeldRefreshes::ShowWaiting(const std::string& gbkText)
+{
+    m_replaced.ShowWaiting(gbkText);
+}
+
 bool HeldRefreshes::RunCopyScreenDialog(int sourceNumber, int& target)
 {
     return m_replaced.RunCopyScreenDialog(sourceNumber, target);

@@ -11,7 +11,7 @@
 // project being replaced, and one per element read costs much; each is held
 // once instead (asked again, it keeps its place and takes the last
 // arguments) and Release() runs them once the new document is in place.
-// Messages, progress and dialogs pass straight through.
+// Messages, progress, wait notices and dialogs pass straight through.
 class HeldRefreshes final : public UserInterface {
 public:
     // Installs itself in place of the current user interface.
@@ -32,6 +32,7 @@ public:
     void ProgressCaption(int captionId, int textId) override;
     void ProgressStep(int position) override;
     void ProgressEnd() override;
+    void ShowWaiting(const std::string& gbkText) override;
     bool RunCopyScreenDialog(int sourceNumber, int& target) override;
     void RunNewScreenDialog(bool insertMode) override;
     bool RunProjectDialog(int commandId) override;

@@ -150,14 +150,28 @@ void GuiUserInterface::ProgressEnd()
 
 void GuiUserInterface::ShowWaiting(const std::string& gbkText)
 {
-    // In the status bar's message pane, painted now: the wait holds the
-    // event loop.
-    QStatusBar* bar = m_frame.statusBar();
-    if (gbkText.empty())
-        bar->clearMessage();
-    else
-        bar->showMessage(QStringFromGbk(gbkText));
-    bar->repaint();
+    // The message pane says what the wait is for, and so does the text line
+    // of the progress window where an operation shows one: the user looks
+    // there while it stalls. Each gets its own text back once the wait
+    // ends. The wait holds the event loop, so both are painted now.
+    CVX50TextView* view = ProgressView();
+    CProgressDlg* progress = view ? view->ProgressWindow : nullptr;
+    if (!gbkText.empty()) {
+        const QString text = QStringFromGbk(gbkText);
+        m_paneBeforeWait = m_frame.PaneText(0);
+        m_frame.SetPaneText(0, text);
+        if (progress) {
+            m_progressBeforeWait = progress->Text();
+            progress->SetText(text);
+        }
+    } else {
+        m_frame.SetPaneText(0, m_paneBeforeWait);
+        if (progress)
+            progress->SetText(m_progressBeforeWait);
+    }
+    m_frame.statusBar()->repaint();
+    if (progress)
+        progress->repaint();
 }
 
 bool GuiUserInterface::SessionEnding() const
