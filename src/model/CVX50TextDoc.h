@@ -193,6 +193,10 @@ public:
     PortSettings Com1Port;
     int DefaultPort = 0; // 0 RS485, 1 COM1: given to new screens and global buttons
     int DefaultStation = 1; // given to new elements and global buttons
+    // The default station as the device dialog last set it: what a read gives
+    // where its image names no station. A read sets DefaultStation, not this,
+    // so that no read takes its station from an earlier one.
+    int ChosenStation = 1;
 
     // Panel settings.
     PanelSettings Panel;

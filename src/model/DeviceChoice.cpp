@@ -147,7 +147,10 @@ bool ApplyDeviceChoice(CVX50TextDoc& doc, const DeviceChoice& choice, const std:
     TakeValidPortValues(doc.Com1Port, choice.com1);
     if ((choice.defaultPort == 0 || choice.defaultPort == 1) && choice.defaultPort != doc.DefaultPort)
         SetDefaultPort(doc, choice.defaultPort);
-    if (choice.defaultStation >= 1 && choice.defaultStation <= 255 && choice.defaultStation != doc.DefaultStation)
-        SetDefaultStation(doc, choice.defaultStation);
+    if (choice.defaultStation >= 1 && choice.defaultStation <= 255) {
+        doc.ChosenStation = choice.defaultStation;
+        if (choice.defaultStation != doc.DefaultStation)
+            SetDefaultStation(doc, choice.defaultStation);
+    }
     return true;
 }

@@ -151,6 +151,21 @@ TEST_F(DeviceChoiceTest, DefaultStationRewritesEveryStationAndNoPort)
     EXPECT_EQ(doc.ProjectModified, 0);
 }
 
+// The station the dialog is left with is the one a read gives what its
+// image names no station for: also where a read had made it the project's
+// default already, and kept where the dialog's value is out of range.
+TEST_F(DeviceChoiceTest, TheDialogsStationIsTheOneReadsFallBackOn)
+{
+    doc.DefaultStation = 9; // as a read of a panel of station 9 leaves it
+    choice.defaultStation = 9;
+    ASSERT_TRUE(Apply());
+    EXPECT_EQ(doc.ChosenStation, 9);
+    choice.defaultStation = 0;
+    ASSERT_TRUE(Apply());
+    EXPECT_EQ(doc.ChosenStation, 9);
+    EXPECT_EQ(doc.DefaultStation, 9);
+}
+
 TEST_F(DeviceChoiceTest, DefaultPortRewritesEveryPortAndNoStation)
 {
     choice.defaultPort = 1;

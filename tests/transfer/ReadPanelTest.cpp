@@ -289,7 +289,8 @@ TEST_F(ReadPanelTest, WrittenProjectReadBackBuildsTheSameImage)
         const std::vector<std::uint8_t> writtenHeader = panel.StoredArea(kFirstHeaderBlock);
 
         ResetProjectForNew(fresh);
-        fresh.DefaultStation = 9;
+        fresh.DefaultStation = 9; // as the device dialog sets it
+        fresh.ChosenStation = 9;
         ui.messages.clear();
         ASSERT_TRUE(Read()) << ::testing::PrintToString(ui.MessageIds());
         EXPECT_THAT(ui.MessageIds(), ElementsAre(IdsPanelRead));
@@ -891,7 +892,8 @@ TEST_F(ReadPanelTest, WhatHoldsNoStationTakesThePanels)
         UseStation(original, kProjectStation);
         LoadPanel(original);
         ResetProjectForNew(fresh);
-        fresh.DefaultStation = c.programStation;
+        fresh.DefaultStation = c.programStation; // as the device dialog sets it
+        fresh.ChosenStation = c.programStation;
         ASSERT_TRUE(Read()) << ::testing::PrintToString(ui.MessageIds());
 
         EXPECT_EQ(fresh.DefaultStation, kProjectStation);
@@ -928,6 +930,62 @@ TEST_F(ReadPanelTest, WhatHoldsNoStationTakesThePanels)
         const std::vector<std::uint8_t> main = WrittenAreas(fresh).first;
         EXPECT_TRUE(Holds(main, {kProjectStation, 5, 0, 0x0F, 0xFF, 0}));
         EXPECT_FALSE(Holds(main, {1, 5, 0, 0x0F, 0xFF, 0}));
+    }
+}
+
+// A read gives the same project whatever was read before it in the run. An
+// image that names no station (written without the library) read alone
+// takes the program's station 1 for the panel, its keys, buttons and alarm
+// segments; read after images of station 9, with and without control
+// commands, it saves the same bytes.
+TEST_F(ReadPanelTest, AReadTakesNoStationFromAnEarlierRead)
+{
+    const auto imageOf = [](bool useLibrary, bool control, int station) {
+        CVX50TextDoc doc;
+        FillGappedFixture(doc, useLibrary);
+        doc.Panel.AutoScreenSwitch = control ? 1 : 0;
+        doc.Panel.ReportScreen = 0;
+        UseStation(doc, station);
+        return BuildImageOf(doc);
+    };
+    const Image stationless = imageOf(false, false, 1);
+    const auto readStationless = [&](const Image* before) -> std::optional<std::string> {
+        fresh = CVX50TextDoc();
+        ResetProjectForNew(fresh);
+        if (before) {
+            LoadImage(*before);
+            EXPECT_TRUE(Read()) << ::testing::PrintToString(ui.MessageIds());
+        }
+        LoadImage(stationless);
+        EXPECT_TRUE(Read()) << ::testing::PrintToString(ui.MessageIds());
+        return ProjectFileBytes(fresh, true);
+    };
+    const std::optional<std::string> alone = readStationless(nullptr);
+    ASSERT_TRUE(alone);
+    EXPECT_EQ(fresh.Panel.PanelStation, 1);
+    EXPECT_EQ(fresh.DefaultStation, 1);
+    std::vector<int> stations;
+    for (const ScreenRecord& screen : fresh.Screens)
+        for (const ElementRef& ref : screen.Elements)
+            if (ref.element->GetStation() != 0) // registers that are not polled
+                stations.push_back(ref.element->GetStation());
+    for (const GlobalButton& button : fresh.GlobalButtons)
+        stations.push_back(button.Station);
+    for (const AlarmSegment& segment : fresh.AlarmSegments)
+        if (segment.AlarmCount() > 0)
+            stations.push_back(std::stoi(segment.Station));
+    EXPECT_THAT(stations, ::testing::Each(1));
+
+    const struct {
+        const char* name;
+        Image image;
+    } earlier[] = {
+        {"station 9 with control commands", imageOf(true, true, 9)},
+        {"station 9 without control commands", imageOf(true, false, 9)},
+    };
+    for (const auto& e : earlier) {
+        SCOPED_TRACE(std::string("after an image of ") + e.name);
+        EXPECT_EQ(readStationless(&e.image), alone);
     }
 }
 

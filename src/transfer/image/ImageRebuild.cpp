@@ -424,13 +424,14 @@ private:
     // What names no station of its own takes the panel's, and so do the
     // elements and global buttons placed later in the project: the station
     // of the control commands, else the one the rebuilt elements and buttons
-    // name most, else (an image without the library names none) the
-    // program's default.
+    // name most, else (an image without the library names none) the one the
+    // device dialog chose: not the default station, which an earlier read
+    // set to its own panel's.
     void SettleStations()
     {
         const std::optional<int> control
             = m_facts.controlRead ? std::optional(m_doc.Panel.PanelStation) : std::nullopt;
-        const int station = m_stationless.PanelStation(m_doc, control, m_doc.DefaultStation);
+        const int station = m_stationless.PanelStation(m_doc, control, m_doc.ChosenStation);
         m_stationless.Settle(m_doc, station);
         m_doc.DefaultStation = station;
         if (!control)

@@ -76,7 +76,8 @@ private slots:
     void aReadJumpKeyChangedToACoilKeyTakesTheProjectsStation()
     {
         PanelEditor editor;
-        editor.document.DefaultStation = ProjectStation;
+        editor.document.DefaultStation = ProjectStation; // as the device dialog sets it
+        editor.document.ChosenStation = ProjectStation;
         editor.Place(Cmd::ToolFuncKey, KeyPlace);
         ClickButton(editor.Radio("画面跳转"));
         QCOMPARE(editor.Key()->GetAction(), int(CFuncKeyElement::ScreenJump));
