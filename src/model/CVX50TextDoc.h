@@ -165,9 +165,10 @@ public:
     int CommBufferLength = 30; // "COMMBUFFLTH:"
     int HighFront = 0; // "HIGHFRONT:": 1 = high word of 32-bit values first
     // The word order of 32-bit values of the panel this project was read
-    // from in this run (its image's header byte 41, the HighFront it was
-    // written with); none for any other project. A write asks before it
-    // gives that panel HighFront where the two differ.
+    // from (its image's header byte 41, the HighFront it was written with),
+    // kept through a save and an open and given HighFront once a write has
+    // given the panel that; none for any other project. A write asks before
+    // it gives that panel HighFront where the two differ.
     std::optional<int> ReadPanelHighFront;
     int TableMissing = 0; // the table file could not be read: readers repair every address
     int TableExtended = 0; // a reader added groups or elements: the table is written back

@@ -20,6 +20,10 @@ struct PanelSettings {
     int ClearAfterSwitch = 0;    // the panel clears the control register after following it
     std::string ControlGroupName;   // 16-bit word group of the control register
     std::string ControlElementName; // the control register; the report register follows it
+    // 1 when a read left the control register unbound because this PC's
+    // table does not name, after it, the register the panel reports its
+    // screen to: the report's element is to be chosen again.
+    int ReportRegisterLost = 0;
     int ControlPort = 0;         // 0 RS485, 1 COM1
     int PanelStation = 1;        // station of the device holding the control register
     int EncryptProject = 0;      // lock the project in the panel image

@@ -151,6 +151,10 @@ bool WritePanelCommand::Run(const Options& options)
             end == Reply::NotSent ? IdsCheckConnectionOrPort : IdsEndWriteError);
         return false;
     }
+    // The panel now holds the whole image, header byte 41 with it: it has
+    // this PC's word order, and the next write has nothing to ask.
+    if (m_doc.ReadPanelHighFront)
+        m_doc.ReadPanelHighFront = m_doc.HighFront;
 
     const std::string version = QueryFirmwareVersion(session.Port(), m_ui); // 61213 shown when it fails
     if (version.empty()) {

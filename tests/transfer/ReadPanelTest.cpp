@@ -1151,6 +1151,23 @@ std::vector<int> SetValues(const CVX50TextDoc& doc)
     return values;
 }
 
+// The fixture with 32-bit set values 0x01020304 (a key of one 32-bit
+// register) and -99999 (a key of two 16-bit registers and the 32-bit global
+// buttons), built with the word order `highFront`.
+void FillWordOrderFixture(CVX50TextDoc& doc, int highFront)
+{
+    doc = CVX50TextDoc();
+    FillGappedFixture(doc, true);
+    doc.HighFront = highFront;
+    for (const ScreenRecord& screen : doc.Screens)
+        for (const ElementRef& ref : screen.Elements)
+            if (ref.kind == KindFuncKey && static_cast<CFuncKeyElement&>(*ref.element).RegisterCount == 2)
+                static_cast<CFuncKeyElement&>(*ref.element).SetValue = -99999;
+    for (GlobalButton& button : doc.GlobalButtons)
+        if (button.ElementType == 32)
+            button.Value = -99999;
+}
+
 // A panel written on a device whose file orders 32-bit words one way, read
 // on a PC whose file for that device orders them the other: the read says so
 // before it ends, naming the device and both orders, and the project holds
@@ -1166,16 +1183,7 @@ TEST_F(ReadPanelTest, AReadOfAnotherWordOrderKeepsItsValuesAndAsksBeforeTheWrite
     for (const int image : {0, 1})
         for (const int file : {0, 1}) {
             SCOPED_TRACE(std::to_string(image) + " in the image, " + std::to_string(file) + " in the file");
-            original = CVX50TextDoc();
-            FillGappedFixture(original, true);
-            original.HighFront = image;
-            for (const ScreenRecord& screen : original.Screens)
-                for (const ElementRef& ref : screen.Elements)
-                    if (ref.kind == KindFuncKey && static_cast<CFuncKeyElement&>(*ref.element).RegisterCount == 2)
-                        static_cast<CFuncKeyElement&>(*ref.element).SetValue = -99999;
-            for (GlobalButton& button : original.GlobalButtons)
-                if (button.ElementType == 32)
-                    button.Value = -99999;
+            FillWordOrderFixture(original, image);
             LoadPanel(original);
             const StoredAreas loaded = Stored();
             ASSERT_TRUE(InstallDeviceTable(FixtureAddressTable(), file));
@@ -1219,6 +1227,68 @@ TEST_F(ReadPanelTest, AReadOfAnotherWordOrderKeepsItsValuesAndAsksBeforeTheWrite
             EXPECT_EQ(WrittenAreas(fresh), StoredAreas(thisPcsOrder.main, thisPcsOrder.header));
             EXPECT_THAT(ui.MessageIds(), ElementsAre(0, IdsPanelWritten));
         }
+    ReadProgramFolder();
+}
+
+// A project read from a panel keeps that panel's word order of 32-bit values
+// through a save and an open, on this PC and on one whose device file orders
+// them the other way: the write of the opened project asks exactly where the
+// panel's order differs from the opening PC's; No sends nothing, Yes gives
+// the panel the image of the project with that PC's order, and where the
+// orders agree the panel gets its own image back (01 02 03 04 stays 01 02 03
+// 04). Once written, the panel has the PC's order: the next write asks
+// nothing, nor does one of the project saved and opened again.
+TEST_F(ReadPanelTest, APanelsWordOrderIsKeptThroughASaveAndAnOpen)
+{
+    const std::string path = ::testing::TempDir() + "word-order-" + std::to_string(::getpid()) + ".opf";
+    const auto saveAndOpen = [&](CVX50TextDoc& doc, int fileOrder) {
+        EXPECT_TRUE(SaveProjectFile(doc, path, true));
+        EXPECT_TRUE(InstallDeviceTable(FixtureAddressTable(), fileOrder));
+        CVX50TextDoc opened;
+        bool displaySetting = true;
+        EXPECT_TRUE(OpenProjectFile(opened, path, displaySetting));
+        return opened;
+    };
+    for (const int image : {0, 1})
+        for (const int reader : {0, 1})
+            for (const int opener : {0, 1}) {
+                SCOPED_TRACE(std::to_string(image) + " in the image, " + std::to_string(reader) + " on the reading PC, "
+                    + std::to_string(opener) + " on the opening PC");
+                FillWordOrderFixture(original, image);
+                LoadPanel(original);
+                const StoredAreas loaded = Stored();
+                ASSERT_TRUE(InstallDeviceTable(FixtureAddressTable(), reader));
+                ASSERT_TRUE(Read()) << ::testing::PrintToString(ui.MessageIds());
+                CVX50TextDoc opened = saveAndOpen(fresh, opener);
+                EXPECT_EQ(opened.HighFront, opener);
+
+                ui.messages.clear();
+                if (image != opener) {
+                    ui.ScriptAnswers({IdNo});
+                    const std::size_t bytesBefore = panel.ReceivedByteCount();
+                    EXPECT_FALSE(Write(opened));
+                    EXPECT_EQ(panel.ReceivedByteCount(), bytesBefore);
+                    EXPECT_THAT(ui.MessageIds(), ElementsAre(0));
+                    ui.messages.clear();
+                    ui.ScriptAnswers({IdYes});
+                }
+                original.HighFront = opener;
+                const Image openersOrder = BuildImageOf(original);
+                const StoredAreas expected
+                    = image == opener ? loaded : StoredAreas(openersOrder.main, openersOrder.header);
+                EXPECT_EQ(WrittenAreas(opened), expected);
+                const std::vector<int> asked{0, IdsPanelWritten};
+                EXPECT_EQ(ui.MessageIds(), image != opener ? asked : std::vector<int>{IdsPanelWritten});
+
+                ui.messages.clear();
+                EXPECT_EQ(WrittenAreas(opened), expected);
+                EXPECT_THAT(ui.MessageIds(), ElementsAre(IdsPanelWritten));
+                CVX50TextDoc again = saveAndOpen(opened, opener);
+                ui.messages.clear();
+                EXPECT_EQ(WrittenAreas(again), expected);
+                EXPECT_THAT(ui.MessageIds(), ElementsAre(IdsPanelWritten));
+            }
+    std::filesystem::remove(path);
     ReadProgramFolder();
 }
 

@@ -342,8 +342,9 @@ bool ReadProjectBytes(CVX50TextDoc& doc, std::string_view bytes, bool& displaySe
     UserInterface& ui = CurrentUi();
     // The read-in project starts with its own history (Complete resets it).
     CVX50TextDoc read = doc.CopyWithoutHistory();
-    // A project opened from a file was read from no panel.
+    // A file before the trailer knows of no panel it was read from.
     read.ReadPanelHighFront.reset();
+    read.Panel.ReportRegisterLost = 0;
     bool readDisplaySetting = displaySetting;
     // The windows show `doc` until the project read replaces it: the
     // refreshes that reading asks for wait until then, and run once.

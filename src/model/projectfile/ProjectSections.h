@@ -38,7 +38,9 @@ void WriteCopyRegisterSection(ByteWriter& out, const CVX50TextDoc& doc);
 void ReadCopyRegisterSection(ByteReader& in, CVX50TextDoc& doc, int groupCount);
 
 // Communication time and time-out (version 5 on), 13 bytes: the three bytes
-// twice, then seven zeros. A file of such a version ends with it.
+// twice, the word order of the panel the project was read from (none, low
+// or high word first), whether a read lost the report register, and five
+// zeros. A file of such a version ends with it.
 constexpr std::size_t kTrailerBytes = 13;
 void WriteTrailerSection(ByteWriter& out, const CVX50TextDoc& doc);
 // Throws FormatError for `trailer` (the file's last kTrailerBytes) when it

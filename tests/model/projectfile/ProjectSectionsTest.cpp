@@ -508,6 +508,46 @@ TEST_F(ProjectSections, TrailerHoldsItsThreeBytesTwice)
     EXPECT_EQ(back.Panel.Timeout, 300);
 }
 
+// After the copy the trailer keeps the word order of the panel the project
+// was read from (0 none, 1 low word first, 2 high word first: any header
+// byte 41 but 1 puts the low word first) and whether a read lost the report
+// register. Both come back as kept; a file of an earlier build, zeros there,
+// was read from no panel.
+TEST_F(ProjectSections, TrailerKeepsTheReadPanelsWordOrderAndTheLostReportRegister)
+{
+    const struct {
+        std::optional<int> order;
+        int lost;
+        std::uint8_t orderByte;
+        std::optional<int> orderBack;
+    } cases[] = {
+        {std::nullopt, 0, 0, std::nullopt},
+        {0, 0, 1, 0},
+        {1, 0, 2, 1},
+        {5, 1, 1, 0},
+        {1, 1, 2, 1},
+        {std::nullopt, 1, 0, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.order) + " " + std::to_string(c.lost));
+        doc.Panel.CommTime = 20;
+        doc.Panel.Timeout = 300;
+        doc.ReadPanelHighFront = c.order;
+        doc.Panel.ReportRegisterLost = c.lost;
+        ByteWriter out;
+        WriteTrailerSection(out, doc);
+        EXPECT_EQ(out.Data(), Bytes({20, 0x01, 0x2C, 20, 0x01, 0x2C, c.orderByte, c.lost, 0, 0, 0, 0, 0}));
+
+        CVX50TextDoc back;
+        back.ReadPanelHighFront = 1;
+        back.Panel.ReportRegisterLost = 1 - c.lost;
+        ByteReader in(out.Data());
+        ReadTrailerSection(in, back);
+        EXPECT_EQ(back.ReadPanelHighFront, c.orderBack);
+        EXPECT_EQ(back.Panel.ReportRegisterLost, c.lost);
+    }
+}
+
 // A trailer is taken as written, a time-out of 0 included (a panel read with
 // no retries, saved by an earlier build); a zeroed tail of the file, which
 // leaves the copy unlike the three bytes or zeroes all three, is refused
