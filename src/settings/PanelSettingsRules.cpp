@@ -61,6 +61,9 @@ int PanelSettingRefusalMessage(PanelSettingsField field)
 
 void StoreDialogPanelSettings(const PanelSettings& edited, PanelSettings& stored)
 {
+    // A control register chosen again ends the loss a read left.
+    if (edited.ControlGroupName != stored.ControlGroupName || edited.ControlElementName != stored.ControlElementName)
+        stored.ReportRegisterLost = 0;
     stored.ControlGroupName = edited.ControlGroupName;
     stored.ClearAfterSwitch = edited.ClearAfterSwitch;
     stored.EncryptProject = edited.EncryptProject;

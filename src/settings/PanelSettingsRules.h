@@ -38,7 +38,8 @@ int PanelSettingRefusalMessage(PanelSettingsField field);
 // values: the dialog writes the group and element of the control register,
 // the clear-after-switch, project-lock and screen-saver flags and the link
 // times; the view then copies the screens, the saver delay, the station, the
-// port and both interaction switches.
+// port and both interaction switches. A control register chosen anew ends
+// the loss of the report register that a read left.
 void StoreDialogPanelSettings(const PanelSettings& edited, PanelSettings& stored);
 void StoreViewPanelSettings(const PanelSettings& edited, PanelSettings& stored);
 

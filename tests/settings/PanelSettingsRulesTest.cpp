@@ -141,6 +141,23 @@ TEST(PanelSettingsRules, TheTwoHalvesOfTheStoreWriteAllFifteenValuesOnce)
     EXPECT_EQ(both, edited);
 }
 
+// The report register a read lost stays lost through the dialog's OK until
+// a control register is chosen again.
+TEST(PanelSettingsRules, AChosenControlRegisterEndsTheLostReportRegister)
+{
+    PanelSettings stored;
+    stored.ReportScreen = 1;
+    stored.ReportRegisterLost = 1;
+    PanelSettings edited = stored;
+    edited.CommTime = 30;
+    StoreDialogPanelSettings(edited, stored);
+    EXPECT_EQ(stored.ReportRegisterLost, 1);
+    edited.ControlGroupName = "D";
+    edited.ControlElementName = "D1";
+    StoreDialogPanelSettings(edited, stored);
+    EXPECT_EQ(stored.ReportRegisterLost, 0);
+}
+
 // A control register the table names is shown as stored; anything else is
 // shown unbound, in the first word group, never as an element the user did
 // not choose.

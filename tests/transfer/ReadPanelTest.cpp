@@ -1080,8 +1080,10 @@ TEST_F(ReadPanelTest, PlainKeysAndButtonsOfGroupsThePCLacksKeepTheirActions)
 // project, which keeps the control register alone, would report to another
 // register: the read leaves the control register unbound, and the write,
 // also of the project saved and opened again, refuses before the port opens,
-// naming the setting's element. Where the element after R15 is at 116, under
-// whatever name, the panel gets its own header.
+// asking for the screen report's element to be chosen again (61556); with the
+// report switched off it names the setting's element (61265), as for a
+// control register never chosen. Where the element after R15 is at 116,
+// under whatever name, the panel gets its own header.
 TEST_F(ReadPanelTest, AScreenReportTheTableMovesRefusesTheWrite)
 {
     const auto r15 = [](AddressTable& t) {
@@ -1107,7 +1109,7 @@ TEST_F(ReadPanelTest, AScreenReportTheTableMovesRefusesTheWrite)
     const StoredAreas written = Stored();
     const auto refusesNamingTheElement = [&](CVX50TextDoc& doc) {
         RefusedWriteMessage(doc);
-        EXPECT_THAT(ui.MessageIds(), ElementsAre(IdsSettingElementAddressBad));
+        EXPECT_THAT(ui.MessageIds(), ElementsAre(IdsReportRegisterUnbound));
     };
     const std::string path = ::testing::TempDir() + "report-read-" + std::to_string(::getpid()) + ".opf";
     for (const auto& [name, change, kept] : tables) {
@@ -1128,6 +1130,9 @@ TEST_F(ReadPanelTest, AScreenReportTheTableMovesRefusesTheWrite)
         bool displaySetting = true;
         ASSERT_TRUE(OpenProjectFile(reopened, path, displaySetting));
         refusesNamingTheElement(reopened);
+        reopened.Panel.ReportScreen = 0;
+        RefusedWriteMessage(reopened);
+        EXPECT_THAT(ui.MessageIds(), ElementsAre(IdsSettingElementAddressBad));
     }
     std::filesystem::remove(path);
     ReadProgramFolder();

@@ -198,9 +198,10 @@ private:
             ? FindFollowingElementAddress(table, panel.ControlGroupName, panel.ControlElementName)
             : control;
         // The control element comes first: without it there is no register
-        // to report after, and the message names the setting itself.
+        // to report after, and the message names the setting itself, unless
+        // a read left it unbound for the report register it lost.
         if (control == -1)
-            FailHeader(IdsSettingElementAddressBad);
+            FailHeader(reporting && panel.ReportRegisterLost ? IdsReportRegisterUnbound : IdsSettingElementAddressBad);
         if (report == -1)
             FailHeader(IdsReportRegisterUnbound);
         if (!UseLibrary())

@@ -54,11 +54,12 @@ bool HeaderNeedsProtocolLibrary(const CVX50TextDoc& doc);
 
 // Builds the header of the image whose main area `main` was assembled from
 // `data` with `glyphCount` glyphs. The checks run in building order: main
-// screen (61263), saver screen (61264), control register (61265), the
-// element after it while the panel reports its screen there (61556), then the
-// library calls of the control commands, the global buttons (with 61261 and
-// 61391) and the copy registers (61555 naming a group whose elements the
-// table lacks, 61255, 61256, 61259, 61245); a header longer than 16 blocks
-// fails with 61262.
+// screen (61263), saver screen (61264), control register (61265, or 61556
+// while the panel reports its screen and a read lost the report register),
+// the element after it while the panel reports its screen there (61556),
+// then the library calls of the control commands, the global buttons (with
+// 61261 and 61391) and the copy registers (61555 naming a group whose
+// elements the table lacks, 61255, 61256, 61259, 61245); a header longer
+// than 16 blocks fails with 61262.
 HeaderBuild BuildHeaderArea(const CVX50TextDoc& doc, const ProtocolFunctionTable& protocol, const ProjectData& data,
     const MainArea& main, int glyphCount);

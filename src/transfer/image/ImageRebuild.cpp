@@ -272,6 +272,7 @@ private:
         if (panel.ReportScreen == 1 && !ReportsWhereThePanelDoes()) {
             panel.ControlGroupName.clear();
             panel.ControlElementName.clear();
+            panel.ReportRegisterLost = 1;
         }
         return 0;
     }
@@ -282,9 +283,10 @@ private:
     // where this PC's group differs there (the element missing, moved, or
     // another between), the control register stays unbound (a group kept
     // without its element would be saved as an address that opening enters
-    // into the table), so that the write refuses, naming the screen report,
-    // rather than write the screen shown over a register the device keeps
-    // for something else.
+    // into the table), so that the write refuses, asking for the screen
+    // report's element (the project keeps that it was lost), rather than
+    // write the screen shown over a register the device keeps for something
+    // else.
     bool ReportsWhereThePanelDoes() const
     {
         if (!m_facts.reportWrite)

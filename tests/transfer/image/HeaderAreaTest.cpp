@@ -268,8 +268,9 @@ TEST_F(HeaderBuildTest, ChecksRunInBuildingOrder)
 }
 
 // Whatever the switches, a control element the table cannot name stops the
-// header with 61265; only a named one whose group has no element after it
-// stops it, while the panel reports its screen, with 61556.
+// header with 61265, or with 61556 while the panel reports its screen and a
+// read lost the report register; a named one whose group has no element
+// after it stops it, while the panel reports its screen, with 61556.
 TEST_F(HeaderBuildTest, ControlRegisterChecksNameTheElementMissing)
 {
     struct Binding {
@@ -288,17 +289,20 @@ TEST_F(HeaderBuildTest, ControlRegisterChecksNameTheElementMissing)
         {"Reg", "RTop", true, true},
     };
     for (const Binding& b : bindings)
-        for (const int switches : {1, 2, 3}) { // automatic switch, report, both
-            SCOPED_TRACE(std::string(b.group) + "/" + b.element + ", switches " + std::to_string(switches));
-            doc.Panel.ControlGroupName = b.group;
-            doc.Panel.ControlElementName = b.element;
-            doc.Panel.AutoScreenSwitch = switches & 1;
-            doc.Panel.ReportScreen = switches >> 1;
-            const bool reporting = doc.Panel.ReportScreen == 1;
-            const int expected = !b.named ? 61265 : reporting && b.last ? 61556 : 0;
-            EXPECT_EQ(Header().empty(), expected != 0);
-            EXPECT_EQ(failed, expected);
-        }
+        for (const int switches : {1, 2, 3}) // automatic switch, report, both
+            for (const int lost : {0, 1}) {
+                SCOPED_TRACE(std::string(b.group) + "/" + b.element + ", switches " + std::to_string(switches)
+                    + ", lost " + std::to_string(lost));
+                doc.Panel.ControlGroupName = b.group;
+                doc.Panel.ControlElementName = b.element;
+                doc.Panel.AutoScreenSwitch = switches & 1;
+                doc.Panel.ReportScreen = switches >> 1;
+                doc.Panel.ReportRegisterLost = lost;
+                const bool reporting = doc.Panel.ReportScreen == 1;
+                const int expected = !b.named ? (reporting && lost ? 61556 : 61265) : reporting && b.last ? 61556 : 0;
+                EXPECT_EQ(Header().empty(), expected != 0);
+                EXPECT_EQ(failed, expected);
+            }
 }
 
 TEST_F(HeaderBuildTest, ControlCommands)
