@@ -3,7 +3,8 @@
 // files of its kind:
 //   build/fuzz/bin/fuzz_seed_files <source folder>
 // Run it again after a change of a file format or of the fixtures and
-// commit what changed.
+// commit what changed. Every seed is made twice, and nothing is written
+// when the two differ: a seed must be the same at every run.
 #include "BuildProgramFolder.h"
 #include "SimulatedSession.h"
 #include "base/ByteWriter.h"
@@ -28,9 +29,11 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/mman.h>
@@ -41,24 +44,20 @@ namespace {
 // The tests' font with the fixture's character U+963F.
 const std::string kFontText = FixtureFontText({0x963F});
 
-std::string g_fuzzFolder;
+// The seeds made, by their path below fuzz/.
+std::map<std::string, std::string> g_seeds;
 bool g_failed = false;
 
-void Write(const std::string& corpus, const std::string& name, const std::string& bytes)
+void AddSeed(const std::string& corpus, const std::string& name, const std::string& bytes)
 {
-    const std::string folder = g_fuzzFolder + corpus;
-    QDir().mkpath(QString::fromStdString(folder));
-    if (!WriteFileAtomically(folder + "/" + name, bytes)) {
-        std::fprintf(stderr, "%s/%s was not written\n", corpus.c_str(), name.c_str());
-        g_failed = true;
-    }
+    g_seeds[corpus + "/" + name] = bytes;
 }
 
 void WriteTables(const std::string& sourceFolder)
 {
     DeviceKeys keys;
     keys.dllName = "ModBus Slave.dll";
-    Write("table-corpus", "fixture.add", FormatAddressTable(keys, "PN07", FixtureAddressTable()));
+    AddSeed("table-corpus", "fixture.add", FormatAddressTable(keys, "PN07", FixtureAddressTable()));
 
     // A user's device: a group long enough for a line break inside its
     // entries, bits of words with their bit part, an empty group.
@@ -70,12 +69,12 @@ void WriteTables(const std::string& sourceFolder)
     keys.canEdit = 1;
     keys.commBuffLength = 64;
     keys.highFront = 1;
-    Write("table-corpus", "user-device.add",
+    AddSeed("table-corpus", "user-device.add",
         FormatAddressTable(keys, "MYDEV", {coils, bits, doubles, MakeGroup("Empty", Word16ElementType, 2)}));
 
     if (const std::optional<std::string> shipped =
             ReadTestFile(sourceFolder + "/data/Device/ModBus SlaveCommunication.add"))
-        Write("table-corpus", "shipped.add", *shipped);
+        AddSeed("table-corpus", "shipped.add", *shipped);
 }
 
 void WritePresets()
@@ -88,7 +87,7 @@ void WritePresets()
     full.Pairs.clear();
     for (int k = 0; k < PresetText::MaxPairs; ++k)
         full.Pairs.push_back({k * 1000, "text " + std::to_string(k)});
-    Write("preset-text-corpus", "presets", FormatPresetTexts({ThreePairPreset("Reg", 100), bit, full}));
+    AddSeed("preset-text-corpus", "presets", FormatPresetTexts({ThreePairPreset("Reg", 100), bit, full}));
 
     std::vector<PresetRegister> registers(3);
     for (int parts = 0; parts < 3; ++parts) {
@@ -104,14 +103,14 @@ void WritePresets()
         preset.EngUpper = 1000;
         preset.EngLower = -1000;
     }
-    Write("preset-register-corpus", "presets", FormatPresetRegisters(registers));
+    AddSeed("preset-register-corpus", "presets", FormatPresetRegisters(registers));
 }
 
 void WriteFont()
 {
-    Write("unifont-corpus", "glyphs.hex", kFontText);
+    AddSeed("unifont-corpus", "glyphs.hex", kFontText);
     // Windows line ends and a line of another form, which the reader passes over.
-    Write("unifont-corpus", "crlf.hex", "# comment\r\n0041:0000000018242442427E424242420000\r\n");
+    AddSeed("unifont-corpus", "crlf.hex", "# comment\r\n0041:0000000018242442427E424242420000\r\n");
 }
 
 // A Modbus device: register n holds n, the coils alternate, writes are
@@ -178,7 +177,7 @@ void WriteReplies()
     ModbusDevicePort device(
         FindElementAddress(setting.doc.AddressTable, panel.ControlGroupName, panel.ControlElementName));
     fuzz_session::RunSession(setting, device);
-    Write("reply-corpus", "modbus-session", device.Recorded());
+    AddSeed("reply-corpus", "modbus-session", device.Recorded());
 }
 
 // The image the write command would send for `doc` as the read command takes
@@ -211,7 +210,7 @@ void WriteImage(const std::string& name, const CVX50TextDoc& doc)
         g_failed = true;
         return;
     }
-    Write("image-corpus", name, *image);
+    AddSeed("image-corpus", name, *image);
 }
 
 void WriteImages(const std::string& sourceFolder)
@@ -239,17 +238,19 @@ void WriteImages(const std::string& sourceFolder)
     }
 }
 
-} // namespace
-
 // The input of the copy target: the copy that a write in place of `newBytes`
 // over `old` makes, and the file as a kill after its first block leaves it.
+// The copy names a fixed file, not the one in memory whose inode changes
+// from run to run: the target gives the copy the identity of the file it
+// is given anyway.
 std::string KilledWriteInput(const std::string& old, const std::string& newBytes)
 {
     FileDescriptor file(::memfd_create("seed", MFD_CLOEXEC));
     FileDescriptor copy(::memfd_create("seed-copy", MFD_CLOEXEC));
+    const FileIdentity named{1, 1};
     struct stat info {};
-    if (!WriteAllBytes(file.Get(), old) || ::fstat(file.Get(), &info) != 0
-        || !MakeOldBytesCopy(file.Get(), FileIdentity::Of(info), newBytes, copy.Get()) || ::fstat(copy.Get(), &info) != 0)
+    if (!WriteAllBytes(file.Get(), old) || !MakeOldBytesCopy(file.Get(), named, newBytes, copy.Get())
+        || ::fstat(copy.Get(), &info) != 0)
         return {};
     std::string copyBytes(static_cast<std::size_t>(info.st_size), '\0');
     if (::pread(copy.Get(), copyBytes.data(), copyBytes.size(), 0) != static_cast<ssize_t>(copyBytes.size()))
@@ -270,9 +271,23 @@ void WriteCopies()
 {
     const std::string small(5000, 'o');
     const std::string large(9000, 'n');
-    Write("copy-corpus", "longer-new", KilledWriteInput(small, large));
-    Write("copy-corpus", "shorter-new", KilledWriteInput(large, small));
+    AddSeed("copy-corpus", "longer-new", KilledWriteInput(small, large));
+    AddSeed("copy-corpus", "shorter-new", KilledWriteInput(large, small));
 }
+
+std::map<std::string, std::string> MakeSeeds(const std::string& source)
+{
+    g_seeds.clear();
+    WriteTables(source);
+    WritePresets();
+    WriteFont();
+    WriteReplies();
+    WriteImages(source);
+    WriteCopies();
+    return std::exchange(g_seeds, {});
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -282,12 +297,26 @@ int main(int argc, char** argv)
     }
     UseBuildProgramFolder();
     const std::string source = argv[1];
-    g_fuzzFolder = source + "/fuzz/";
-    WriteTables(source);
-    WritePresets();
-    WriteFont();
-    WriteReplies();
-    WriteImages(source);
-    WriteCopies();
+    const std::map<std::string, std::string> seeds = MakeSeeds(source);
+    // A seed that comes out otherwise each time would change the committed
+    // folders at every run: made twice, the seeds must be equal.
+    const std::map<std::string, std::string> again = MakeSeeds(source);
+    for (const auto& [path, bytes] : seeds) {
+        const auto other = again.find(path);
+        if (other == again.end() || other->second != bytes) {
+            std::fprintf(stderr, "%s differs from one making to the next\n", path.c_str());
+            g_failed = true;
+        }
+    }
+    if (g_failed)
+        return 1;
+    for (const auto& [path, bytes] : seeds) {
+        const std::string file = source + "/fuzz/" + path;
+        QDir().mkpath(QString::fromStdString(file.substr(0, file.rfind('/'))));
+        if (!WriteFileAtomically(file, bytes)) {
+            std::fprintf(stderr, "%s was not written\n", path.c_str());
+            g_failed = true;
+        }
+    }
     return g_failed ? 1 : 0;
 }
