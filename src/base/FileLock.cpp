@@ -97,6 +97,23 @@ public:
     WaitNotice& operator=(const WaitNotice&) = delete;
 };
 
+// What keeps another from the write lock of `fd`: nobody (the lock went
+// since it was tried), another's write lock, or only locks that a reader
+// can take (read locks: they and a write lock never cover the file at once).
+enum class LockHolder { Nobody, Writer, Reader };
+
+LockHolder HolderOfLock(int fd)
+{
+    struct flock probe = WholeFile(F_WRLCK);
+    if (::fcntl(fd, F_OFD_GETLK, &probe) != 0)
+        return LockHolder::Reader; // cannot tell: go on as without a lock
+    switch (probe.l_type) {
+    case F_UNLCK: return LockHolder::Nobody;
+    case F_WRLCK: return LockHolder::Writer;
+    default: return LockHolder::Reader;
+    }
+}
+
 // Blocks until the write lock of `fd` is taken, only read locks keep it,
 // the wait has lasted kLongestWait (EWOULDBLOCK) or it is ended (EINTR).
 bool AwaitLock(int fd, const std::string& path)
@@ -112,10 +129,12 @@ bool AwaitLock(int fd, const std::string& path)
             return false;
         }
         struct flock lock = WholeFile(F_WRLCK);
-        if (::fcntl(fd, F_OFD_SETLKW, &lock) == 0 || !WriteLockHeld(fd))
+        if (::fcntl(fd, F_OFD_SETLKW, &lock) == 0)
             return true;
         if (errno != EINTR)
             return false;
+        if (HolderOfLock(fd) == LockHolder::Reader)
+            return true;
         if (std::chrono::steady_clock::now() >= deadline) {
             errno = EWOULDBLOCK;
             return false;
@@ -125,12 +144,20 @@ bool AwaitLock(int fd, const std::string& path)
 
 // Takes the write lock of the file opened as `path`, waiting for another's
 // write lock; read locks alone are not waited for, as nobody who may write
-// the file holds them.
+// the file holds them. A lock that went between the try and the look at
+// its holder is tried again: going on without it then would let a write
+// that takes it next run beside this one.
 bool LockFile(int fd, const std::string& path)
 {
-    if (TryWriteLock(fd) || !WriteLockHeld(fd))
-        return true;
-    return AwaitLock(fd, path);
+    for (;;) {
+        if (TryWriteLock(fd))
+            return true;
+        switch (HolderOfLock(fd)) {
+        case LockHolder::Nobody: continue;
+        case LockHolder::Reader: return true;
+        case LockHolder::Writer: return AwaitLock(fd, path);
+        }
+    }
 }
 
 } // namespace
