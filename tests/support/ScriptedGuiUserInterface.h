@@ -9,7 +9,6 @@
 #include "devices/ui/CDeviceSelectDlg.h"
 #include "shell/ui/CCJTreeCtrl.h"
 #include "shell/ui/CMainFrame.h"
-#include "shell/ui/CProgressDlg.h"
 #include "shell/ui/CVX50TextView.h"
 #include "shell/ui/GuiUserInterface.h"
 #include "model/CVX50TextDoc.h"
@@ -50,9 +49,8 @@ public:
     // The progress windows' captions and texts, by string id.
     std::vector<std::pair<int, int>> progressCaptions;
 
-    // What the message pane and the progress window (empty when none is
-    // open) said at each wait notice, once it was shown.
-    std::vector<std::pair<QString, QString>> waitNotices;
+    // What the message pane said at each wait notice, once it was shown.
+    QStringList waitNotices;
 
     // While set, the device dialog (File New, the Device command) takes the
     // device it shows with OK without using a script.
@@ -93,9 +91,7 @@ public:
     void ShowWaiting(const std::string& gbkText) override
     {
         GuiUserInterface::ShowWaiting(gbkText);
-        CVX50TextView* view = m_frame.GetActiveView();
-        const CProgressDlg* progress = view ? view->ProgressWindow : nullptr;
-        waitNotices.emplace_back(m_frame.PaneText(0), progress ? progress->Text() : QString());
+        waitNotices.append(m_frame.PaneText(0));
     }
 
 protected:

@@ -150,28 +150,16 @@ void GuiUserInterface::ProgressEnd()
 
 void GuiUserInterface::ShowWaiting(const std::string& gbkText)
 {
-    // The message pane says what the wait is for, and so does the text line
-    // of the progress window where an operation shows one: the user looks
-    // there while it stalls. Each gets its own text back once the wait
-    // ends. The wait holds the event loop, so both are painted now.
-    CVX50TextView* view = ProgressView();
-    CProgressDlg* progress = view ? view->ProgressWindow : nullptr;
+    // The message pane says what the wait is for, and gets its own text back
+    // once the wait ends. The wait holds the event loop: the whole window is
+    // painted now, also where a progress window closed just before.
     if (!gbkText.empty()) {
-        const QString text = QStringFromGbk(gbkText);
         m_paneBeforeWait = m_frame.PaneText(0);
-        m_frame.SetPaneText(0, text);
-        if (progress) {
-            m_progressBeforeWait = progress->Text();
-            progress->SetText(text);
-        }
+        m_frame.SetPaneText(0, QStringFromGbk(gbkText));
     } else {
         m_frame.SetPaneText(0, m_paneBeforeWait);
-        if (progress)
-            progress->SetText(m_progressBeforeWait);
     }
-    m_frame.statusBar()->repaint();
-    if (progress)
-        progress->repaint();
+    m_frame.repaint();
 }
 
 bool GuiUserInterface::SessionEnding() const

@@ -69,9 +69,8 @@ private:
     CVX50TextView* ProgressView() const;
 
     UserInterface* m_previous;
-    // What the message pane and the progress window said before a wait.
+    // What the message pane said before a wait.
     QString m_paneBeforeWait;
-    QString m_progressBeforeWait;
 };
 
 // ChooseProjectFile of the installed GUI user interface; empty, as if
