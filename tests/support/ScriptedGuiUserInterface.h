@@ -11,6 +11,7 @@
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CVX50TextView.h"
 #include "shell/ui/GuiUserInterface.h"
+#include "shell/ui/WaitNoticeWindow.h"
 #include "model/CVX50TextDoc.h"
 
 #include <QDialog>
@@ -49,7 +50,8 @@ public:
     // The progress windows' captions and texts, by string id.
     std::vector<std::pair<int, int>> progressCaptions;
 
-    // What the message pane said at each wait notice, once it was shown.
+    // What the wait notice window said at each wait notice, once it was
+    // shown (empty once none is shown).
     QStringList waitNotices;
 
     // While set, the device dialog (File New, the Device command) takes the
@@ -91,7 +93,11 @@ public:
     void ShowWaiting(const std::string& gbkText) override
     {
         GuiUserInterface::ShowWaiting(gbkText);
-        waitNotices.append(m_frame.PaneText(0));
+        QString shown;
+        for (const WaitNoticeWindow* window : m_frame.findChildren<WaitNoticeWindow*>())
+            if (window->isVisible())
+                shown = window->Text();
+        waitNotices.append(shown);
     }
 
 protected:

@@ -10,6 +10,7 @@
 #include "shell/ui/CNewScreenDlg.h"
 #include "shell/ui/CPaneCtrl.h"
 #include "shell/ui/CProgressDlg.h"
+#include "shell/ui/WaitNoticeWindow.h"
 #include "shell/ui/CVX50TextView.h"
 #include "widgets/FileDialogFolders.h"
 #include "widgets/MessageBoxTitle.h"
@@ -150,16 +151,9 @@ void GuiUserInterface::ProgressEnd()
 
 void GuiUserInterface::ShowWaiting(const std::string& gbkText)
 {
-    // The message pane says what the wait is for, and gets its own text back
-    // once the wait ends. The wait holds the event loop: the whole window is
-    // painted now, also where a progress window closed just before.
-    if (!gbkText.empty()) {
-        m_paneBeforeWait = m_frame.PaneText(0);
-        m_frame.SetPaneText(0, QStringFromGbk(gbkText));
-    } else {
-        m_frame.SetPaneText(0, m_paneBeforeWait);
-    }
-    m_frame.repaint();
+    // A window of its own: the message pane is too narrow for a file's path.
+    delete m_waitNotice;
+    m_waitNotice = gbkText.empty() ? nullptr : new WaitNoticeWindow(QStringFromGbk(gbkText), &m_frame);
 }
 
 bool GuiUserInterface::SessionEnding() const

@@ -3,6 +3,7 @@
 #include "base/UserInterface.h"
 #include "widgets/ModalDialog.h"
 
+#include <QPointer>
 #include <QString>
 
 class CMainFrame;
@@ -14,6 +15,8 @@ class QWidget;
 // over the window they come from, the view's progress window over the main
 // window, and the refreshes of the tree, pages, canvas and screen-data
 // window. Installed for its lifetime.
+class WaitNoticeWindow;
+
 class GuiUserInterface : public UserInterface, public ModalDialogRunner {
 public:
     explicit GuiUserInterface(CMainFrame& frame);
@@ -69,8 +72,8 @@ private:
     CVX50TextView* ProgressView() const;
 
     UserInterface* m_previous;
-    // What the message pane said before a wait.
-    QString m_paneBeforeWait;
+    // The window that says what a wait is for, while one lasts.
+    QPointer<WaitNoticeWindow> m_waitNotice;
 };
 
 // ChooseProjectFile of the installed GUI user interface; empty, as if
