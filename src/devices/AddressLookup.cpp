@@ -105,6 +105,11 @@ AddressNames FindAddressNames(const AddressTable& table, int groupIndex, int wor
     return {};
 }
 
+GroupNeed NeedOfBitCode(int elementType, int bitCode)
+{
+    return {elementType, bitCode >= 0x80 ? GroupNeed::Bits::OfWords : GroupNeed::Bits::Coils};
+}
+
 bool GroupMeetsNeed(const AddressTable& table, int groupIndex, const GroupNeed& need)
 {
     if (groupIndex < 0 || static_cast<std::size_t>(groupIndex) >= table.size())

@@ -102,6 +102,10 @@ struct GroupNeed {
     Bits bits = Bits::Any;
 };
 
+// What a record that stores a bit code needs of its group: `elementType`,
+// and bits of words for a code of 0x80 and above, coils (mode 1) below.
+GroupNeed NeedOfBitCode(int elementType, int bitCode);
+
 // Whether an element of `need` may be bound by the group index `groupIndex`:
 // the index names a group with a name that is the first of that name (names
 // select the first), of the needed element type and, for bits, of the needed

@@ -49,20 +49,37 @@ AddressNames EnterElement(CVX50TextDoc& doc, std::size_t g, const std::string& n
     return {group.name, std::move(entered)};
 }
 
-// The names of a bit of a word that the group at the stored index cannot
-// keep: the element of that word and bit in the first bit group addressed
-// word.bit, entered there as "B<word>-<bit>" when it lacks one. Nothing when
-// the table has no room for such a group.
-std::optional<AddressNames> EnterAsBitOfWord(CVX50TextDoc& doc, int word, int bit)
+// The group a placeholder at the plan's index becomes, holding the plan's
+// element.
+AddressNames FillPlaceholder(CVX50TextDoc& doc, const AddressRepairPlan& plan)
 {
-    const std::optional<int> target = BitGroupIndex(doc, BitGroupKind::BitsOfWords);
-    if (!target)
+    ElementGroup& group = doc.AddressTable[static_cast<std::size_t>(plan.groupIndex)];
+    group.name = FreeGroupName(doc.AddressTable, plan.newGroupFormat, plan.groupIndex);
+    group.elementType = plan.newGroupType;
+    group.accessMode = plan.newGroupMode;
+    group.interval32 = plan.newGroupInterval;
+    group.elements.push_back({plan.newElementName, plan.wordAddress, KeptBit(group, plan.bit)});
+    doc.TableExtended = 1;
+    return {group.name, plan.newElementName};
+}
+
+// The names of an address whose stored group index names no group of the
+// record's kind: its element in the group the repair added for the records
+// of that index (StandInGroups), or in a new one at the table's end, made as
+// a placeholder at that index is. Nothing when the table has no room.
+std::optional<AddressNames> EnterIntoStandIn(CVX50TextDoc& doc, const AddressRepairPlan& plan)
+{
+    const auto known = doc.StandInGroups.find(plan.groupIndex);
+    if (known != doc.StandInGroups.end() && GroupMeetsNeed(doc.AddressTable, known->second, plan.need))
+        return EnterElement(doc, static_cast<std::size_t>(known->second), plan.existingElementName,
+            plan.wordAddress, plan.bit);
+    if (doc.AddressTable.size() > static_cast<std::size_t>(kMaxGroupIndex))
         return std::nullopt;
-    AddressNames names = FindAddressNames(doc.AddressTable, *target, word, bit);
-    if (!names.element.empty())
-        return names;
-    return EnterElement(doc, static_cast<std::size_t>(*target), GeneratedElementName("B%x-%x", word, bit), word,
-        bit);
+    AddressRepairPlan appended = plan;
+    appended.groupIndex = static_cast<int>(doc.AddressTable.size());
+    doc.AddressTable.push_back(PlaceholderGroup());
+    doc.StandInGroups[plan.groupIndex] = appended.groupIndex;
+    return FillPlaceholder(doc, appended);
 }
 
 } // namespace
@@ -90,6 +107,15 @@ std::string GeneratedGroupName(const char* format, int index)
     return buffer;
 }
 
+std::string FreeGroupName(const AddressTable& table, const char* format, int index)
+{
+    const std::string name = GeneratedGroupName(format, index);
+    std::string free = name;
+    for (int n = 2; FindElementGroupIndex(table, free) >= 0; ++n)
+        free = name + "_" + std::to_string(n);
+    return free;
+}
+
 std::string GeneratedElementName(const char* format, int word, int bit)
 {
     char buffer[32];
@@ -109,47 +135,15 @@ AddressNames RepairAddress(CVX50TextDoc& doc, const AddressRepairPlan& plan)
     std::vector<ElementGroup>& table = doc.AddressTable;
     while (table.size() < static_cast<std::size_t>(plan.groupIndex) + 1)
         table.push_back(PlaceholderGroup());
-    ElementGroup& group = table[static_cast<std::size_t>(plan.groupIndex)];
-
-    if (group.elementType == PlaceholderElementType) {
-        group.name = plan.newGroupName;
-        group.elementType = plan.newGroupType;
-        group.accessMode = plan.newGroupMode;
-        group.interval32 = plan.newGroupInterval;
-        group.elements.push_back({plan.newElementName, plan.wordAddress, KeptBit(group, plan.bit)});
-        doc.TableExtended = 1;
-        return {group.name, plan.newElementName};
-    }
-
-    if (plan.bit != 0 && IsWordBitMode(plan.newGroupMode) && !IsWordBitMode(group.accessMode))
-        if (std::optional<AddressNames> names = EnterAsBitOfWord(doc, plan.wordAddress, plan.bit))
+    if (table[static_cast<std::size_t>(plan.groupIndex)].elementType == PlaceholderElementType)
+        return FillPlaceholder(doc, plan);
+    if (!GroupMeetsNeed(table, plan.groupIndex, plan.need))
+        if (std::optional<AddressNames> names = EnterIntoStandIn(doc, plan))
             return *names;
+    // A full table with no group of the record's kind: the stored group
+    // keeps the record's word at least.
     return EnterElement(doc, static_cast<std::size_t>(plan.groupIndex), plan.existingElementName, plan.wordAddress,
         plan.bit);
-}
-
-std::optional<int> BitGroupIndex(CVX50TextDoc& doc, BitGroupKind kind)
-{
-    AddressTable& table = doc.AddressTable;
-    const bool ofWords = kind == BitGroupKind::BitsOfWords;
-    const GroupNeed need{BitElementType, ofWords ? GroupNeed::Bits::OfWords : GroupNeed::Bits::Coils};
-    for (int i = 0; i < static_cast<int>(table.size()); ++i)
-        if (GroupMeetsNeed(table, i, need))
-            return i;
-    const int index = static_cast<int>(table.size());
-    std::string name = GeneratedGroupName("BIT%d", index);
-    // A full table, or a name an earlier group bears (names select the
-    // first group), leaves no group to enter the bit into.
-    if (table.size() >= kMaxAddressGroups || FindElementGroupIndex(table, name) >= 0)
-        return std::nullopt;
-    ElementGroup group;
-    group.name = std::move(name);
-    group.elementType = BitElementType;
-    group.accessMode = ofWords ? WordBitMode : CoilOrMultiWriteMode;
-    group.interval32 = 1;
-    table.push_back(std::move(group));
-    doc.TableExtended = 1;
-    return index;
 }
 
 AddressRepairPlan WordRepairPlan(const CVX50TextDoc& doc, int groupIndex, int wordAddress, int wordSize)
@@ -158,7 +152,8 @@ AddressRepairPlan WordRepairPlan(const CVX50TextDoc& doc, int groupIndex, int wo
     AddressRepairPlan plan;
     plan.groupIndex = groupIndex;
     plan.wordAddress = wordAddress;
-    plan.newGroupName = GeneratedGroupName(word16 ? "WORD%d" : "DWORD%d", groupIndex);
+    plan.need = {wordSize};
+    plan.newGroupFormat = word16 ? "WORD%d" : "DWORD%d";
     plan.newGroupType = wordSize;
     plan.newGroupMode = word16 ? WordBitMode : CoilOrMultiWriteMode;
     plan.newGroupInterval = word16 ? 1 : doc.Register32Interval;
@@ -176,7 +171,11 @@ AddressNames BindStoredAddress(CVX50TextDoc& doc, const AddressRepairPlan& plan,
         return {};
     if (doc.TableMissing)
         return RepairAddress(doc, plan);
-    const AddressNames names = DecodeAddress(doc.AddressTable, plan.groupIndex, plan.wordAddress, bitCode);
+    // A group of another kind at the index names the address of another
+    // kind, or of another group (a name an earlier group bears, or none).
+    const AddressNames names = GroupMeetsNeed(doc.AddressTable, plan.groupIndex, plan.need)
+        ? DecodeAddress(doc.AddressTable, plan.groupIndex, plan.wordAddress, bitCode)
+        : AddressNames{};
     bool repair = false;
     switch (when) {
     case RepairWhen::TableMissing:

@@ -7,19 +7,32 @@
 #include "model/elements/CLampElement.h"
 #include "model/elements/CRegisterElement.h"
 #include "model/elements/CTextElement.h"
+#include "model/projectfile/SectionAddress.h"
 
 #include <set>
 
 namespace {
 
+int GroupTypeAt(const AddressTable& table, int index)
+{
+    return index < 0 || static_cast<std::size_t>(index) >= table.size()
+        ? -1
+        : table[static_cast<std::size_t>(index)].elementType;
+}
+
+int GroupType(const AddressTable& table, std::string_view group)
+{
+    return GroupTypeAt(table, FindElementGroupIndex(table, group));
+}
+
 // The address of an element bound by its group and element names: word and
-// bit as the element's record stores them, or (`withBit` false) the word of
-// a record that stores no bit.
+// bit code as the element's record stores them, or (`withBit` false) the
+// word of a record that stores no bit code.
 template <class Element>
 StoredAddress Bound(const AddressTable& table, std::string record, const Element& element, bool withBit)
 {
     const AddressCode code = EncodeAddress(table, element.GroupName, element.ElementName);
-    return {std::move(record), code.wordAddress, withBit ? BitFromBitCode(code.bitCode) : 0};
+    return {std::move(record), code.wordAddress, withBit ? code.bitCode : 0, GroupType(table, element.GroupName)};
 }
 
 template <class Element> const Element& As(const ElementRef& ref)
@@ -67,7 +80,7 @@ void AddAlarms(const CVX50TextDoc& doc, std::vector<StoredAddress>& out)
             const int offset = block.StartBit + k;
             out.push_back({"alarm block " + std::to_string(b) + " alarm " + std::to_string(k),
                 bitsOfWords ? block.StartAddress + offset / 16 : block.StartAddress + k,
-                bitsOfWords ? offset % 16 : 0});
+                bitsOfWords ? 0x80 + offset % 16 : 0, GroupTypeAt(doc.AddressTable, block.GroupIndex)});
         }
         ++b;
     }
@@ -77,7 +90,8 @@ void AddAlarms(const CVX50TextDoc& doc, std::vector<StoredAddress>& out)
 
 std::ostream& operator<<(std::ostream& out, const StoredAddress& address)
 {
-    return out << address.record << ": word " << address.word << " bit " << address.bit;
+    return out << address.record << ": word " << address.word << " bit code " << address.bitCode << " group type "
+               << address.groupType;
 }
 
 std::vector<StoredAddress> StoredAddressesOf(const CVX50TextDoc& doc)
@@ -91,7 +105,9 @@ std::vector<StoredAddress> StoredAddressesOf(const CVX50TextDoc& doc)
     }
     for (std::size_t b = 0; b < doc.GlobalButtons.size(); ++b) {
         const GlobalButton& button = doc.GlobalButtons[b];
-        out.push_back(Bound(table, "button " + std::to_string(b), Names{button.GroupName, button.ElementName}, true));
+        // A button stores the bit of a coil too.
+        out.push_back({"button " + std::to_string(b), FindElementAddress(table, button.GroupName, button.ElementName),
+            SectionBitCode(table, button.GroupName, button.ElementName), GroupType(table, button.GroupName)});
     }
     AddAlarms(doc, out);
     for (std::size_t c = 0; c < doc.CopyRegGroups.size(); ++c) {

@@ -2,7 +2,9 @@
 
 // The device addresses that a project's records store (its elements, global
 // buttons, alarms, copy registers and control register), as the document's
-// table gives them: what a save writes, read back as the next open reads it.
+// table gives them: the word and the bit code a save writes, and the element
+// type of the group the record names. A coil and bit 0 of a word differ in
+// their bit code; a word and a coil of the same address in their type.
 
 #include "model/CVX50TextDoc.h"
 
@@ -13,7 +15,8 @@
 struct StoredAddress {
     std::string record; // which record, for the failure messages
     int word = -1;      // -1 for an address the table does not name
-    int bit = 0;        // the bit the record stores, 0 where it stores none
+    int bitCode = 0;    // the bit code the record stores, 0 where it stores none
+    int groupType = -1; // element type of the record's group, -1 for none
 
     bool operator==(const StoredAddress&) const = default;
 };

@@ -116,22 +116,21 @@ void CFuncKeyElement::ResolveReadAddress(CVX50TextDoc& doc, int wordAddress, int
     AddressRepairPlan plan;
     plan.groupIndex = groupIndex;
     plan.wordAddress = wordAddress;
+    plan.need = NeedOfBitCode(WordSize, bitCode);
     plan.newGroupType = WordSize;
     if (bitCode >= 0x80) {
         plan.bit = bitCode - 0x80;
-        plan.newGroupName = GeneratedGroupName("BIT%d", groupIndex);
         plan.newGroupMode = WordBitMode;
         plan.newElementName = plan.existingElementName = GeneratedElementName("B%x-%x", wordAddress, plan.bit);
     } else if (WordSize == 0) {
         plan.bit = bitCode;
-        plan.newGroupName = GeneratedGroupName("BIT%d", groupIndex);
         plan.newElementName = plan.existingElementName = GeneratedElementName("B%x", wordAddress);
     } else if (WordSize == 16) {
-        plan.newGroupName = GeneratedGroupName("WORD%d", groupIndex);
+        plan.newGroupFormat = "WORD%d";
         plan.newElementName = GeneratedElementName("W%x", wordAddress);
         plan.existingElementName = GeneratedElementName("D%x", wordAddress);
     } else {
-        plan.newGroupName = GeneratedGroupName("DWORD%d", groupIndex);
+        plan.newGroupFormat = "DWORD%d";
         plan.newGroupInterval = doc.Register32Interval;
         plan.newElementName = plan.existingElementName = GeneratedElementName("DW%x", wordAddress);
     }

@@ -51,7 +51,7 @@ void CLampElement::ResolveReadAddress(CVX50TextDoc& doc, int wordAddress, int bi
     AddressRepairPlan plan;
     plan.groupIndex = groupIndex;
     plan.wordAddress = wordAddress;
-    plan.newGroupName = GeneratedGroupName("BIT%d", groupIndex);
+    plan.need = NeedOfBitCode(WordSize, bitCode);
     plan.newGroupType = WordSize;
     if (bitCode < 0x80) {
         plan.bit = bitCode;

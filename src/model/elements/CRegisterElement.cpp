@@ -152,7 +152,7 @@ void CRegisterElement::ResolveStoredAddress(CVX50TextDoc& doc, int groupIndex, i
     if (WordSize == 16)
         plan.newGroupInterval = 0;
     else
-        plan.newGroupName = GeneratedGroupName("DWORD%x", groupIndex);
+        plan.newGroupFormat = "DWORD%x";
     const AddressNames names = BindStoredAddress(doc, plan, 0, RepairWhen::PartlyUnnamed);
     GroupName = names.group;
     ElementName = names.element;

@@ -222,15 +222,17 @@ void CTextElement::ResolveStoredAddress(CVX50TextDoc& doc, int groupIndex, int w
     AddressRepairPlan plan;
     plan.groupIndex = groupIndex;
     plan.wordAddress = wordAddress;
+    // Records before version 6 store no bit code: any kind of bits may be
+    // theirs.
+    plan.need = doc.ReadingVersion >= 6 ? NeedOfBitCode(WordSize, bitCode) : GroupNeed{WordSize};
     plan.newGroupType = WordSize;
     if (bitCode >= 0x80) {
         plan.bit = BitFromBitCode(bitCode);
-        plan.newGroupName = GeneratedGroupName("BIT%d", groupIndex);
         plan.newGroupMode = WordBitMode;
         plan.newElementName = GeneratedElementName("B%x-%x", wordAddress, plan.bit);
     } else {
         const bool bit = WordSize == 0;
-        plan.newGroupName = GeneratedGroupName(bit ? "BIT%d" : "WORD%d", groupIndex);
+        plan.newGroupFormat = bit ? "BIT%d" : "WORD%d";
         plan.newGroupMode = CoilOrMultiWriteMode;
         plan.newElementName = GeneratedElementName(bit ? "B%x" : "W%x", wordAddress);
     }

@@ -183,19 +183,15 @@ void ElementPositions::Update(const ElementGroup& group, std::size_t from)
 
 int EnterAlarmGroup(CVX50TextDoc& doc, int g, const AlarmRun& run)
 {
+    const AddressRepairPlan plan = SectionRepairPlan(g, run.start.word, run.start.bit, "BIT%d", BitElementType,
+        run.bitsOfWords ? WordBitMode : CoilOrMultiWriteMode, doc.Register32Interval, NameOf(run.start, run.bitsOfWords));
     const AddressTable& table = doc.AddressTable;
     const bool real = static_cast<std::size_t>(g) < table.size()
         && table[static_cast<std::size_t>(g)].elementType != PlaceholderElementType;
-    if (!real) {
-        RepairAddress(doc, SectionRepairPlan(g, run.start.word, run.start.bit, GeneratedGroupName("BIT%d", g),
-                               BitElementType, run.bitsOfWords ? WordBitMode : CoilOrMultiWriteMode,
-                               doc.Register32Interval, NameOf(run.start, run.bitsOfWords)));
+    if (real && GroupMeetsNeed(table, g, plan.need))
         return g;
-    }
-    const bool sameKind = IsWordBitMode(table[static_cast<std::size_t>(g)].accessMode) == run.bitsOfWords;
-    if (sameKind || (run.alarms == 1 && run.start.bit == 0))
-        return g;
-    return BitGroupIndex(doc, run.bitsOfWords ? BitGroupKind::BitsOfWords : BitGroupKind::Coils).value_or(g);
+    const int index = FindElementGroupIndex(doc.AddressTable, RepairAddress(doc, plan).group);
+    return index >= 0 ? index : g;
 }
 
 ElementPositions EnterAlarmPositions(CVX50TextDoc& doc, int g, const std::vector<AlarmRun>& runs)

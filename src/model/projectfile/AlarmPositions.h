@@ -55,12 +55,12 @@ private:
 // The index of the group that `run`, stored with the group index `g`, goes
 // into, which this makes present: a group the table lacks (or a placeholder)
 // becomes the bit group "BIT<g>" holding the run's start element. A real
-// group of the other kind (coils against bits of words: a table that lists
-// its groups in another order than the one the segment was saved with)
-// would make the alarms other positions (only a single alarm at bit 0 is the
-// same in either kind): the run then goes into the first bit group of its
-// kind, or a new one (BitGroupIndex), so that a save keeps each alarm's word
-// and bit.
+// group that is not a bit group of the run's kind (coils against bits of
+// words: a table that lists its groups in another order than the one the
+// segment was saved with), or whose name an earlier group bears or that has
+// none, would make the alarms other positions, of another kind, or none: the
+// run then goes into the group the repair adds for the records of index `g`
+// (RepairAddress), so that a save keeps each alarm's word and bit code.
 int EnterAlarmGroup(CVX50TextDoc& doc, int g, const AlarmRun& run);
 
 // Makes group `g` hold the positions of `runs`, those of runs of one kind

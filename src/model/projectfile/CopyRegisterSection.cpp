@@ -5,14 +5,16 @@
 namespace {
 
 // A stored 16-bit register address (word, then group index) back to names;
-// a missing one becomes element "W<word>" of group "WORD<index>".
+// a missing one becomes element "W<word>" of group "WORD<index>". The record
+// stores no bit code: any 16-bit group may hold the register.
 AddressNames ReadRegister(ByteReader& in, CVX50TextDoc& doc)
 {
     const int word = in.U16Le();
     const int g = in.U8();
-    return RestoreSectionAddress(doc, SectionRepairPlan(g, word, 0, GeneratedGroupName("WORD%d", g),
-                                                        Word16ElementType, WordBitMode, 0,
-                                                        GeneratedElementName("W%x", word)));
+    AddressRepairPlan plan =
+        SectionRepairPlan(g, word, 0, "WORD%d", Word16ElementType, WordBitMode, 0, GeneratedElementName("W%x", word));
+    plan.need = {Word16ElementType};
+    return RestoreSectionAddress(doc, plan);
 }
 
 CopyRegEntry ReadTarget(ByteReader& in, CVX50TextDoc& doc)

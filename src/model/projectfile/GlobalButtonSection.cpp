@@ -38,18 +38,18 @@ void WriteButton(ByteWriter& out, const GlobalButton& button, const CVX50TextDoc
 AddressRepairPlan ButtonRepair(const GlobalButton& button, int word, int bitCode, int g, const CVX50TextDoc& doc)
 {
     if (bitCode >= 0x80)
-        return SectionRepairPlan(g, word, bitCode - 0x80, GeneratedGroupName("BIT%d", g), button.ElementType,
-                                 WordBitMode, 1, GeneratedElementName("B%x-%x", word, bitCode - 0x80));
+        return SectionRepairPlan(g, word, bitCode - 0x80, "BIT%d", button.ElementType, WordBitMode, 1,
+                                 GeneratedElementName("B%x-%x", word, bitCode - 0x80));
     switch (button.ElementType) {
     case BitElementType:
-        return SectionRepairPlan(g, word, bitCode, GeneratedGroupName("BIT%d", g), BitElementType,
-                                 CoilOrMultiWriteMode, 1, GeneratedElementName("B%x", word));
+        return SectionRepairPlan(g, word, bitCode, "BIT%d", BitElementType, CoilOrMultiWriteMode, 1,
+                                 GeneratedElementName("B%x", word));
     case Word16ElementType:
-        return SectionRepairPlan(g, word, 0, GeneratedGroupName("WORD%d", g), Word16ElementType,
-                                 CoilOrMultiWriteMode, 1, GeneratedElementName("W%x", word));
+        return SectionRepairPlan(g, word, 0, "WORD%d", Word16ElementType, CoilOrMultiWriteMode, 1,
+                                 GeneratedElementName("W%x", word));
     default:
-        return SectionRepairPlan(g, word, 0, GeneratedGroupName("DWORD%d", g), Word32ElementType,
-                                 CoilOrMultiWriteMode, doc.Register32Interval, GeneratedElementName("DW%x", word));
+        return SectionRepairPlan(g, word, 0, "DWORD%d", Word32ElementType, CoilOrMultiWriteMode,
+                                 doc.Register32Interval, GeneratedElementName("DW%x", word));
     }
 }
 

@@ -61,6 +61,7 @@ public:
     void Run()
     {
         m_doc.TableExtended = 0;
+        m_doc.StandInGroups.clear();
         ReadVersion();
         CheckTrailer();
         m_screenCount = ReadHead();

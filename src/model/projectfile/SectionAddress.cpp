@@ -33,14 +33,15 @@ int SectionNumber(std::string_view text)
     return value;
 }
 
-AddressRepairPlan SectionRepairPlan(int groupIndex, int wordAddress, int bit, std::string group, int type, int mode,
-                                    int interval, std::string element)
+AddressRepairPlan SectionRepairPlan(int groupIndex, int wordAddress, int bit, const char* groupFormat, int type,
+                                    int mode, int interval, std::string element)
 {
     AddressRepairPlan plan;
     plan.groupIndex = groupIndex;
     plan.wordAddress = wordAddress;
     plan.bit = bit;
-    plan.newGroupName = std::move(group);
+    plan.need = {type, IsWordBitMode(mode) ? GroupNeed::Bits::OfWords : GroupNeed::Bits::Coils};
+    plan.newGroupFormat = groupFormat;
     plan.newGroupType = type;
     plan.newGroupMode = mode;
     plan.newGroupInterval = interval;
@@ -49,19 +50,20 @@ AddressRepairPlan SectionRepairPlan(int groupIndex, int wordAddress, int bit, st
     return plan;
 }
 
-AddressNames LookUpSectionAddress(const CVX50TextDoc& doc, int groupIndex, int wordAddress, int bit)
+AddressNames LookUpSectionAddress(const CVX50TextDoc& doc, const AddressRepairPlan& plan)
 {
-    if (groupIndex == NoGroupIndex || doc.TableMissing)
+    if (plan.groupIndex == NoGroupIndex || doc.TableMissing
+        || !GroupMeetsNeed(doc.AddressTable, plan.groupIndex, plan.need))
         return {};
-    return {FindElementName(doc.AddressTable, wordAddress, groupIndex, bit, GroupNameSelector),
-            FindElementName(doc.AddressTable, wordAddress, groupIndex, bit, ElementNameSelector)};
+    return {FindElementName(doc.AddressTable, plan.wordAddress, plan.groupIndex, plan.bit, GroupNameSelector),
+            FindElementName(doc.AddressTable, plan.wordAddress, plan.groupIndex, plan.bit, ElementNameSelector)};
 }
 
 AddressNames RestoreSectionAddress(CVX50TextDoc& doc, const AddressRepairPlan& plan)
 {
     if (plan.groupIndex == NoGroupIndex)
         return {};
-    AddressNames names = LookUpSectionAddress(doc, plan.groupIndex, plan.wordAddress, plan.bit);
+    AddressNames names = LookUpSectionAddress(doc, plan);
     if (!names.group.empty() || !names.element.empty())
         return names;
     return RepairAddress(doc, plan);

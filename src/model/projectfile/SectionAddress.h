@@ -24,14 +24,18 @@ int SectionNumber(std::string_view text);
 // The group index that stands for no group.
 constexpr int NoGroupIndex = 0xFF;
 
-// A repair that turns a placeholder at `groupIndex` into `group` (type, mode,
-// interval) holding `element`, or adds `element` by name to a real group.
-AddressRepairPlan SectionRepairPlan(int groupIndex, int wordAddress, int bit, std::string group, int type, int mode,
-                                    int interval, std::string element);
+// A repair that turns a placeholder at `groupIndex` into the group that
+// `groupFormat` names (type, mode, interval) holding `element`, or adds
+// `element` by name to a real group. The record needs a group of `type`, and
+// for a stored bit code of the kind of bits `mode` tells (the plan's need,
+// which the caller may widen).
+AddressRepairPlan SectionRepairPlan(int groupIndex, int wordAddress, int bit, const char* groupFormat, int type,
+                                    int mode, int interval, std::string element);
 
-// The table's names for a stored address; empty for NoGroupIndex, while the
-// table file is missing, and when the table lacks the address.
-AddressNames LookUpSectionAddress(const CVX50TextDoc& doc, int groupIndex, int wordAddress, int bit);
+// The table's names for the plan's stored address; empty for NoGroupIndex,
+// while the table file is missing, when the group at the index is not of
+// the plan's need, and when the table lacks the address.
+AddressNames LookUpSectionAddress(const CVX50TextDoc& doc, const AddressRepairPlan& plan);
 
 // The names of a stored address: none for NoGroupIndex; else the table's
 // names, or, when LookUpSectionAddress finds none, the names `plan` repairs

@@ -22,11 +22,14 @@ void ReadPortHead(ByteReader& in, PortSettings& port)
 }
 
 // The main-control register as the settings record stores it: a 16-bit
-// word of group "WORD<index>" when the table lacks it.
+// word of group "WORD<index>" when the table lacks it. The record stores no
+// bit code: any 16-bit group may hold the register.
 AddressRepairPlan ControlRepair(int word, int g)
 {
-    return SectionRepairPlan(g, word, 0, GeneratedGroupName("WORD%d", g), Word16ElementType, WordBitMode, 0,
-                             GeneratedElementName("W%x", word));
+    AddressRepairPlan plan =
+        SectionRepairPlan(g, word, 0, "WORD%d", Word16ElementType, WordBitMode, 0, GeneratedElementName("W%x", word));
+    plan.need = {Word16ElementType};
+    return plan;
 }
 
 // The control register's names; created in the table only when the panel
@@ -35,14 +38,17 @@ void RestoreControlRegister(CVX50TextDoc& doc, int word, int g)
 {
     if (g == NoGroupIndex)
         return;
-    AddressNames names = LookUpSectionAddress(doc, g, word, 0);
-    if (names.group.empty() && names.element.empty() && (doc.Panel.AutoScreenSwitch || doc.Panel.ReportScreen)) {
+    AddressNames names = LookUpSectionAddress(doc, ControlRepair(word, g));
+    if (names.group.empty() && names.element.empty() && (doc.Panel.AutoScreenSwitch || doc.Panel.ReportScreen))
         names = RepairAddress(doc, ControlRepair(word, g));
-        // The report register follows the control register; a control
-        // register at the last word address has none after it to name.
-        if (doc.Panel.ReportScreen && word < kHighestWordAddress)
-            RepairAddress(doc, ControlRepair(word + 1, g));
-    }
+    // The report register is the element after the control register in its
+    // group (which may not be the one at the stored index): the next word,
+    // where the group holds nothing after it. A control register at the last
+    // word address has none after it to name.
+    const AddressTable& table = doc.AddressTable;
+    if (doc.Panel.ReportScreen && word < kHighestWordAddress && !names.element.empty()
+        && FindFollowingElementAddress(table, names.group, names.element) < 0)
+        RepairAddress(doc, ControlRepair(word + 1, FindElementGroupIndex(table, names.group)));
     doc.Panel.ControlGroupName = std::move(names.group);
     doc.Panel.ControlElementName = std::move(names.element);
 }

@@ -1,9 +1,12 @@
 // A project opened on a PC whose device file lists the device's groups in
-// another order than the PC it was saved on: the stored group indexes name
-// other groups there. Opened and saved again and again, its records keep the
-// word and bit of each address, its file and its panel image stay the same
-// from the first save on, and the device's file from the first open on,
-// whether the open may write that file or not.
+// another order than the PC it was saved on, or only some of them, or under
+// names the open's repair would give: the stored group indexes name other
+// groups there, or none. Opened and saved again and again, its records keep
+// the word and bit code of each address and the type of its group (a coil
+// stays a coil, a bit of a word a bit of a word), its panel image sends the
+// device what the image of the PC it was made on sends, its file and image
+// stay the same from the first save on, and the device's file from the first
+// open on, whether the open may write that file or not.
 
 #include "base/FileIo.h"
 #include "base/ProgramPaths.h"
@@ -15,6 +18,7 @@
 #include "model/projectfile/ProjectFile.h"
 #include "support/AlarmFixtures.h"
 #include "support/PanelImageOf.h"
+#include "support/ImageDeviceCommands.h"
 #include "support/StoredAddresses.h"
 #include "support/TableGroups.h"
 #include "support/TestFiles.h"
@@ -35,6 +39,7 @@ struct Round {
     std::vector<StoredAddress> addresses;
     std::vector<std::uint8_t> imageMain;
     std::vector<std::uint8_t> imageHeader;
+    std::vector<std::string> commands;
     std::string deviceFile;
     AddressTable table;
 };
@@ -45,6 +50,24 @@ AddressTable InOrder(const AddressTable& table, const std::vector<std::size_t>& 
     for (const std::size_t i : order)
         ordered.push_back(table[i]);
     return ordered;
+}
+
+// The names of groups that the open gave `opened` beyond the PC's `table`
+// (groups it appended, placeholders it named) that another group bears too:
+// a lookup by name finds only the first of them.
+std::vector<std::string> GroupNamesTheOpenRepeats(const AddressTable& table, const AddressTable& opened)
+{
+    std::vector<std::string> repeated;
+    for (std::size_t i = 0; i < opened.size(); ++i) {
+        const std::string& name = opened[i].name;
+        if (i < table.size() && table[i].name == name)
+            continue;
+        const auto bearing = std::count_if(opened.begin(), opened.end(),
+            [&](const ElementGroup& g) { return g.name == name; });
+        if (name.empty() || bearing > 1)
+            repeated.push_back("group " + std::to_string(i) + " \"" + name + "\"");
+    }
+    return repeated;
 }
 
 // A small project of the built-in device PN07, whose file is not embedded:
@@ -123,6 +146,7 @@ protected:
         if (image) {
             round.imageMain = image->main;
             round.imageHeader = image->header;
+            round.commands = DeviceCommandsOf(image->header, image->main);
         }
         round.saved = ProjectFileBytes(doc, display).value_or("");
         round.deviceFile = ReadTestFile(DeviceTablePath("PN07")).value_or("");
@@ -130,15 +154,19 @@ protected:
         return round;
     }
 
-    // A project as the PC it was made on saves it, and the addresses its
-    // records store.
+    // A project as the PC it was made on saves it, the addresses its
+    // records store and the device commands of its image there.
     struct Saved {
         std::string project;
         std::vector<StoredAddress> addresses;
+        std::vector<std::string> commands;
     };
-    static Saved SavedOnItsPc(CVX50TextDoc& doc)
+    Saved SavedOnItsPc(CVX50TextDoc& doc)
     {
-        return {ProjectFileBytes(doc, true).value_or(""), StoredAddressesOf(doc)};
+        const std::optional<PanelImageAreas> image = PanelImageOf(doc, Modbus(), ui, FixtureFont());
+        EXPECT_TRUE(image);
+        return {ProjectFileBytes(doc, true).value_or(""), StoredAddressesOf(doc),
+            image ? DeviceCommandsOf(image->header, image->main) : std::vector<std::string>{}};
     }
 
     // Opens `project` on a PC whose device file is `table`, saves it and
@@ -146,13 +174,15 @@ protected:
     // gave it, every time; with `fileWritable` false the device's file is
     // put back before each open, as for a user who may not write the
     // program folder.
-    void ExpectStableOn(const AddressTable& table, const std::string& project,
-        const std::vector<StoredAddress>& addresses, bool fileWritable)
+    void ExpectStableOn(const AddressTable& table, const Saved& original, bool fileWritable)
     {
         InstallDeviceFile(table);
-        const Round first = OpenAndSave(project);
+        const Round first = OpenAndSave(original.project);
+        const std::vector<StoredAddress>& addresses = original.addresses;
         EXPECT_EQ(first.addresses, addresses);
+        EXPECT_TRUE(SameCommands(first.commands, original.commands));
         EXPECT_EQ(GroupsRepeatingANameIn(first.table), std::vector<std::string>{});
+        EXPECT_EQ(GroupNamesTheOpenRepeats(table, first.table), std::vector<std::string>{});
         std::string saved = first.saved;
         for (int again = 2; again <= 3; ++again) {
             if (!fileWritable)
@@ -162,6 +192,7 @@ protected:
             EXPECT_EQ(round.addresses, addresses) << again;
             EXPECT_EQ(round.imageMain, first.imageMain) << again;
             EXPECT_EQ(round.imageHeader, first.imageHeader) << again;
+            EXPECT_TRUE(SameCommands(round.commands, original.commands)) << again;
             if (fileWritable)
                 EXPECT_EQ(round.deviceFile, first.deviceFile) << again;
             saved = round.saved;
@@ -185,7 +216,7 @@ TEST_F(ReorderedDeviceTable, FixtureOnAFileListingItsGroupsInReverse)
     std::reverse(reversed.begin(), reversed.end());
     for (const bool fileWritable : {true, false}) {
         SCOPED_TRACE(fileWritable ? "device file written" : "device file kept");
-        ExpectStableOn(reversed, saved.project, saved.addresses, fileWritable);
+        ExpectStableOn(reversed, saved, fileWritable);
     }
 }
 
@@ -201,7 +232,81 @@ TEST_F(ReorderedDeviceTable, SmallProjectOnEveryOrderOfItsGroups)
         for (const bool fileWritable : {true, false}) {
             SCOPED_TRACE(testing::Message() << "order " << order[0] << order[1] << order[2]
                                             << (fileWritable ? ", device file written" : ", device file kept"));
-            ExpectStableOn(InOrder(SmallTable(), order), saved.project, saved.addresses, fileWritable);
+            ExpectStableOn(InOrder(SmallTable(), order), saved, fileWritable);
         }
     } while (std::next_permutation(order.begin(), order.end()));
+}
+
+// Every order of every subset of the fixture's four groups, none included:
+// its coil lamp, dynamic text, keys and buttons land on groups of bits of
+// words and the other way round, its words on bit groups, or on groups the
+// open adds.
+TEST_F(ReorderedDeviceTable, FixtureOnEveryOrderAndSubsetOfItsGroups)
+{
+    CVX50TextDoc original;
+    FillFixtureProject(original);
+    const Saved saved = SavedOnItsPc(original);
+    const AddressTable table = FixtureAddressTable();
+    for (unsigned subset = 0; subset < 1u << table.size(); ++subset) {
+        std::vector<std::size_t> order;
+        for (std::size_t g = 0; g < table.size(); ++g)
+            if (subset & 1u << g)
+                order.push_back(g);
+        do {
+            std::string listed;
+            for (const std::size_t g : order)
+                listed += table[g].name + " ";
+            for (const bool fileWritable : {true, false}) {
+                SCOPED_TRACE(testing::Message() << "groups " << listed
+                                                << (fileWritable ? ", device file written" : ", device file kept"));
+                ExpectStableOn(InOrder(table, order), saved, fileWritable);
+            }
+        } while (std::next_permutation(order.begin(), order.end()));
+    }
+}
+
+// The fixture with a word register and a coil lamp in groups 4 and 5, opened
+// on PCs whose file has a group of the name the open's repair gives a group
+// at a stored index ("WORD4", "BIT5"), or repeats an earlier group's name at
+// the stored index, or has a group without a name there.
+TEST_F(ReorderedDeviceTable, FixtureOnFilesWhoseGroupNamesTheRepairWouldGive)
+{
+    const ElementGroup words = MakeGroup("Words", Word16ElementType, SingleWriteMode, {{"W", 10, 0}});
+    const ElementGroup flags = MakeGroup("Flags", BitElementType, CoilOrMultiWriteMode, {{"F", 10, 0}});
+    CVX50TextDoc original;
+    FillFixtureProject(original);
+    original.AddressTable.push_back(words);
+    original.AddressTable.push_back(flags);
+    auto reg = std::make_shared<CRegisterElement>();
+    Bind(*reg, "Words", "W");
+    auto lamp = std::make_shared<CLampElement>();
+    Bind(*lamp, "Flags", "F");
+    for (const std::shared_ptr<CScreenElement>& e : std::initializer_list<std::shared_ptr<CScreenElement>>{reg, lamp})
+        original.Screens[0].Elements.push_back({e->Kind(), e});
+    const Saved saved = SavedOnItsPc(original);
+
+    const AddressTable fixture = FixtureAddressTable();
+    const auto with = [&](std::size_t at, const ElementGroup& group) {
+        AddressTable table = fixture;
+        table.resize(std::max(table.size(), at + 1), MakeGroup("Pad", Word16ElementType, SingleWriteMode));
+        table[at] = group;
+        return table;
+    };
+    const struct {
+        const char* what;
+        AddressTable table;
+    } cases[] = {
+        {"WORD4 at index 1", with(1, MakeGroup("WORD4", Word16ElementType, WordBitMode, {{"W7", 7, 0}}))},
+        {"BIT5 at index 1", with(1, MakeGroup("BIT5", BitElementType, CoilOrMultiWriteMode, {{"B7", 7, 0}}))},
+        {"BIT5 at index 0", with(0, MakeGroup("BIT5", BitElementType, WordBitMode, {{"B7", 7, 0}}))},
+        {"Reg again at index 4", with(4, MakeGroup("Reg", Word16ElementType, SingleWriteMode, {{"R0", 10, 0}}))},
+        {"Coil again at index 5", with(5, MakeGroup("Coil", BitElementType, CoilOrMultiWriteMode, {{"C0", 10, 0}}))},
+        {"no name at index 4", with(4, MakeGroup("", Word16ElementType, SingleWriteMode, {{"W", 10, 0}}))},
+        {"no name at index 5", with(5, MakeGroup("", BitElementType, CoilOrMultiWriteMode, {{"F", 10, 0}}))},
+    };
+    for (const auto& c : cases)
+        for (const bool fileWritable : {true, false}) {
+            SCOPED_TRACE(testing::Message() << c.what << (fileWritable ? ", device file written" : ", device file kept"));
+            ExpectStableOn(c.table, saved, fileWritable);
+        }
 }
