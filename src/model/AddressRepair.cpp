@@ -50,9 +50,10 @@ AddressNames EnterElement(CVX50TextDoc& doc, std::size_t g, const std::string& n
 }
 
 // The group a placeholder at the plan's index becomes, holding the plan's
-// element.
-AddressNames FillPlaceholder(CVX50TextDoc& doc, const AddressRepairPlan& plan)
+// element; it stands for the records stored with the index `stored`.
+AddressNames FillPlaceholder(CVX50TextDoc& doc, const AddressRepairPlan& plan, int stored)
 {
+    doc.StandInGroups[stored] = {plan.groupIndex, plan.need.bits == GroupNeed::Bits::Any};
     ElementGroup& group = doc.AddressTable[static_cast<std::size_t>(plan.groupIndex)];
     group.name = FreeGroupName(doc.AddressTable, plan.newGroupFormat, plan.groupIndex);
     group.elementType = plan.newGroupType;
@@ -70,16 +71,23 @@ AddressNames FillPlaceholder(CVX50TextDoc& doc, const AddressRepairPlan& plan)
 std::optional<AddressNames> EnterIntoStandIn(CVX50TextDoc& doc, const AddressRepairPlan& plan)
 {
     const auto known = doc.StandInGroups.find(plan.groupIndex);
-    if (known != doc.StandInGroups.end() && GroupMeetsNeed(doc.AddressTable, known->second, plan.need))
-        return EnterElement(doc, static_cast<std::size_t>(known->second), plan.existingElementName,
-            plan.wordAddress, plan.bit);
+    if (known != doc.StandInGroups.end()) {
+        CVX50TextDoc::StandInGroup& standIn = known->second;
+        ElementGroup& group = doc.AddressTable[static_cast<std::size_t>(standIn.index)];
+        if (standIn.bitsOpen && plan.need.bits != GroupNeed::Bits::Any && group.elementType == plan.newGroupType) {
+            group.accessMode = plan.newGroupMode;
+            standIn.bitsOpen = false;
+        }
+        if (GroupMeetsNeed(doc.AddressTable, standIn.index, plan.need))
+            return EnterElement(doc, static_cast<std::size_t>(standIn.index), plan.existingElementName,
+                plan.wordAddress, plan.bit);
+    }
     if (doc.AddressTable.size() > static_cast<std::size_t>(kMaxGroupIndex))
         return std::nullopt;
     AddressRepairPlan appended = plan;
     appended.groupIndex = static_cast<int>(doc.AddressTable.size());
     doc.AddressTable.push_back(PlaceholderGroup());
-    doc.StandInGroups[plan.groupIndex] = appended.groupIndex;
-    return FillPlaceholder(doc, appended);
+    return FillPlaceholder(doc, appended, plan.groupIndex);
 }
 
 } // namespace
@@ -136,7 +144,7 @@ AddressNames RepairAddress(CVX50TextDoc& doc, const AddressRepairPlan& plan)
     while (table.size() < static_cast<std::size_t>(plan.groupIndex) + 1)
         table.push_back(PlaceholderGroup());
     if (table[static_cast<std::size_t>(plan.groupIndex)].elementType == PlaceholderElementType)
-        return FillPlaceholder(doc, plan);
+        return FillPlaceholder(doc, plan, plan.groupIndex);
     if (!GroupMeetsNeed(table, plan.groupIndex, plan.need))
         if (std::optional<AddressNames> names = EnterIntoStandIn(doc, plan))
             return *names;

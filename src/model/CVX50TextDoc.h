@@ -173,11 +173,18 @@ public:
     std::optional<int> ReadPanelHighFront;
     int TableMissing = 0; // the table file could not be read: readers repair every address
     int TableExtended = 0; // a reader added groups or elements: the table is written back
-    // While a project file is read: for a stored group index whose group is
-    // not of its records' kind, the group the repair added for them, so that
-    // they share one group, as they did where they were saved (the panel
+    // While a project file is read: for a stored group index, the group the
+    // repair made for its records (from a placeholder at that index, or at
+    // the table's end where the group at the index is not of their kind), so
+    // that they share one group, as they did where they were saved (the panel
     // merges the reads of neighbouring addresses of one group).
-    std::map<int, int> StandInGroups;
+    struct StandInGroup {
+        int index = 0;
+        // Made for a record that stores no bit code (a register): a record
+        // that stores one may still give the group its kind of bits.
+        bool bitsOpen = false;
+    };
+    std::map<int, StandInGroup> StandInGroups;
     int Register32Interval = 1; // interval of 32-bit groups that the repair creates
     int DeviceChange = 0; // 1 while elements are rebound to another device
     // Whether element addresses go through the address table and the protocol
