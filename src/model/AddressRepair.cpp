@@ -134,6 +134,13 @@ std::string GeneratedElementName(const char* format, int word, int bit)
     return name;
 }
 
+bool StoredGroupMeetsNeed(const CVX50TextDoc& doc, int groupIndex, const GroupNeed& need)
+{
+    return GroupMeetsNeed(doc.AddressTable, groupIndex, need)
+        && std::none_of(doc.StandInGroups.begin(), doc.StandInGroups.end(),
+            [&](const auto& standIn) { return standIn.first != groupIndex && standIn.second.index == groupIndex; });
+}
+
 AddressNames RepairAddress(CVX50TextDoc& doc, const AddressRepairPlan& plan)
 {
     CheckIndex(plan.groupIndex, kMaxGroupIndex + 1);
@@ -145,7 +152,7 @@ AddressNames RepairAddress(CVX50TextDoc& doc, const AddressRepairPlan& plan)
         table.push_back(PlaceholderGroup());
     if (table[static_cast<std::size_t>(plan.groupIndex)].elementType == PlaceholderElementType)
         return FillPlaceholder(doc, plan, plan.groupIndex);
-    if (!GroupMeetsNeed(table, plan.groupIndex, plan.need))
+    if (!StoredGroupMeetsNeed(doc, plan.groupIndex, plan.need))
         if (std::optional<AddressNames> names = EnterIntoStandIn(doc, plan))
             return *names;
     // A full table with no group of the record's kind: the stored group
@@ -181,7 +188,7 @@ AddressNames BindStoredAddress(CVX50TextDoc& doc, const AddressRepairPlan& plan,
         return RepairAddress(doc, plan);
     // A group of another kind at the index names the address of another
     // kind, or of another group (a name an earlier group bears, or none).
-    const AddressNames names = GroupMeetsNeed(doc.AddressTable, plan.groupIndex, plan.need)
+    const AddressNames names = StoredGroupMeetsNeed(doc, plan.groupIndex, plan.need)
         ? DecodeAddress(doc.AddressTable, plan.groupIndex, plan.wordAddress, bitCode)
         : AddressNames{};
     bool repair = false;

@@ -68,6 +68,12 @@ struct AddressRepairPlan {
     std::string existingElementName;
 };
 
+// Whether the records stored with group index `groupIndex` may be bound to
+// the group at that index: it meets their need, and it is not a group the
+// repair appended at the table's end for the records of another stored
+// index (those keep their own group; the index is theirs only by position).
+bool StoredGroupMeetsNeed(const CVX50TextDoc& doc, int groupIndex, const GroupNeed& need);
+
 // Applies `plan` to the document's address table; returns the names the
 // record takes. Throws std::out_of_range for a group index outside 0 to 255,
 // and FormatError for an element that no table file holds (a word above

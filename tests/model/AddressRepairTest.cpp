@@ -182,6 +182,23 @@ TEST(AddressRepair, BitNoGroupCanKeepGoesToANewBitGroup)
     EXPECT_EQ(Last(doc.AddressTable[1]).name, "B11-3");
 }
 
+// The group the repair adds at the table's end for the records of one
+// stored index takes a position that another stored index names: the
+// records of that index get a group of their own, as they had where they
+// were saved, and do not join the other index's.
+TEST(AddressRepair, AGroupAddedForOneStoredIndexIsNotTheGroupOfThePositionItTakes)
+{
+    CVX50TextDoc doc = DocumentWithTable();
+    doc.AddressTable.erase(doc.AddressTable.begin()); // only D, 16-bit of mode 1
+    const auto first = ReadRecord<CLampElement>(LampRecord(0x10, 0x85, 0), doc);
+    ASSERT_EQ(FindElementGroupIndex(doc.AddressTable, first->GroupName), 1);
+    const auto second = ReadRecord<CLampElement>(LampRecord(0x20, 0x83, 1), doc);
+    EXPECT_NE(second->GroupName, first->GroupName);
+    EXPECT_EQ(doc.AddressTable[1].elements, (std::vector<DeviceElement>{{"B10-5", 0x10, 5}}));
+    ASSERT_EQ(doc.AddressTable.size(), 3u);
+    EXPECT_EQ(doc.AddressTable[2].elements, (std::vector<DeviceElement>{{"B20-3", 0x20, 3}}));
+}
+
 TEST(AddressRepair, FunctionKeyFillsPlaceholdersUpToItsGroup)
 {
     CVX50TextDoc doc;

@@ -53,7 +53,7 @@ AddressRepairPlan SectionRepairPlan(int groupIndex, int wordAddress, int bit, co
 AddressNames LookUpSectionAddress(const CVX50TextDoc& doc, const AddressRepairPlan& plan)
 {
     if (plan.groupIndex == NoGroupIndex || doc.TableMissing
-        || !GroupMeetsNeed(doc.AddressTable, plan.groupIndex, plan.need))
+        || !StoredGroupMeetsNeed(doc, plan.groupIndex, plan.need))
         return {};
     return {FindElementName(doc.AddressTable, plan.wordAddress, plan.groupIndex, plan.bit, GroupNameSelector),
             FindElementName(doc.AddressTable, plan.wordAddress, plan.groupIndex, plan.bit, ElementNameSelector)};
