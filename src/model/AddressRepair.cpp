@@ -45,6 +45,7 @@ AddressNames EnterElement(CVX50TextDoc& doc, std::size_t g, const std::string& n
         return {group.name, name};
     std::string entered = UniqueElementName(group, name);
     group.elements.push_back({entered, word, kept});
+    doc.RepairedElements.insert({static_cast<int>(g), entered});
     doc.TableExtended = 1;
     return {group.name, std::move(entered)};
 }
@@ -60,6 +61,7 @@ AddressNames FillPlaceholder(CVX50TextDoc& doc, const AddressRepairPlan& plan, i
     group.accessMode = plan.newGroupMode;
     group.interval32 = plan.newGroupInterval;
     group.elements.push_back({plan.newElementName, plan.wordAddress, KeptBit(group, plan.bit)});
+    doc.RepairedElements.insert({plan.groupIndex, plan.newElementName});
     doc.TableExtended = 1;
     return {group.name, plan.newElementName};
 }
@@ -159,6 +161,42 @@ AddressNames RepairAddress(CVX50TextDoc& doc, const AddressRepairPlan& plan)
     // keeps the record's word at least.
     return EnterElement(doc, static_cast<std::size_t>(plan.groupIndex), plan.existingElementName, plan.wordAddress,
         plan.bit);
+}
+
+void PlaceReportRegister(CVX50TextDoc& doc, AddressNames& control, int word)
+{
+    const int g = FindElementGroupIndex(doc.AddressTable, control.group);
+    if (g < 0 || word >= kHighestWordAddress)
+        return;
+    ElementGroup& group = doc.AddressTable[static_cast<std::size_t>(g)];
+    std::vector<DeviceElement>& elements = group.elements;
+    // A later open binds the register to the group's first element at its
+    // word and bit 0.
+    const auto atWord = [&](const DeviceElement& e) { return e.wordAddress == word && e.bit == 0; };
+    const auto first = std::find_if(elements.begin(), elements.end(), atWord);
+    if (first == elements.end() || !doc.RepairedElements.contains({g, first->name}))
+        return;
+    control.element = first->name;
+    if (first + 1 != elements.end() && (first + 1)->wordAddress == word + 1)
+        return;
+    std::vector<DeviceElement> moved;
+    std::erase_if(elements, [&](const DeviceElement& e) {
+        if (!atWord(e) || !doc.RepairedElements.contains({g, e.name}))
+            return false;
+        moved.push_back(e);
+        return true;
+    });
+    auto report = std::find_if(
+        elements.begin(), elements.end(), [&](const DeviceElement& e) { return e.wordAddress == word + 1; });
+    if (report == elements.end()) {
+        const std::string name = UniqueElementName(group, GeneratedElementName("W%x", word + 1));
+        doc.RepairedElements.insert({g, name});
+        elements.push_back({name, word + 1, 0});
+        report = elements.end() - 1;
+    }
+    report = elements.insert(report, moved.front());
+    elements.insert(report + 2, moved.begin() + 1, moved.end());
+    doc.TableExtended = 1;
 }
 
 AddressRepairPlan WordRepairPlan(const CVX50TextDoc& doc, int groupIndex, int wordAddress, int wordSize)

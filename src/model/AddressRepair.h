@@ -81,6 +81,16 @@ bool StoredGroupMeetsNeed(const CVX50TextDoc& doc, int groupIndex, const GroupNe
 // writes never names one, and the table written back would not read again.
 AddressNames RepairAddress(CVX50TextDoc& doc, const AddressRepairPlan& plan);
 
+// The panel writes its screen to the element after the control register in
+// the register's group, and the settings record stores the register's word
+// alone: where the register (`control`, at `word`) is an element the repair
+// entered in this read, records read before the settings may have entered
+// other words after it. The register becomes the group's first element at
+// its word and bit 0 (the one a later open binds it to), placed right before
+// the group's element at the next word, or, where the group has none, last,
+// followed by a new element at that word. Nothing for the last word.
+void PlaceReportRegister(CVX50TextDoc& doc, AddressNames& control, int word);
+
 // The plan that enters a 16-bit or 32-bit word address into the table as
 // value elements store it: group "WORD<index>" in word.bit mode or
 // "DWORD<index>" with the document's 32-bit interval, element "W<address>" or

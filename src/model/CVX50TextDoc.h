@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -185,6 +186,10 @@ public:
         bool bitsOpen = false;
     };
     std::map<int, StandInGroup> StandInGroups;
+    // While a project file is read: the elements the repair entered, by
+    // group index and element name; their place in the group is the
+    // repair's, not the device file's.
+    std::set<std::pair<int, std::string>> RepairedElements;
     int Register32Interval = 1; // interval of 32-bit groups that the repair creates
     int DeviceChange = 0; // 1 while elements are rebound to another device
     // Whether element addresses go through the address table and the protocol

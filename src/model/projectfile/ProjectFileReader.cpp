@@ -62,6 +62,7 @@ public:
     {
         m_doc.TableExtended = 0;
         m_doc.StandInGroups.clear();
+        m_doc.RepairedElements.clear();
         ReadVersion();
         CheckTrailer();
         m_screenCount = ReadHead();

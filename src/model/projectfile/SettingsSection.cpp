@@ -43,9 +43,12 @@ void RestoreControlRegister(CVX50TextDoc& doc, int word, int g)
         names = RepairAddress(doc, ControlRepair(word, g));
     // The report register is the element after the control register in its
     // group (which may not be the one at the stored index): the next word,
-    // where the group holds nothing after it. A control register at the last
-    // word address has none after it to name.
+    // right after a register the repair entered, and where the group holds
+    // nothing after it. A control register at the last word address has none
+    // after it to name.
     const AddressTable& table = doc.AddressTable;
+    if (doc.Panel.ReportScreen && !names.element.empty())
+        PlaceReportRegister(doc, names, word);
     if (doc.Panel.ReportScreen && word < kHighestWordAddress && !names.element.empty()
         && FindFollowingElementAddress(table, names.group, names.element) < 0)
         RepairAddress(doc, ControlRepair(word + 1, FindElementGroupIndex(table, names.group)));

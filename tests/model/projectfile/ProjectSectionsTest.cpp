@@ -468,6 +468,59 @@ TEST_F(ProjectSections, ControlRegisterIsCreatedOnlyWhenThePanelUsesIt)
     EXPECT_TRUE(ParseAddressTable(FormatAddressTable({}, "DEV", last.AddressTable), reread));
 }
 
+// The panel writes its screen to the element after the control register in
+// its group, and the settings record stores the register's word alone, after
+// the records that may have entered other words of its stored group: the
+// register a repair enters is followed by the next word, and the group the
+// repair wrote binds the same register again at the next open.
+TEST_F(ProjectSections, RepairedControlRegisterIsFollowedByTheNextWord)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> entered; // word, bit of elements entered before the settings
+        const char* control;
+    };
+    const Case cases[] = {
+        {"nothing before", {}, "W20"},
+        {"the word below", {{0x1F, -1}}, "W20"},
+        {"the next word, then the word below", {{0x21, -1}, {0x1F, -1}}, "W20"},
+        {"the register, then the word below", {{0x20, -1}, {0x1F, -1}}, "W20"},
+        {"the word below, the next word, the register", {{0x1F, -1}, {0x21, -1}, {0x20, -1}}, "W20"},
+        {"bit 0 of the register's word, then the register", {{0x20, 0}, {0x20, -1}, {0x1F, -1}}, "B20-0"},
+    };
+    std::string bytes(23, '\0');
+    bytes[12] = 1; // report-screen flag
+    bytes[19] = 0x20;
+    bytes[21] = 1; // group index
+    for (const Case& c : cases) {
+        CVX50TextDoc first;
+        first.ReadingVersion = 3;
+        first.TableMissing = 1;
+        for (const auto& [word, bit] : c.entered)
+            RepairAddress(first, bit < 0 ? WordRepairPlan(first, 1, word, 16)
+                                         : SectionRepairPlan(1, word, bit, "WORD%d", Word16ElementType, WordBitMode,
+                                             0, GeneratedElementName("B%x-%x", word, bit)));
+        ByteReader in(bytes);
+        ReadSettingsSection(in, first);
+        EXPECT_EQ(first.Panel.ControlElementName, c.control) << c.what;
+        EXPECT_EQ(FindFollowingElementAddress(first.AddressTable, first.Panel.ControlGroupName,
+                      first.Panel.ControlElementName),
+            0x21)
+            << c.what;
+
+        // The next open finds the register in the table the first wrote.
+        CVX50TextDoc next;
+        next.ReadingVersion = 3;
+        ASSERT_TRUE(ParseAddressTable(FormatAddressTable({}, "DEV", first.AddressTable), next.AddressTable));
+        ByteWriter out;
+        WriteSettingsSection(out, first);
+        ByteReader again(out.Data());
+        ReadSettingsSection(again, next);
+        EXPECT_EQ(next.Panel.ControlElementName, c.control) << c.what;
+        EXPECT_EQ(next.AddressTable, first.AddressTable) << c.what;
+    }
+}
+
 TEST_F(ProjectSections, CopyRegisterGroupsRoundTrip)
 {
     doc.AddressTable = {MakeGroup("D", Word16ElementType, SingleWriteMode, {{"D0", 0, 0}, {"D1", 1, 0}, {"D10", 0x10, 0}})};
