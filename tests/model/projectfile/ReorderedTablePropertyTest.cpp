@@ -29,7 +29,9 @@
 #include "support/TestFiles.h"
 #include "transfer/image/ImageFixture.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -321,11 +323,13 @@ class ReorderedTableProperty : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // The library loads from the build's program folder, before the
-        // test makes its own folder the program folder.
-        image_test::Modbus();
+        // The test's folder is the program folder, its protocol libraries
+        // those the build made, whatever folder earlier tests left.
         ASSERT_TRUE(m_folder.isValid());
+        ASSERT_TRUE(QFile::link(QCoreApplication::applicationDirPath() + QStringLiteral("/Protocol"),
+            m_folder.path() + QStringLiteral("/Protocol")));
         SetProgramFolder(m_folder.path().toStdString());
+        image_test::Modbus();
         ASSERT_TRUE(QDir().mkpath(QString::fromStdString(DeviceFolder())));
     }
 
