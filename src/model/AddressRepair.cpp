@@ -66,12 +66,66 @@ AddressNames FillPlaceholder(CVX50TextDoc& doc, const AddressRepairPlan& plan, i
     return {group.name, plan.newElementName};
 }
 
+// Whether `name` is one FreeGroupName gives for `format` (a prefix and one
+// %d or %x conversion): the prefix, the number, and maybe "_" and a count.
+bool IsGeneratedGroupName(const std::string& name, const std::string& format)
+{
+    const std::size_t conversion = format.find('%');
+    if (conversion == std::string::npos || conversion + 2 != format.size()
+        || !name.starts_with(format.substr(0, conversion)))
+        return false;
+    const bool hex = format[conversion + 1] == 'x';
+    const auto isDigit = [hex](char c) { return (c >= '0' && c <= '9') || (hex && c >= 'a' && c <= 'f'); };
+    std::size_t k = conversion;
+    const std::size_t numberStart = k;
+    while (k < name.size() && isDigit(name[k]))
+        ++k;
+    if (k == numberStart)
+        return false;
+    if (k == name.size())
+        return true;
+    if (name[k] != '_' || k + 1 == name.size())
+        return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(k) + 1, name.end(),
+        [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The group an earlier open added for the records of the plan's index and
+// wrote into the device file: one named as the repair names the plan's
+// groups, of the plan's kind and shape, not yet standing in for another
+// index, that holds the plan's element at its word and bit. -1 when there is
+// none. A group of the PC's own is never one: its reads are not the
+// record's.
+int WrittenStandIn(const CVX50TextDoc& doc, const AddressRepairPlan& plan)
+{
+    for (std::size_t g = 0; g < doc.AddressTable.size(); ++g) {
+        const ElementGroup& group = doc.AddressTable[g];
+        const int index = static_cast<int>(g);
+        if (index == plan.groupIndex || !IsGeneratedGroupName(group.name, plan.newGroupFormat)
+            || group.elementType != plan.newGroupType
+            || group.interval32 != plan.newGroupInterval || !GroupMeetsNeed(doc.AddressTable, index, plan.need)
+            || std::any_of(doc.StandInGroups.begin(), doc.StandInGroups.end(),
+                [&](const auto& standIn) { return standIn.second.index == index; }))
+            continue;
+        const int kept = KeptBit(group, plan.bit);
+        if (std::any_of(group.elements.begin(), group.elements.end(), [&](const DeviceElement& e) {
+                return e.name == plan.existingElementName && e.wordAddress == plan.wordAddress && e.bit == kept;
+            }))
+            return index;
+    }
+    return -1;
+}
+
 // The names of an address whose stored group index names no group of the
 // record's kind: its element in the group the repair added for the records
-// of that index (StandInGroups), or in a new one at the table's end, made as
-// a placeholder at that index is. Nothing when the table has no room.
+// of that index (StandInGroups; in an earlier open, whose device file holds
+// it, WrittenStandIn), or in a new one at the table's end, made as a
+// placeholder at that index is. Nothing when the table has no room.
 std::optional<AddressNames> EnterIntoStandIn(CVX50TextDoc& doc, const AddressRepairPlan& plan)
 {
+    if (!doc.StandInGroups.contains(plan.groupIndex))
+        if (const int written = WrittenStandIn(doc, plan); written >= 0)
+            doc.StandInGroups[plan.groupIndex] = {written, false};
     const auto known = doc.StandInGroups.find(plan.groupIndex);
     if (known != doc.StandInGroups.end()) {
         CVX50TextDoc::StandInGroup& standIn = known->second;

@@ -30,19 +30,20 @@ AddressTable DeviceTable()
 
 // A project file without an embedded table (so each open reads the device's
 // file) of one screen with a lamp and a set-coil key stored as bit 2 of word
-// 1 in group D: bit code 0x82, which the device's table does not name.
+// 1 in group index 0: bit code 0x82, saved on a PC whose group 0 is a bit
+// group of mode 2. The device's group 0 is a word group: the open enters the
+// address into a group it adds for them.
 std::string ProjectNamingABitOfAWord()
 {
     CVX50TextDoc coding;
-    coding.AddressTable = DeviceTable();
-    coding.AddressTable[0].elements.push_back({"X", 1, 2});
+    coding.AddressTable = {MakeGroup("M", BitElementType, SingleWriteMode, {{"X", 1, 2}})};
     CLampElement lamp;
-    lamp.GroupName = "D";
+    lamp.GroupName = "M";
     lamp.ElementName = "X";
     lamp.Number = 1;
     CFuncKeyElement key;
     key.SetAction(CFuncKeyElement::SetCoil);
-    key.GroupName = "D";
+    key.GroupName = "M";
     key.ElementName = "X";
     key.Number = 1;
 
@@ -90,8 +91,9 @@ protected:
 
 } // namespace
 
-// The open enters the stored bit's address into the word group once; the
-// table file it writes names it, so later opens add nothing.
+// The open enters the stored bit's address into a group it adds once; the
+// table file it writes holds that group, so later opens find it again and
+// add nothing.
 TEST_F(RepairedDeviceTable, OpeningAgainLeavesTheDeviceFileAsTheFirstOpenWroteIt)
 {
     const std::string before = DeviceFile();
@@ -102,9 +104,9 @@ TEST_F(RepairedDeviceTable, OpeningAgainLeavesTheDeviceFileAsTheFirstOpenWroteIt
         ASSERT_TRUE(OpenProjectFile(doc, PathOf("old.opf"), display)) << open;
         ASSERT_EQ(doc.Screens[0].Elements.size(), 2u);
         const auto& lamp = static_cast<const CLampElement&>(*doc.Screens[0].Elements[0].element);
-        EXPECT_EQ(lamp.GroupName, "D") << open;
+        EXPECT_EQ(lamp.GroupName, "BIT1") << open;
         EXPECT_EQ(lamp.ElementName, "B1-2") << open;
-        EXPECT_EQ(doc.AddressTable[0].elements.size(), 3u) << open;
+        EXPECT_EQ(doc.AddressTable.size(), 2u) << open;
         if (open == 1)
             afterFirst = DeviceFile();
         else
@@ -113,7 +115,9 @@ TEST_F(RepairedDeviceTable, OpeningAgainLeavesTheDeviceFileAsTheFirstOpenWroteIt
     EXPECT_NE(afterFirst, before);
     AddressTable written;
     ASSERT_TRUE(ParseAddressTable(afterFirst, written));
-    EXPECT_EQ(ElementNames(written[0]), (std::vector<std::string>{"D0", "D1", "B1-2"}));
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_EQ(ElementNames(written[0]), (std::vector<std::string>{"D0", "D1"}));
+    EXPECT_EQ(ElementNames(written[1]), (std::vector<std::string>{"B1-2"}));
 }
 
 // What the open made of the project saves, opens and saves again to the
