@@ -103,9 +103,13 @@ TEST(AddressRepair, NameAnotherAddressBearsGivesTheFirstFreeName)
 // stores the word and bit it was read with, and so that the table reads back
 // from its file as it stands: reading the record against that table finds
 // the element instead of adding it again. A bit that the group at the stored
-// index keeps (mode 0 or 2, a word group too) stays in that group; one that
-// it cannot keep (mode 1) goes to the first bit group addressed word.bit; a
-// coil's bit code stores no bit, and its element is bit 0.
+// index keeps (a bit group of mode 0 or 2) stays in that group. A bit of a
+// word stored with the index of a word group or of a coil group (mode 1) was
+// saved where that index named another group (the element pages offer a
+// bit element only bit groups, and a coil group's records store a code
+// below 0x80): it goes to a bit group addressed word.bit that the repair
+// adds at the table's end (index 4). A coil's bit code stores no bit, and
+// its element is bit 0.
 TEST(AddressRepair, ReadRecordKeepsWordAndBitAndItsTableReadsBackFromItsFile)
 {
     struct Case {
@@ -117,13 +121,15 @@ TEST(AddressRepair, ReadRecordKeepsWordAndBitAndItsTableReadsBackFromItsFile)
         int bit;
     };
     const Case cases[] = {
-        {"lamp on a bit of a word group of mode 2", LampRecord(0x10, 0x82, 2), false, 2, "B10-2", 2},
-        {"coil key on a bit of a word group of mode 2", KeyRecord(0x10, 0x89, 2, CFuncKeyElement::SetCoil, 0), true,
-            2, "B10-9", 9},
-        {"lamp on a bit of a word group of mode 1", LampRecord(0x10, 0x82, 1), false, 0, "B10-2", 2},
-        {"coil key on a bit of a coil group", KeyRecord(0x10, 0x8F, 3, CFuncKeyElement::SetCoil, 0), true, 0,
-            "B10-F", 15},
-        {"lamp on bit 0 of a coil group", LampRecord(0x10, 0x80, 3), false, 3, "B10-0", 0},
+        {"lamp on a bit of a bit group of mode 2", LampRecord(0x10, 0x82, 0), false, 0, "B10-2", 2},
+        {"lamp on a bit, stored with a word group of mode 2", LampRecord(0x10, 0x82, 2), false, 4, "B10-2", 2},
+        {"coil key on a bit, stored with a word group of mode 2",
+            KeyRecord(0x10, 0x89, 2, CFuncKeyElement::SetCoil, 0), true, 4, "B10-9", 9},
+        {"lamp on a bit, stored with a word group of mode 1", LampRecord(0x10, 0x82, 1), false, 4, "B10-2", 2},
+        {"coil key on a bit, stored with a coil group", KeyRecord(0x10, 0x8F, 3, CFuncKeyElement::SetCoil, 0), true,
+            4, "B10-F", 15},
+        {"lamp on bit 0, stored with a coil group", LampRecord(0x10, 0x80, 3), false, 4, "B10-0", 0},
+        {"lamp on a coil of a coil group", LampRecord(0x10, 0x00, 3), false, 3, "B10", 0},
         {"lamp on a coil with a bit, in a new group", LampRecord(0x10, 0x02, 4), false, 4, "B10", 0},
     };
     for (const Case& c : cases) {

@@ -12,8 +12,8 @@ std::shared_ptr<CFuncKeyElement> SampleKey()
 {
     auto key = std::make_shared<CFuncKeyElement>();
     key->SetPosition(10, 20);
-    key->GroupName = "M";
-    key->ElementName = "M5";
+    key->GroupName = "D";
+    key->ElementName = "D7";
     key->SetDoubleSize(1);
     key->SetInverse(1);
     key->SetStation(7);
@@ -36,7 +36,7 @@ std::shared_ptr<CFuncKeyElement> SampleKey()
     return key;
 }
 
-const std::string kSampleRecord = Bytes({0x0A, 0x14, 0x01, 0x02, 0x83, 0x00, 0x03, 0x07, 0x02, 0x03, 0x07, 0x03, 0x02,
+const std::string kSampleRecord = Bytes({0x0A, 0x14, 0x00, 0x07, 0x00, 0x01, 0x03, 0x07, 0x02, 0x03, 0x07, 0x03, 0x02,
     0x34, 0x12, 0x02, 0x44, 0x33, 0x22, 0x11, 0x20, 0x10, 0x10, 0x02, 0x04, 0x03, 0x02, 0x01, 0xFF, 0xFF, 0xFF,
     0xFF, 0x05, 0x01});
 
@@ -50,8 +50,8 @@ TEST(FuncKeyRecord, WritesTheGoldenBytesAndReadsThemBack)
 
     const auto key = ReadRecord<CFuncKeyElement>(kSampleRecord, doc);
     EXPECT_EQ(RecordOf(*key, doc), kSampleRecord);
-    EXPECT_EQ(key->GroupName, "M");
-    EXPECT_EQ(key->ElementName, "M5");
+    EXPECT_EQ(key->GroupName, "D");
+    EXPECT_EQ(key->ElementName, "D7");
     EXPECT_EQ(Utf8FromGbk(key->TypeText), "16位字元件");
     EXPECT_EQ(key->GetKey(), 3);
     EXPECT_EQ(key->GetDarkColour(), kLightColour); // inverse

@@ -229,7 +229,9 @@ TEST_F(RegisterRecord, TableMissingRepairsWithoutTypeText)
 TEST_F(RegisterRecord, DigitsAreClampedAndDecimalsKeptUpToTheDigits)
 {
     // Decimals may equal the digits (the value shows as "0." and its digits);
-    // a record that says so must read back unchanged.
+    // a record that says so must read back unchanged. A 32-bit register is
+    // bound to a 32-bit group, the only kind the editor offers it.
+    doc.AddressTable.push_back(MakeGroup("DD", Word32ElementType, CoilOrMultiWriteMode, {{"DD100", 356, 0}}));
     const struct {
         int registerCount, wordSize, digits, decimals, expectedDigits, expectedDecimals;
     } cases[] = {{1, 16, 9, 7, 5, 5},  {1, 16, 0, 3, 1, 1},    {1, 16, 3, 3, 3, 3},  {1, 16, 5, 5, 5, 5},
@@ -240,6 +242,7 @@ TEST_F(RegisterRecord, DigitsAreClampedAndDecimalsKeptUpToTheDigits)
         record[9] = static_cast<char>(c.digits);
         record[10] = static_cast<char>(c.decimals);
         record[14] = static_cast<char>(c.wordSize);
+        record[8] = static_cast<char>(c.wordSize == 32 ? 1 : 0); // the group index
         const bool wide = c.registerCount == 2 || c.wordSize == 32;
         if (wide)
             record = record.substr(0, 15) + std::string(16, '\0') + record.substr(23);
