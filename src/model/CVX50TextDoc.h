@@ -173,6 +173,9 @@ public:
     // it gives that panel HighFront where the two differ.
     std::optional<int> ReadPanelHighFront;
     int TableMissing = 0; // the table file could not be read: readers repair every address
+    // While a project file is read: its table is the one embedded in it, the
+    // table its records were saved with, not this PC's device file.
+    int TableEmbedded = 0;
     int TableExtended = 0; // a reader added groups or elements: the table is written back
     // While a project file is read: for a stored group index, the group the
     // repair made for its records (from a placeholder at that index, or at

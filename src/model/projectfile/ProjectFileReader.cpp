@@ -181,6 +181,7 @@ private:
     void ReadDeviceTable(bool named)
     {
         m_doc.TableMissing = 0;
+        m_doc.TableEmbedded = m_embeddedTable ? 1 : 0;
         const std::optional<std::string> file = m_embeddedTable ? m_embeddedTable
             : named ? ReadDeviceTableFile()
                     : std::nullopt;

@@ -115,10 +115,22 @@ TEST_F(TextRecord, BitOfAModeTwoGroupReloadsBoundToTheSameElement)
     EXPECT_EQ(back->ElementName, "Y5");
     EXPECT_EQ(doc.TableExtended, 0);
 
-    // Files written with bit code 0 still read as bit 0 of the word.
+    // Files written with bit code 0 still read as bit 0 of the word where
+    // the table is the one the project embeds (the one they were saved
+    // with). With this PC's device file, the group at their index may not
+    // be theirs, and code 0 names a coil: a coil group is added for it.
     std::string old = record;
     old[12] = 0;
-    EXPECT_EQ(Read(old)->ElementName, "Y0");
+    doc.TableEmbedded = 1;
+    const auto embedded = Read(old);
+    EXPECT_EQ(embedded->GroupName, "Y");
+    EXPECT_EQ(embedded->ElementName, "Y0");
+    EXPECT_EQ(doc.TableExtended, 0);
+    doc.TableEmbedded = 0;
+    const auto devices = Read(old);
+    EXPECT_EQ(devices->GroupName, "BIT2");
+    EXPECT_EQ(devices->ElementName, "B20");
+    EXPECT_EQ(doc.TableExtended, 1);
 }
 
 TEST_F(TextRecord, EntriesWithoutValueAreLeftOutAndValuesFollowTheSign)
