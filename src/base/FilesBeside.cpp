@@ -104,6 +104,11 @@ bool LockNewFile(int fd)
 
 } // namespace
 
+std::string NameOfFileBesideIsFor(std::string_view name)
+{
+    return std::string(name.substr(0, name.rfind(kTemporaryMark)));
+}
+
 FileDescriptor CreateFileBeside(const std::string& target, BesideFile role, mode_t mode, std::string& path)
 {
     const std::string folder = FolderOf(target);

@@ -3,6 +3,7 @@
 #include "base/FileDescriptor.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <sys/stat.h>
@@ -29,6 +30,11 @@
 // file holds on it says nothing of a live write.
 
 enum class BesideFile { NewContent, OldContent };
+
+// The name of the file that a file beside it named `name` was made for
+// ("p.opf" for "p.opf.tmp0123456789abcdef.old"): `name` up to its last
+// ".tmp", or the whole of `name` where it has none.
+std::string NameOfFileBesideIsFor(std::string_view name);
 
 // A new, empty file of that role beside `target`, open for reading and
 // writing, locked, and made with `mode` (the umask applies); invalid, with

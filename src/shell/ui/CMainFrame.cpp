@@ -1,6 +1,7 @@
 #include "shell/ui/CMainFrame.h"
 
 #include "StringIds.h"
+#include "base/FilesBeside.h"
 #include "base/GbkText.h"
 #include "base/ProgramPaths.h"
 #include "base/UserInterface.h"
@@ -353,8 +354,8 @@ QString CMainFrame::ExpectedTitle() const
         return title + QString::fromStdString(m_document.ProjectPath);
     // The old project of the file whose name the copy's name starts with.
     const QString name = QFileInfo(m_oldBytesCopy).fileName();
-    return title + m_oldBytesCopy + QStringLiteral(" - ") + name.left(name.lastIndexOf(QStringLiteral(".tmp")))
-        + QStringLiteral(" 的旧工程");
+    return title + m_oldBytesCopy + QStringLiteral(" - ")
+        + QString::fromStdString(NameOfFileBesideIsFor(name.toStdString())) + QStringLiteral(" 的旧工程");
 }
 
 void CMainFrame::UpdateTitle()

@@ -19,7 +19,6 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QStatusBar>
 
 namespace {
 
