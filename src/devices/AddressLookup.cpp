@@ -123,6 +123,8 @@ bool GroupMeetsNeed(const AddressTable& table, int groupIndex, const GroupNeed& 
         return !IsWordBitMode(g.accessMode);
     case GroupNeed::Bits::OfWords:
         return IsWordBitMode(g.accessMode);
+    case GroupNeed::Bits::CoilsOrModeTwo:
+        return g.accessMode != WordBitMode;
     case GroupNeed::Bits::Any:
         break;
     }

@@ -97,7 +97,11 @@ inline int BitFromBitCode(int bitCode)
 // record does not carry it) and, for a bit whose record tells its kind,
 // coils or bits of words.
 struct GroupNeed {
-    enum class Bits { Any, Coils, OfWords };
+    // Coils: a group of mode 1. OfWords: a word.bit group (mode 0 or 2).
+    // CoilsOrModeTwo: any but mode 0, for a dynamic text's code below 0x80:
+    // files before this editor's store no bit code for the bits of a mode-2
+    // group in that record alone, so the code names a coil or such a bit.
+    enum class Bits { Any, Coils, OfWords, CoilsOrModeTwo };
     std::optional<int> elementType;
     Bits bits = Bits::Any;
 };

@@ -50,11 +50,27 @@ AddressNames EnterElement(CVX50TextDoc& doc, std::size_t g, const std::string& n
     return {group.name, std::move(entered)};
 }
 
+// What a record needs of the group the repair made for the records of its
+// stored index: a record whose code does not tell coils from bits of words
+// takes the kind the index's other records gave that group.
+GroupNeed StandInNeed(GroupNeed need)
+{
+    if (need.bits == GroupNeed::Bits::CoilsOrModeTwo)
+        need.bits = GroupNeed::Bits::Any;
+    return need;
+}
+
+// Whether the plan's need tells coils from bits of words.
+bool TellsKindOfBits(const AddressRepairPlan& plan)
+{
+    return plan.need.bits == GroupNeed::Bits::Coils || plan.need.bits == GroupNeed::Bits::OfWords;
+}
+
 // The group a placeholder at the plan's index becomes, holding the plan's
 // element; it stands for the records stored with the index `stored`.
 AddressNames FillPlaceholder(CVX50TextDoc& doc, const AddressRepairPlan& plan, int stored)
 {
-    doc.StandInGroups[stored] = {plan.groupIndex, plan.need.bits == GroupNeed::Bits::Any};
+    doc.StandInGroups[stored] = {plan.groupIndex, !TellsKindOfBits(plan)};
     ElementGroup& group = doc.AddressTable[static_cast<std::size_t>(plan.groupIndex)];
     group.name = FreeGroupName(doc.AddressTable, plan.newGroupFormat, plan.groupIndex);
     group.elementType = plan.newGroupType;
@@ -103,7 +119,8 @@ int WrittenStandIn(const CVX50TextDoc& doc, const AddressRepairPlan& plan)
         const int index = static_cast<int>(g);
         if (index == plan.groupIndex || !IsGeneratedGroupName(group.name, plan.newGroupFormat)
             || group.elementType != plan.newGroupType
-            || group.interval32 != plan.newGroupInterval || !GroupMeetsNeed(doc.AddressTable, index, plan.need)
+            || group.interval32 != plan.newGroupInterval
+            || !GroupMeetsNeed(doc.AddressTable, index, StandInNeed(plan.need))
             || std::any_of(doc.StandInGroups.begin(), doc.StandInGroups.end(),
                 [&](const auto& standIn) { return standIn.second.index == index; }))
             continue;
@@ -130,11 +147,17 @@ std::optional<AddressNames> EnterIntoStandIn(CVX50TextDoc& doc, const AddressRep
     if (known != doc.StandInGroups.end()) {
         CVX50TextDoc::StandInGroup& standIn = known->second;
         ElementGroup& group = doc.AddressTable[static_cast<std::size_t>(standIn.index)];
-        if (standIn.bitsOpen && plan.need.bits != GroupNeed::Bits::Any && group.elementType == plan.newGroupType) {
-            group.accessMode = plan.newGroupMode;
-            standIn.bitsOpen = false;
+        if (standIn.bitsOpen && group.elementType == plan.newGroupType) {
+            if (TellsKindOfBits(plan)) {
+                group.accessMode = plan.newGroupMode;
+                standIn.bitsOpen = false;
+            } else if (plan.need.bits == GroupNeed::Bits::CoilsOrModeTwo && group.accessMode == WordBitMode) {
+                // Not a word.bit group of mode 0, whose bits every record
+                // stores with their code; a later record may still tell.
+                group.accessMode = plan.newGroupMode;
+            }
         }
-        if (GroupMeetsNeed(doc.AddressTable, standIn.index, plan.need))
+        if (GroupMeetsNeed(doc.AddressTable, standIn.index, StandInNeed(plan.need)))
             return EnterElement(doc, static_cast<std::size_t>(standIn.index), plan.existingElementName,
                 plan.wordAddress, plan.bit);
     }
@@ -190,11 +213,26 @@ std::string GeneratedElementName(const char* format, int word, int bit)
     return name;
 }
 
-bool StoredGroupMeetsNeed(const CVX50TextDoc& doc, int groupIndex, const GroupNeed& need)
+bool BindsAtStoredGroup(CVX50TextDoc& doc, int groupIndex, const GroupNeed& need)
 {
-    return GroupMeetsNeed(doc.AddressTable, groupIndex, need)
+    const bool binds = !doc.StoredGroupsStoodIn.contains(groupIndex)
+        && GroupMeetsNeed(doc.AddressTable, groupIndex, need)
         && std::none_of(doc.StandInGroups.begin(), doc.StandInGroups.end(),
             [&](const auto& standIn) { return standIn.first != groupIndex && standIn.second.index == groupIndex; });
+    if (binds)
+        doc.StoredGroupsBoundInPlace.insert(groupIndex);
+    return binds;
+}
+
+std::set<int> SplitStoredGroups(const CVX50TextDoc& doc)
+{
+    std::set<int> split;
+    for (const int stored : doc.StoredGroupsBoundInPlace) {
+        const auto standIn = doc.StandInGroups.find(stored);
+        if (standIn != doc.StandInGroups.end() && standIn->second.index != stored)
+            split.insert(stored);
+    }
+    return split;
 }
 
 AddressNames RepairAddress(CVX50TextDoc& doc, const AddressRepairPlan& plan)
@@ -208,7 +246,7 @@ AddressNames RepairAddress(CVX50TextDoc& doc, const AddressRepairPlan& plan)
         table.push_back(PlaceholderGroup());
     if (table[static_cast<std::size_t>(plan.groupIndex)].elementType == PlaceholderElementType)
         return FillPlaceholder(doc, plan, plan.groupIndex);
-    if (!StoredGroupMeetsNeed(doc, plan.groupIndex, plan.need))
+    if (!BindsAtStoredGroup(doc, plan.groupIndex, plan.need))
         if (std::optional<AddressNames> names = EnterIntoStandIn(doc, plan))
             return *names;
     // A full table with no group of the record's kind: the stored group
@@ -280,7 +318,7 @@ AddressNames BindStoredAddress(CVX50TextDoc& doc, const AddressRepairPlan& plan,
         return RepairAddress(doc, plan);
     // A group of another kind at the index names the address of another
     // kind, or of another group (a name an earlier group bears, or none).
-    const AddressNames names = StoredGroupMeetsNeed(doc, plan.groupIndex, plan.need)
+    const AddressNames names = BindsAtStoredGroup(doc, plan.groupIndex, plan.need)
         ? DecodeAddress(doc.AddressTable, plan.groupIndex, plan.wordAddress, bitCode)
         : AddressNames{};
     bool repair = false;

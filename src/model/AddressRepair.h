@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 
 class CVX50TextDoc;
@@ -68,11 +69,19 @@ struct AddressRepairPlan {
     std::string existingElementName;
 };
 
-// Whether the records stored with group index `groupIndex` may be bound to
-// the group at that index: it meets their need, and it is not a group the
+// Whether a record stored with group index `groupIndex` is bound to the
+// group at that index: it meets the record's need, it is not a group the
 // repair appended at the table's end for the records of another stored
-// index (those keep their own group; the index is theirs only by position).
-bool StoredGroupMeetsNeed(const CVX50TextDoc& doc, int groupIndex, const GroupNeed& need);
+// index (those keep their own group; the index is theirs only by position),
+// and the reading has not decided that the index's records all go into a
+// group the repair adds (StoredGroupsStoodIn). Notes a binding in place.
+bool BindsAtStoredGroup(CVX50TextDoc& doc, int groupIndex, const GroupNeed& need);
+
+// The stored group indexes whose records a reading split: some bound in
+// place, others into the group the repair added for the index. Reading the
+// file again with these in StoredGroupsStoodIn keeps each index's records in
+// one group.
+std::set<int> SplitStoredGroups(const CVX50TextDoc& doc);
 
 // Applies `plan` to the document's address table; returns the names the
 // record takes. Throws std::out_of_range for a group index outside 0 to 255,

@@ -173,9 +173,6 @@ public:
     // it gives that panel HighFront where the two differ.
     std::optional<int> ReadPanelHighFront;
     int TableMissing = 0; // the table file could not be read: readers repair every address
-    // While a project file is read: its table is the one embedded in it, the
-    // table its records were saved with, not this PC's device file.
-    int TableEmbedded = 0;
     int TableExtended = 0; // a reader added groups or elements: the table is written back
     // While a project file is read: for a stored group index, the group the
     // repair made for its records (from a placeholder at that index, or at
@@ -184,11 +181,20 @@ public:
     // merges the reads of neighbouring addresses of one group).
     struct StandInGroup {
         int index = 0;
-        // Made for a record that stores no bit code (a register): a record
-        // that stores one may still give the group its kind of bits.
+        // Made for a record whose code does not tell coils from bits of words
+        // (a register, which stores none; a dynamic text's code below 0x80):
+        // a record whose code tells may still give the group its kind.
         bool bitsOpen = false;
     };
     std::map<int, StandInGroup> StandInGroups;
+    // While a project file is read: the stored group indexes some record was
+    // bound to in place, at the group the PC's table has there
+    // (BindsAtStoredGroup); and those whose records all go into the group the
+    // repair adds for them, because an earlier reading of the file bound
+    // some of them in place and others into such a group. The records of one
+    // index shared one group where they were saved.
+    std::set<int> StoredGroupsBoundInPlace;
+    std::set<int> StoredGroupsStoodIn;
     // While a project file is read: the elements the repair entered, by
     // group index and element name; their place in the group is the
     // repair's, not the device file's.

@@ -223,15 +223,14 @@ void CTextElement::ResolveStoredAddress(CVX50TextDoc& doc, int groupIndex, int w
     plan.groupIndex = groupIndex;
     plan.wordAddress = wordAddress;
     // Records before version 6 store no bit code: any kind of bits may be
-    // theirs. Older files also store code 0 for a bit of a mode-2 group:
-    // where the table is the one the project embeds, the group at the index
-    // is the one the record was saved with, and such a group is its group.
-    // With this PC's device file the group at the index may be another one
-    // than the record's, and a code below 0x80 names a coil.
-    const bool oldModeTwoBit = doc.TableEmbedded && WordSize == BitElementType && bitCode < 0x80
-        && groupIndex >= 0 && static_cast<std::size_t>(groupIndex) < doc.AddressTable.size()
-        && doc.AddressTable[static_cast<std::size_t>(groupIndex)].accessMode == SingleWriteMode;
-    plan.need = doc.ReadingVersion >= 6 && !oldModeTwoBit ? NeedOfBitCode(WordSize, bitCode) : GroupNeed{WordSize};
+    // theirs. A code below 0x80 names a coil, or a bit of a mode-2 group,
+    // which files before this editor's stored with code 0 in this record.
+    if (doc.ReadingVersion < 6)
+        plan.need = {WordSize};
+    else if (bitCode >= 0x80)
+        plan.need = NeedOfBitCode(WordSize, bitCode);
+    else
+        plan.need = {WordSize, GroupNeed::Bits::CoilsOrModeTwo};
     plan.newGroupType = WordSize;
     if (bitCode >= 0x80) {
         plan.bit = BitFromBitCode(bitCode);

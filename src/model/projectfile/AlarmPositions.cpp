@@ -188,7 +188,7 @@ int EnterAlarmGroup(CVX50TextDoc& doc, int g, const AlarmRun& run)
     const AddressTable& table = doc.AddressTable;
     const bool real = static_cast<std::size_t>(g) < table.size()
         && table[static_cast<std::size_t>(g)].elementType != PlaceholderElementType;
-    if (real && StoredGroupMeetsNeed(doc, g, plan.need))
+    if (real && BindsAtStoredGroup(doc, g, plan.need))
         return g;
     const int index = FindElementGroupIndex(doc.AddressTable, RepairAddress(doc, plan).group);
     return index >= 0 ? index : g;

@@ -1,5 +1,6 @@
 #include "StringIds.h"
 #include "devices/AddressTableFile.h"
+#include "model/AddressRepair.h"
 #include "model/CVX50TextDoc.h"
 #include "devices/DeviceDataFile.h"
 #include "devices/DeviceKeys.h"
@@ -26,6 +27,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <new>
+#include <optional>
+#include <set>
 #include <utility>
 
 namespace {
@@ -62,6 +65,7 @@ public:
     {
         m_doc.TableExtended = 0;
         m_doc.StandInGroups.clear();
+        m_doc.StoredGroupsBoundInPlace.clear();
         m_doc.RepairedElements.clear();
         ReadVersion();
         CheckTrailer();
@@ -181,7 +185,6 @@ private:
     void ReadDeviceTable(bool named)
     {
         m_doc.TableMissing = 0;
-        m_doc.TableEmbedded = m_embeddedTable ? 1 : 0;
         const std::optional<std::string> file = m_embeddedTable ? m_embeddedTable
             : named ? ReadDeviceTableFile()
                     : std::nullopt;
@@ -344,17 +347,32 @@ bool ReadProjectBytes(CVX50TextDoc& doc, std::string_view bytes, bool& displaySe
 {
     UserInterface& ui = CurrentUi();
     // The read-in project starts with its own history (Complete resets it).
-    CVX50TextDoc read = doc.CopyWithoutHistory();
+    CVX50TextDoc start = doc.CopyWithoutHistory();
     // A file before the trailer knows of no panel it was read from.
-    read.ReadPanelHighFront.reset();
-    read.Panel.ReportRegisterLost = 0;
+    start.ReadPanelHighFront.reset();
+    start.Panel.ReportRegisterLost = 0;
+    CVX50TextDoc read = start;
     bool readDisplaySetting = displaySetting;
     // The windows show `doc` until the project read replaces it: the
     // refreshes that reading asks for wait until then, and run once.
     HeldRefreshes refreshes;
-    ProjectReader reader(read, bytes, readDisplaySetting);
+    std::optional<ProjectReader> reader;
     try {
-        reader.Run();
+        // The records of a stored group index bind in place, or all into the
+        // group the repair adds for them: where a reading split them, the
+        // file is read again with those indexes decided. Each reading decides
+        // at least one index more, so this ends.
+        for (std::set<int> split;;) {
+            read = start;
+            read.StoredGroupsStoodIn = std::move(split);
+            readDisplaySetting = displaySetting;
+            reader.emplace(read, bytes, readDisplaySetting);
+            reader->Run();
+            split = SplitStoredGroups(read);
+            if (split.empty())
+                break;
+            split.insert(read.StoredGroupsStoodIn.begin(), read.StoredGroupsStoodIn.end());
+        }
     } catch (const ReadAbort& abort) {
         LogRefusal(abort.reason);
         ui.ProgressEnd();
@@ -376,7 +394,7 @@ bool ReadProjectBytes(CVX50TextDoc& doc, std::string_view bytes, bool& displaySe
     }
     doc = std::move(read);
     displaySetting = readDisplaySetting;
-    reader.Complete(doc);
+    reader->Complete(doc);
     refreshes.Release();
     return true;
 }

@@ -50,10 +50,10 @@ AddressRepairPlan SectionRepairPlan(int groupIndex, int wordAddress, int bit, co
     return plan;
 }
 
-AddressNames LookUpSectionAddress(const CVX50TextDoc& doc, const AddressRepairPlan& plan)
+AddressNames LookUpSectionAddress(CVX50TextDoc& doc, const AddressRepairPlan& plan)
 {
     if (plan.groupIndex == NoGroupIndex || doc.TableMissing
-        || !StoredGroupMeetsNeed(doc, plan.groupIndex, plan.need))
+        || !BindsAtStoredGroup(doc, plan.groupIndex, plan.need))
         return {};
     return {FindElementName(doc.AddressTable, plan.wordAddress, plan.groupIndex, plan.bit, GroupNameSelector),
             FindElementName(doc.AddressTable, plan.wordAddress, plan.groupIndex, plan.bit, ElementNameSelector)};

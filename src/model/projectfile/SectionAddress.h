@@ -34,8 +34,9 @@ AddressRepairPlan SectionRepairPlan(int groupIndex, int wordAddress, int bit, co
 
 // The table's names for the plan's stored address; empty for NoGroupIndex,
 // while the table file is missing, when the group at the index is not of
-// the plan's need, and when the table lacks the address.
-AddressNames LookUpSectionAddress(const CVX50TextDoc& doc, const AddressRepairPlan& plan);
+// the plan's need or the index's records go into a group the repair adds
+// (BindsAtStoredGroup), and when the table lacks the address.
+AddressNames LookUpSectionAddress(CVX50TextDoc& doc, const AddressRepairPlan& plan);
 
 // The names of a stored address: none for NoGroupIndex; else the table's
 // names, or, when LookUpSectionAddress finds none, the names `plan` repairs

@@ -115,21 +115,21 @@ TEST_F(TextRecord, BitOfAModeTwoGroupReloadsBoundToTheSameElement)
     EXPECT_EQ(back->ElementName, "Y5");
     EXPECT_EQ(doc.TableExtended, 0);
 
-    // Files written with bit code 0 still read as bit 0 of the word where
-    // the table is the one the project embeds (the one they were saved
-    // with). With this PC's device file, the group at their index may not
-    // be theirs, and code 0 names a coil: a coil group is added for it.
+    // Files before this editor's store code 0 for a bit of a mode-2 group
+    // in this record: such a code reads as bit 0 of that group's word. A
+    // mode-0 group's bits were always stored with their code, so there code
+    // 0 names a coil, for which a coil group is added.
     std::string old = record;
     old[12] = 0;
-    doc.TableEmbedded = 1;
-    const auto embedded = Read(old);
-    EXPECT_EQ(embedded->GroupName, "Y");
-    EXPECT_EQ(embedded->ElementName, "Y0");
+    const auto modeTwo = Read(old);
+    EXPECT_EQ(modeTwo->GroupName, "Y");
+    EXPECT_EQ(modeTwo->ElementName, "Y0");
     EXPECT_EQ(doc.TableExtended, 0);
-    doc.TableEmbedded = 0;
-    const auto devices = Read(old);
-    EXPECT_EQ(devices->GroupName, "BIT2");
-    EXPECT_EQ(devices->ElementName, "B20");
+    old[9] = 0;
+    const auto modeZero = Read(old);
+    EXPECT_EQ(modeZero->GroupName, "BIT2");
+    EXPECT_EQ(modeZero->ElementName, "B20");
+    EXPECT_EQ(doc.AddressTable.at(2).accessMode, CoilOrMultiWriteMode);
     EXPECT_EQ(doc.TableExtended, 1);
 }
 
