@@ -312,43 +312,55 @@ TEST_F(ReorderedDeviceTable, FixtureOnFilesWhoseGroupNamesTheRepairWouldGive)
         }
 }
 
-// Files older than this editor's store code 0 for a dynamic text on a bit of
-// a mode-2 group. On the PC they were made on, such a text stays a bit of
-// its word (bit 0: the file keeps no other), its image reads that word as
-// the image of a text bound to bit 0 does, and the device's file gains no
-// group.
-TEST_F(ReorderedDeviceTable, AnOlderFilesTextOnAModeTwoGroupStaysABitOfItsWord)
+// Files older than this editor's store code 0 for a dynamic text on a mode-2
+// group (a word of the shipped device's "Register", a bit of a word). On the
+// PC they were made on, such a text stays a word, or a bit of its word (bit
+// 0: the file keeps no other), its image reads what the image of the text
+// bound there reads, and the device's file gains no group.
+TEST_F(ReorderedDeviceTable, AnOlderFilesTextOnAModeTwoGroupKeepsItsGroup)
 {
-    const auto withText = [](const std::string& element) {
-        auto doc = std::make_unique<CVX50TextDoc>();
-        FillSmallProject(*doc);
-        doc->AddressTable.push_back(
-            MakeGroup("Single", BitElementType, SingleWriteMode, {{"S0", 60, 0}, {"S5", 60, 5}}));
-        auto text = std::make_shared<CTextElement>(1);
-        Bind(*text, "Single", element);
-        text->WordSize = BitElementType;
-        text->SetPosition(0, 48);
-        text->AddState("OLDOFF", "0");
-        text->AddState("OLDON", "1");
-        doc->Screens[0].Elements.push_back({text->Kind(), text});
-        doc->WorkingElements = doc->Screens[0].Elements;
-        return doc;
+    const struct {
+        const char* what;
+        int wordSize;
+        const char* element;       // as the older file was made
+        const char* elementOpened; // the element its stored code names
+    } cases[] = {
+        {"a word of a 16-bit group", Word16ElementType, "R2", "R2"},
+        {"a bit of a word", BitElementType, "S5", "S0"},
     };
-    const auto atBitFive = withText("S5");
-    const auto atBitZero = withText("S0");
-    const Saved saved = SavedOnItsPc(*atBitFive);
-    const Saved bitZero = SavedOnItsPc(*atBitZero);
-    // The code byte comes right before the first entry: value, length, text.
-    std::string older = saved.project;
-    const std::size_t entry = older.find("OLDOFF");
-    ASSERT_NE(entry, std::string::npos);
-    ASSERT_EQ(static_cast<std::uint8_t>(older.at(entry - 4)), 0x85);
-    older[entry - 4] = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto withText = [&](const std::string& element) {
+            auto doc = std::make_unique<CVX50TextDoc>();
+            FillSmallProject(*doc);
+            doc->AddressTable.push_back(
+                MakeGroup("Single", BitElementType, SingleWriteMode, {{"S0", 60, 0}, {"S5", 60, 5}}));
+            auto text = std::make_shared<CTextElement>(1);
+            Bind(*text, c.wordSize == BitElementType ? "Single" : "Reg", element);
+            text->WordSize = c.wordSize;
+            text->SetPosition(0, 48);
+            text->AddState("OLDOFF", "0");
+            text->AddState("OLDON", "1");
+            doc->Screens[0].Elements.push_back({text->Kind(), text});
+            doc->WorkingElements = doc->Screens[0].Elements;
+            return doc;
+        };
+        const auto made = withText(c.element);
+        const Saved saved = SavedOnItsPc(*made);
+        const Saved opened = SavedOnItsPc(*withText(c.elementOpened));
+        // The code byte comes right before the first entry: value, length,
+        // text.
+        std::string older = saved.project;
+        const std::size_t entry = older.find("OLDOFF");
+        ASSERT_NE(entry, std::string::npos);
+        ASSERT_GE(static_cast<std::uint8_t>(older.at(entry - 4)), 0x80);
+        older[entry - 4] = 0;
 
-    InstallDeviceFile(atBitFive->AddressTable);
-    const std::string deviceFile = ReadTestFile(DeviceTablePath("PN07")).value_or("");
-    const Round round = OpenAndSave(older);
-    EXPECT_EQ(round.addresses, bitZero.addresses);
-    EXPECT_TRUE(SameCommands(round.commands, bitZero.commands));
-    EXPECT_EQ(round.deviceFile, deviceFile);
+        InstallDeviceFile(made->AddressTable);
+        const std::string deviceFile = ReadTestFile(DeviceTablePath("PN07")).value_or("");
+        const Round round = OpenAndSave(older);
+        EXPECT_EQ(round.addresses, opened.addresses);
+        EXPECT_TRUE(SameCommands(round.commands, opened.commands));
+        EXPECT_EQ(round.deviceFile, deviceFile);
+    }
 }
