@@ -43,6 +43,10 @@ constexpr char FallbackProtocol[] = "ModBus Slave.dll";
 // before version 4); what such a file holds after them is at most a trailer.
 constexpr int TrailerVersion = 5;
 
+// How often a file is read at most to keep each stored group index's
+// records in one group (ReadProjectBytes).
+constexpr int kMostReadings = 3;
+
 // A failure that ends reading with a message of its own.
 struct ReadAbort {
     int messageId;
@@ -360,11 +364,13 @@ bool ReadProjectBytes(CVX50TextDoc& doc, std::string_view bytes, bool& displaySe
     try {
         // The records of a stored group index bind in place, or all into the
         // group the repair adds for them: where a reading split them, the
-        // file is read again with those indexes decided. Each reading decides
-        // at least one index more, so this ends.
-        for (std::set<int> split;;) {
+        // file is read again with those indexes decided. One more reading
+        // decides them; the groups it adds never make another index split
+        // but in a file no editor writes, which keeps its last reading.
+        std::set<int> split;
+        for (int reading = 0; reading < kMostReadings; ++reading) {
             read = start;
-            read.StoredGroupsStoodIn = std::move(split);
+            read.StoredGroupsStoodIn.insert(split.begin(), split.end());
             readDisplaySetting = displaySetting;
             reader.emplace(read, bytes, readDisplaySetting);
             reader->Run();
