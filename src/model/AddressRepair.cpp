@@ -161,7 +161,9 @@ std::optional<AddressNames> EnterIntoStandIn(CVX50TextDoc& doc, const AddressRep
             return EnterElement(doc, static_cast<std::size_t>(standIn.index), plan.existingElementName,
                 plan.wordAddress, plan.bit);
     }
-    if (doc.AddressTable.size() > static_cast<std::size_t>(kMaxGroupIndex))
+    // Index 255 stands for no group in records, and a table file holds no
+    // more groups than kMaxAddressGroups.
+    if (doc.AddressTable.size() >= kMaxAddressGroups)
         return std::nullopt;
     AddressRepairPlan appended = plan;
     appended.groupIndex = static_cast<int>(doc.AddressTable.size());

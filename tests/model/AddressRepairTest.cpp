@@ -205,6 +205,29 @@ TEST(AddressRepair, AGroupAddedForOneStoredIndexIsNotTheGroupOfThePositionItTake
     EXPECT_EQ(doc.AddressTable[2].elements, (std::vector<DeviceElement>{{"B20-3", 0x20, 3}}));
 }
 
+// A table file holds at most kMaxAddressGroups groups, and records store
+// index 255 for no group: the repair adds a group at the table's end only
+// while its index is one a file and a record can hold. In a full table the
+// record keeps its word in the group at its stored index.
+TEST(AddressRepair, NoGroupIsAddedPastTheLastIndexAFileHolds)
+{
+    CVX50TextDoc doc = DocumentWithTable();
+    doc.AddressTable.erase(doc.AddressTable.begin()); // only D, 16-bit of mode 1
+    while (doc.AddressTable.size() + 1 < kMaxAddressGroups)
+        doc.AddressTable.push_back(
+            MakeGroup("D" + std::to_string(doc.AddressTable.size()), Word16ElementType, CoilOrMultiWriteMode));
+    const auto last = ReadRecord<CLampElement>(LampRecord(0x10, 0x85, 0), doc);
+    ASSERT_EQ(doc.AddressTable.size(), kMaxAddressGroups);
+    EXPECT_EQ(FindElementGroupIndex(doc.AddressTable, last->GroupName), static_cast<int>(kMaxAddressGroups) - 1);
+
+    const auto beyond = ReadRecord<CLampElement>(LampRecord(0x20, 0x83, 1), doc);
+    EXPECT_EQ(doc.AddressTable.size(), kMaxAddressGroups);
+    EXPECT_EQ(FindElementGroupIndex(doc.AddressTable, beyond->GroupName), 1);
+    EXPECT_EQ(FindElementAddress(doc.AddressTable, beyond->GroupName, beyond->ElementName), 0x20);
+    AddressTable readBack;
+    EXPECT_EQ(ReadAddressTableBytes(FormatAddressTable({}, "DEV", doc.AddressTable), readBack), TableReading::Sound);
+}
+
 TEST(AddressRepair, FunctionKeyFillsPlaceholdersUpToItsGroup)
 {
     CVX50TextDoc doc;
