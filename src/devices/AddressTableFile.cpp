@@ -61,11 +61,16 @@ bool ReadGroupLine(std::string_view rest, ElementGroup& group)
     return true;
 }
 
-// "name=word[.bit]" of one entry, without its ";".
+// "name=word[.bit]" of one entry, without its ";". A name that trims to
+// nothing is refused: records and the editor take an empty name for no
+// element, so such an element could be bound but not saved as bound.
 bool ReadEntry(std::string_view entry, DeviceElement& element)
 {
     const std::size_t eq = entry.find('=');
     if (eq == std::string_view::npos)
+        return false;
+    const std::string_view name = Trim(entry.substr(0, eq));
+    if (name.empty())
         return false;
     const std::string_view value = Trim(entry.substr(eq + 1));
     const std::size_t dot = value.find('.');
@@ -78,7 +83,7 @@ bool ReadEntry(std::string_view entry, DeviceElement& element)
         if (bit < 0 || bit > 15)
             return false;
     }
-    element = {std::string(Trim(entry.substr(0, eq))), wordAddress, bit};
+    element = {std::string(name), wordAddress, bit};
     return true;
 }
 
@@ -180,10 +185,11 @@ bool IsWritableGroupName(std::string_view name)
     return IsCleanName(name, ";\r\n");
 }
 
-// An element name that starts an entry line must not read as a key line.
+// An element name that starts an entry line must not read as a key line; an
+// empty one the reader refuses.
 bool IsWritableElementName(std::string_view name)
 {
-    return IsCleanName(name, "=;\r\n") && !name.starts_with(kListKey) && !name.starts_with(kEndKey)
+    return !name.empty() && IsCleanName(name, "=;\r\n") && !name.starts_with(kListKey) && !name.starts_with(kEndKey)
         && !name.starts_with(kAddressLine);
 }
 

@@ -104,7 +104,8 @@ enum class TableReading { Sound, Damaged, TooManyGroups };
 //    ignored.
 // Refused (false, the groups completed so far stay in `table`, the open
 // block is dropped): a line longer than 65,534 bytes; a group line with fewer
-// than four fields; an entry line without ";"; an entry without "=" or empty;
+// than four fields; an entry line without ";"; an entry without "=" or empty,
+// or whose name is empty or white space only (an empty name is no element);
 // a word part that is not hexadecimal or above FFFF (an empty one gives 0); a
 // bit part that is not hexadecimal or above 15; text carried over to "LIST:"
 // or "END:"; a block still open at the end of the file.
@@ -132,8 +133,9 @@ std::string FormatAddressTable(const DeviceKeys& keys, std::string_view deviceNa
 
 // Whether a name can be written in the file and read back the same: no ";"
 // in a group name, neither "=" nor ";" in an element name, no line break and
-// no surrounding white space in either, and no element name that starts like
-// a "LIST:", "END:" or "[ADDRESS]" line.
+// no surrounding white space in either, and no element name that is empty or
+// starts like a "LIST:", "END:" or "[ADDRESS]" line. A group name may be empty
+// (the repair's placeholder groups).
 bool IsWritableGroupName(std::string_view name);
 bool IsWritableElementName(std::string_view name);
 // Whether every name of the table is writable.

@@ -1,5 +1,6 @@
 #include "devices/AddressTableFile.h"
 
+#include "support/LineBreakVariants.h"
 #include "support/RecordingUserInterface.h"
 #include "support/TableGroups.h"
 #include "support/TestFiles.h"
@@ -172,6 +173,10 @@ TEST(AddressTableFile, RefusesMalformedTextKeepingCompletedGroups)
         {"group line with three fields", "LIST:G;16;1;\r\nA=1;\r\nEND:\r\n"},
         {"entry without =", "LIST:G;16;1;1;\r\nA=1;B;\r\nEND:\r\n"},
         {"empty entry", "LIST:G;16;1;1;\r\nA=1;;B=2;\r\nEND:\r\n"},
+        // No record can name an element without a name: an empty name is none.
+        {"entry without a name", "LIST:G;16;1;1;\r\nA=1;=2;\r\nEND:\r\n"},
+        {"entry named by white space", "LIST:G;16;1;1;\r\nA=1; \t=2;\r\nEND:\r\n"},
+        {"entry line that starts with =", "LIST:G;0;0;\r;1G0\n=1.2;\r\nEND:\r\n"},
         {"entry line without ;", "LIST:G;16;1;1;\r\nA=1\r\nEND:\r\n"},
         {"text carried into END:", "LIST:G;16;1;1;\r\nA=1;B=\r\nEND:\r\n"},
         {"text carried into LIST:", "LIST:G;16;1;1;\r\nA=1;B=\r\nLIST:H;16;1;1;\r\nEND:\r\n"},
@@ -187,6 +192,33 @@ TEST(AddressTableFile, RefusesMalformedTextKeepingCompletedGroups)
     EXPECT_EQ(table, (AddressTable{MakeGroup("G", 0, 0, {{"A", 0x12, 15}})}));
     // The longest line allowed still reads.
     EXPECT_TRUE(ParseAddressTable(good + "LIST:G;16;1;1;\r\nK0=1;" + std::string(65534 - 6, ' ') + "\r\nEND:\r\n", table));
+}
+
+// A line break inside a group line or an entry line, or in place of a name,
+// either makes the reader refuse the file or reads as a table whose elements
+// all bear a name, which written reads as the same table and writes the same
+// bytes again.
+TEST(AddressTableFile, LineBreaksInsideLinesAreRefusedOrReadBackTheSame)
+{
+    const AddressTable table = {
+        MakeGroup("M", BitElementType, WordBitMode, {{"M0", 1, 2}, {"M1", 0x1F, 3}}),
+        MakeGroup("D", Word16ElementType, SingleWriteMode, {{"D0", 0x20, 0}}),
+    };
+    const std::string file = FormatAddressTable(ModbusKeys(), "T", table);
+    for (const std::string& variant : LineBreakVariants(file, kHeader.size())) {
+        AddressTable read;
+        if (!ParseAddressTable(variant, read))
+            continue;
+        const std::string shown = ::testing::PrintToString(variant);
+        for (const ElementGroup& group : read)
+            for (const DeviceElement& element : group.elements)
+                EXPECT_FALSE(element.name.empty()) << shown;
+        const std::string written = FormatAddressTable(ModbusKeys(), "T", read);
+        AddressTable again;
+        ASSERT_TRUE(ParseAddressTable(written, again)) << shown;
+        EXPECT_EQ(again, read) << shown;
+        EXPECT_EQ(FormatAddressTable(ModbusKeys(), "T", again), written) << shown;
+    }
 }
 
 TEST(AddressTableFile, FileWithoutAddressPartIsRefusedAndEmptiesTheTable)
@@ -281,12 +313,13 @@ TEST(AddressTableFile, NamesTheFormatCannotCarryAreNotWritten)
     RecordingUserInterface ui;
     for (const auto& bad : {MakeGroup("A;B", 16, 1), MakeGroup("G", 16, 1, {{"A=B", 1, 0}}),
                             MakeGroup("G", 16, 1, {{"A;", 1, 0}}), MakeGroup("G", 16, 1, {{" A", 1, 0}}),
-                            MakeGroup("G", 16, 1, {{"END:1", 1, 0}}), MakeGroup("G\r\n", 16, 1)}) {
+                            MakeGroup("G", 16, 1, {{"END:1", 1, 0}}), MakeGroup("G\r\n", 16, 1),
+                            MakeGroup("G", 0, 0, {{"", 1, 0}})}) {
         EXPECT_FALSE(IsWritableAddressTable({bad})) << bad.name;
         EXPECT_FALSE(WriteAddressTableFile(path, ModbusKeys(), "T", {bad}));
     }
     EXPECT_FALSE(ReadTestFile(path).has_value());
-    EXPECT_TRUE(IsWritableAddressTable({MakeGroup("", PlaceholderElementType, 1), MakeGroup("G", 0, 0, {{"", 1, 0}})}));
+    EXPECT_TRUE(IsWritableAddressTable({MakeGroup("", PlaceholderElementType, 1), MakeGroup("G", 0, 0, {{"G0", 1, 0}})}));
 }
 
 // The poll plan computes its merge limit from the buffer length: a length
