@@ -16,7 +16,9 @@
 #include "model/projectfile/ProjectSections.h"
 #include "base/ShortText.h"
 #include "StringIds.h"
+#include "support/AlarmFixtures.h"
 #include "support/FileSizeLimit.h"
+#include "support/LineBreakVariants.h"
 #include "support/LoggedWarnings.h"
 #include "support/RecordingUserInterface.h"
 #include "support/TestFiles.h"
@@ -606,6 +608,45 @@ TEST_F(ProjectFile, TableInMemoryIsEmbeddedWhenTheDeviceFileHoldsAnother)
     const auto& read = static_cast<const CRegisterElement&>(*opened.Screens[0].Elements[2].element);
     EXPECT_EQ(read.ElementName, "RUN2");
     EXPECT_EQ(opened.TableExtended, 0);
+}
+
+// A line break inside a line of the embedded table, or in place of a name,
+// either refuses the project or opens it as a project whose save opens and
+// saves again as the same bytes: a lamp and an alarm bound to the group's
+// first element stay bound to what the saved file names.
+TEST_F(ProjectFile, EmbeddedTableWithLineBreaksInsideLinesIsRefusedOrSavesTheSameTwice)
+{
+    CVX50TextDoc doc;
+    doc.DeviceName = "BREAKS";
+    doc.ProtocolLibraryName = "ModBus Slave.dll";
+    doc.TableEditable = 1;
+    doc.AddressTable = {WordBitGroup("M", 2, 1, 2)};
+    auto lamp = Placed(new CLampElement, 1, 1, 1);
+    lamp->GroupName = "M";
+    lamp->ElementName = "M0";
+    doc.Screens[0].Elements = {{KindLamp, lamp}};
+    doc.WorkingElements = doc.Screens[0].Elements;
+    doc.AlarmSegments = {AlarmSegmentOf(doc.AddressTable[0], 0, {"hot", "cold"})};
+    const std::optional<std::string> saved = ProjectFileBytes(doc, true);
+    ASSERT_TRUE(saved);
+    const std::string table = FormatAddressTable(doc.GetDeviceKeys(), doc.DeviceName, doc.AddressTable);
+    const std::size_t at = saved->find(table);
+    ASSERT_NE(at, std::string::npos);
+
+    for (const std::string& variant : LineBreakVariants(table, table.find("LIST:"))) {
+        ByteWriter size;
+        size.U32Be(static_cast<std::uint32_t>(variant.size()));
+        const std::string project = saved->substr(0, at - 4) + size.Take() + variant + saved->substr(at + table.size());
+        CVX50TextDoc opened;
+        bool display = true;
+        if (!ReadProject(opened, project, display))
+            continue;
+        const std::optional<std::string> first = ProjectFileBytes(opened, display);
+        ASSERT_TRUE(first);
+        CVX50TextDoc again;
+        ASSERT_TRUE(ReadProject(again, *first, display)) << ::testing::PrintToString(variant);
+        EXPECT_EQ(ProjectFileBytes(again, display), first) << ::testing::PrintToString(variant);
+    }
 }
 
 TEST_F(ProjectFile, BuiltInDeviceTableIsNotWrittenBack)
