@@ -171,6 +171,18 @@ std::optional<AddressNames> EnterIntoStandIn(CVX50TextDoc& doc, const AddressRep
     return FillPlaceholder(doc, appended, plan.groupIndex);
 }
 
+// The group of a table too full for another that takes a record whose
+// stored group is not of its kind: the first group of its kind, where the
+// record keeps its kind and a later open binds it again; where the table
+// has none, the stored group, which keeps its word at least.
+std::size_t FullTableGroup(const CVX50TextDoc& doc, const AddressRepairPlan& plan)
+{
+    for (std::size_t g = 0; g < doc.AddressTable.size(); ++g)
+        if (GroupMeetsNeed(doc.AddressTable, static_cast<int>(g), StandInNeed(plan.need)))
+            return g;
+    return static_cast<std::size_t>(plan.groupIndex);
+}
+
 } // namespace
 
 std::string FirstFreeName(const std::string& name, const std::function<bool(const std::string&)>& taken)
@@ -248,13 +260,13 @@ AddressNames RepairAddress(CVX50TextDoc& doc, const AddressRepairPlan& plan)
         table.push_back(PlaceholderGroup());
     if (table[static_cast<std::size_t>(plan.groupIndex)].elementType == PlaceholderElementType)
         return FillPlaceholder(doc, plan, plan.groupIndex);
-    if (!BindsAtStoredGroup(doc, plan.groupIndex, plan.need))
+    std::size_t group = static_cast<std::size_t>(plan.groupIndex);
+    if (!BindsAtStoredGroup(doc, plan.groupIndex, plan.need)) {
         if (std::optional<AddressNames> names = EnterIntoStandIn(doc, plan))
             return *names;
-    // A full table with no group of the record's kind: the stored group
-    // keeps the record's word at least.
-    return EnterElement(doc, static_cast<std::size_t>(plan.groupIndex), plan.existingElementName, plan.wordAddress,
-        plan.bit);
+        group = FullTableGroup(doc, plan);
+    }
+    return EnterElement(doc, group, plan.existingElementName, plan.wordAddress, plan.bit);
 }
 
 void PlaceReportRegister(CVX50TextDoc& doc, AddressNames& control, int word)

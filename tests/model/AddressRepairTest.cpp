@@ -208,7 +208,7 @@ TEST(AddressRepair, AGroupAddedForOneStoredIndexIsNotTheGroupOfThePositionItTake
 // A table file holds at most kMaxAddressGroups groups, and records store
 // index 255 for no group: the repair adds a group at the table's end only
 // while its index is one a file and a record can hold. In a full table the
-// record keeps its word in the group at its stored index.
+// record goes to the first group of its kind, keeping its word and bit.
 TEST(AddressRepair, NoGroupIsAddedPastTheLastIndexAFileHolds)
 {
     CVX50TextDoc doc = DocumentWithTable();
@@ -222,7 +222,8 @@ TEST(AddressRepair, NoGroupIsAddedPastTheLastIndexAFileHolds)
 
     const auto beyond = ReadRecord<CLampElement>(LampRecord(0x20, 0x83, 1), doc);
     EXPECT_EQ(doc.AddressTable.size(), kMaxAddressGroups);
-    EXPECT_EQ(FindElementGroupIndex(doc.AddressTable, beyond->GroupName), 1);
+    EXPECT_EQ(beyond->GroupName, last->GroupName);
+    EXPECT_EQ(EncodeAddress(doc.AddressTable, beyond->GroupName, beyond->ElementName).bitCode, 0x83);
     EXPECT_EQ(FindElementAddress(doc.AddressTable, beyond->GroupName, beyond->ElementName), 0x20);
     AddressTable readBack;
     EXPECT_EQ(ReadAddressTableBytes(FormatAddressTable({}, "DEV", doc.AddressTable), readBack), TableReading::Sound);
