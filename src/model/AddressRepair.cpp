@@ -173,13 +173,16 @@ std::optional<AddressNames> EnterIntoStandIn(CVX50TextDoc& doc, const AddressRep
 
 // The group of a table too full for another that takes a record whose
 // stored group is not of its kind: the first group of its kind, where the
-// record keeps its kind and a later open binds it again; where the table
-// has none, the stored group, which keeps its word at least.
+// record keeps its kind and a later open binds it again; else the first of
+// its element type, where it keeps that and a later open, reading the code
+// the save gives it there, binds it again; else the stored group, which
+// keeps its word at least.
 std::size_t FullTableGroup(const CVX50TextDoc& doc, const AddressRepairPlan& plan)
 {
-    for (std::size_t g = 0; g < doc.AddressTable.size(); ++g)
-        if (GroupMeetsNeed(doc.AddressTable, static_cast<int>(g), StandInNeed(plan.need)))
-            return g;
+    for (const GroupNeed& need : {StandInNeed(plan.need), GroupNeed{plan.need.elementType}})
+        for (std::size_t g = 0; g < doc.AddressTable.size(); ++g)
+            if (GroupMeetsNeed(doc.AddressTable, static_cast<int>(g), need))
+                return g;
     return static_cast<std::size_t>(plan.groupIndex);
 }
 

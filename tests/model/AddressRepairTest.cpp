@@ -208,7 +208,9 @@ TEST(AddressRepair, AGroupAddedForOneStoredIndexIsNotTheGroupOfThePositionItTake
 // A table file holds at most kMaxAddressGroups groups, and records store
 // index 255 for no group: the repair adds a group at the table's end only
 // while its index is one a file and a record can hold. In a full table the
-// record goes to the first group of its kind, keeping its word and bit.
+// record goes to the first group of its kind, keeping its word and bit, or,
+// where none is of its kind, to the first of its element type, where the
+// next open binds what the save stored to the same element.
 TEST(AddressRepair, NoGroupIsAddedPastTheLastIndexAFileHolds)
 {
     CVX50TextDoc doc = DocumentWithTable();
@@ -225,6 +227,17 @@ TEST(AddressRepair, NoGroupIsAddedPastTheLastIndexAFileHolds)
     EXPECT_EQ(beyond->GroupName, last->GroupName);
     EXPECT_EQ(EncodeAddress(doc.AddressTable, beyond->GroupName, beyond->ElementName).bitCode, 0x83);
     EXPECT_EQ(FindElementAddress(doc.AddressTable, beyond->GroupName, beyond->ElementName), 0x20);
+
+    const auto coil = ReadRecord<CLampElement>(LampRecord(0x30, 0, 1), doc);
+    EXPECT_EQ(doc.AddressTable.size(), kMaxAddressGroups);
+    EXPECT_EQ(coil->GroupName, last->GroupName);
+    EXPECT_EQ(FindElementAddress(doc.AddressTable, coil->GroupName, coil->ElementName), 0x30);
+    // A later open starts without the groups this one added for stored
+    // indexes.
+    doc.StandInGroups.clear();
+    const auto again = ReadRecord<CLampElement>(RecordOf(*coil, doc), doc);
+    EXPECT_EQ(again->GroupName, coil->GroupName);
+    EXPECT_EQ(again->ElementName, coil->ElementName);
     AddressTable readBack;
     EXPECT_EQ(ReadAddressTableBytes(FormatAddressTable({}, "DEV", doc.AddressTable), readBack), TableReading::Sound);
 }
