@@ -162,13 +162,20 @@ std::optional<AddressNames> EnterIntoStandIn(CVX50TextDoc& doc, const AddressRep
                 plan.wordAddress, plan.bit);
     }
     // Index 255 stands for no group in records, and a table file holds no
-    // more groups than kMaxAddressGroups.
-    if (doc.AddressTable.size() >= kMaxAddressGroups)
-        return std::nullopt;
-    AddressRepairPlan appended = plan;
-    appended.groupIndex = static_cast<int>(doc.AddressTable.size());
-    doc.AddressTable.push_back(PlaceholderGroup());
-    return FillPlaceholder(doc, appended, plan.groupIndex);
+    // more groups than kMaxAddressGroups: a full table's first placeholder
+    // becomes the group, or there is none to make.
+    AddressRepairPlan made = plan;
+    if (doc.AddressTable.size() < kMaxAddressGroups) {
+        made.groupIndex = static_cast<int>(doc.AddressTable.size());
+        doc.AddressTable.push_back(PlaceholderGroup());
+    } else {
+        const auto placeholder = std::find_if(doc.AddressTable.begin(), doc.AddressTable.end(),
+            [](const ElementGroup& g) { return g.elementType == PlaceholderElementType; });
+        if (placeholder == doc.AddressTable.end())
+            return std::nullopt;
+        made.groupIndex = static_cast<int>(placeholder - doc.AddressTable.begin());
+    }
+    return FillPlaceholder(doc, made, plan.groupIndex);
 }
 
 // The group of a table too full for another that takes a record whose

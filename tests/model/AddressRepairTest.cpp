@@ -208,9 +208,9 @@ TEST(AddressRepair, AGroupAddedForOneStoredIndexIsNotTheGroupOfThePositionItTake
 // A table file holds at most kMaxAddressGroups groups, and records store
 // index 255 for no group: the repair adds a group at the table's end only
 // while its index is one a file and a record can hold. In a full table the
-// record goes to the first group of its kind, keeping its word and bit, or,
-// where none is of its kind, to the first of its element type, where the
-// next open binds what the save stored to the same element.
+// record's group is made from the first placeholder; without one, the record
+// goes to the first group of its kind, keeping its word and bit, or, where
+// none is of its kind, to the first of its element type.
 TEST(AddressRepair, NoGroupIsAddedPastTheLastIndexAFileHolds)
 {
     CVX50TextDoc doc = DocumentWithTable();
@@ -240,6 +240,19 @@ TEST(AddressRepair, NoGroupIsAddedPastTheLastIndexAFileHolds)
     EXPECT_EQ(again->ElementName, coil->ElementName);
     AddressTable readBack;
     EXPECT_EQ(ReadAddressTableBytes(FormatAddressTable({}, "DEV", doc.AddressTable), readBack), TableReading::Sound);
+
+    // A placeholder of a full table becomes the group of a record that no
+    // group takes, and the next open binds the record there again.
+    doc.StandInGroups.clear();
+    doc.AddressTable[100] = ElementGroup{};
+    doc.AddressTable[100].elementType = PlaceholderElementType;
+    const auto word = ReadRecord<CLampElement>(LampRecord(0x40, 0, 2), doc);
+    EXPECT_EQ(FindElementGroupIndex(doc.AddressTable, word->GroupName), 100);
+    EXPECT_EQ(doc.AddressTable[100].accessMode, CoilOrMultiWriteMode);
+    doc.StandInGroups.clear();
+    const auto reread = ReadRecord<CLampElement>(RecordOf(*word, doc), doc);
+    EXPECT_EQ(reread->GroupName, word->GroupName);
+    EXPECT_EQ(reread->ElementName, word->ElementName);
 }
 
 TEST(AddressRepair, FunctionKeyFillsPlaceholdersUpToItsGroup)
