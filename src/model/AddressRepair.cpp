@@ -239,23 +239,23 @@ std::string GeneratedElementName(const char* format, int word, int bit)
 
 bool BindsAtStoredGroup(CVX50TextDoc& doc, int groupIndex, const GroupNeed& need)
 {
-    const bool binds = !doc.StoredGroupsStoodIn.contains(groupIndex)
-        && GroupMeetsNeed(doc.AddressTable, groupIndex, need)
+    // A group index the table holds is one a record can store.
+    const bool binds = GroupMeetsNeed(doc.AddressTable, groupIndex, need)
+        && !doc.StoredGroupsStoodIn.test(static_cast<std::size_t>(groupIndex))
         && std::none_of(doc.StandInGroups.begin(), doc.StandInGroups.end(),
             [&](const auto& standIn) { return standIn.first != groupIndex && standIn.second.index == groupIndex; });
     if (binds)
-        doc.StoredGroupsBoundInPlace.insert(groupIndex);
+        doc.StoredGroupsBoundInPlace.set(static_cast<std::size_t>(groupIndex));
     return binds;
 }
 
-std::set<int> SplitStoredGroups(const CVX50TextDoc& doc)
+CVX50TextDoc::StoredGroupIndexes SplitStoredGroups(const CVX50TextDoc& doc)
 {
-    std::set<int> split;
-    for (const int stored : doc.StoredGroupsBoundInPlace) {
-        const auto standIn = doc.StandInGroups.find(stored);
-        if (standIn != doc.StandInGroups.end() && standIn->second.index != stored)
-            split.insert(stored);
-    }
+    CVX50TextDoc::StoredGroupIndexes split;
+    for (const auto& [stored, standIn] : doc.StandInGroups)
+        if (standIn.index != stored && stored >= 0 && static_cast<std::size_t>(stored) < split.size()
+            && doc.StoredGroupsBoundInPlace.test(static_cast<std::size_t>(stored)))
+            split.set(static_cast<std::size_t>(stored));
     return split;
 }
 

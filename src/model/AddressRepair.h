@@ -1,13 +1,12 @@
 #pragma once
 
 #include "devices/AddressLookup.h"
+#include "model/CVX50TextDoc.h"
 
 #include <functional>
 #include <optional>
-#include <set>
 #include <string>
 
-class CVX50TextDoc;
 
 // The address repair that record readers share: a stored address code whose
 // names the device's address table lacks (or any code read while the table
@@ -81,7 +80,7 @@ bool BindsAtStoredGroup(CVX50TextDoc& doc, int groupIndex, const GroupNeed& need
 // place, others into the group the repair added for the index. Reading the
 // file again with these in StoredGroupsStoodIn keeps each index's records in
 // one group.
-std::set<int> SplitStoredGroups(const CVX50TextDoc& doc);
+CVX50TextDoc::StoredGroupIndexes SplitStoredGroups(const CVX50TextDoc& doc);
 
 // Applies `plan` to the document's address table; returns the names the
 // record takes. Throws std::out_of_range for a group index outside 0 to 255,

@@ -17,6 +17,7 @@
 #include "model/ScreenRecord.h"
 #include "model/ScreenSet.h"
 
+#include <bitset>
 #include <map>
 #include <memory>
 #include <optional>
@@ -193,8 +194,10 @@ public:
     // repair adds for them, because an earlier reading of the file bound
     // some of them in place and others into such a group. The records of one
     // index shared one group where they were saved.
-    std::set<int> StoredGroupsBoundInPlace;
-    std::set<int> StoredGroupsStoodIn;
+    // One bit for each group index a record can store (one byte).
+    using StoredGroupIndexes = std::bitset<256>;
+    StoredGroupIndexes StoredGroupsBoundInPlace;
+    StoredGroupIndexes StoredGroupsStoodIn;
     // While a project file is read: the elements the repair entered, by
     // group index and element name; their place in the group is the
     // repair's, not the device file's.

@@ -28,7 +28,6 @@
 #include <filesystem>
 #include <new>
 #include <optional>
-#include <set>
 #include <utility>
 
 namespace {
@@ -69,7 +68,7 @@ public:
     {
         m_doc.TableExtended = 0;
         m_doc.StandInGroups.clear();
-        m_doc.StoredGroupsBoundInPlace.clear();
+        m_doc.StoredGroupsBoundInPlace.reset();
         m_doc.RepairedElements.clear();
         ReadVersion();
         CheckTrailer();
@@ -350,12 +349,7 @@ std::string RefusalText(const std::string& path, ProjectOpenFailure failure)
 bool ReadProjectBytes(CVX50TextDoc& doc, std::string_view bytes, bool& displaySetting, const std::string* path)
 {
     UserInterface& ui = CurrentUi();
-    // The read-in project starts with its own history (Complete resets it).
-    CVX50TextDoc start = doc.CopyWithoutHistory();
-    // A file before the trailer knows of no panel it was read from.
-    start.ReadPanelHighFront.reset();
-    start.Panel.ReportRegisterLost = 0;
-    CVX50TextDoc read = start;
+    CVX50TextDoc read;
     bool readDisplaySetting = displaySetting;
     // The windows show `doc` until the project read replaces it: the
     // refreshes that reading asks for wait until then, and run once.
@@ -367,17 +361,22 @@ bool ReadProjectBytes(CVX50TextDoc& doc, std::string_view bytes, bool& displaySe
         // file is read again with those indexes decided. One more reading
         // decides them; the groups it adds never make another index split
         // but in a file no editor writes, which keeps its last reading.
-        std::set<int> split;
+        CVX50TextDoc::StoredGroupIndexes split;
         for (int reading = 0; reading < kMostReadings; ++reading) {
-            read = start;
-            read.StoredGroupsStoodIn.insert(split.begin(), split.end());
+            // The read-in project starts with its own history (Complete
+            // resets it); a file before the trailer knows of no panel it was
+            // read from.
+            read = doc.CopyWithoutHistory();
+            read.ReadPanelHighFront.reset();
+            read.Panel.ReportRegisterLost = 0;
+            read.StoredGroupsStoodIn = split;
             readDisplaySetting = displaySetting;
             reader.emplace(read, bytes, readDisplaySetting);
             reader->Run();
             split = SplitStoredGroups(read);
-            if (split.empty())
+            if (split.none())
                 break;
-            split.insert(read.StoredGroupsStoodIn.begin(), read.StoredGroupsStoodIn.end());
+            split |= read.StoredGroupsStoodIn;
         }
     } catch (const ReadAbort& abort) {
         LogRefusal(abort.reason);
