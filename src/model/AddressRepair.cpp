@@ -178,12 +178,11 @@ std::optional<AddressNames> EnterIntoStandIn(CVX50TextDoc& doc, const AddressRep
     return FillPlaceholder(doc, made, plan.groupIndex);
 }
 
-// The group of a table too full for another that takes a record whose
-// stored group is not of its kind: the first group of its kind, where the
-// record keeps its kind and a later open binds it again; else the first of
-// its element type, where it keeps that and a later open, reading the code
-// the save gives it there, binds it again; else the stored group, which
-// keeps its word at least.
+// The group of a full table with no placeholder left that takes a record
+// whose stored group is not of its kind: the first group of its kind, where
+// the record keeps its kind and a later open binds it again; else the first
+// of its element type, which keeps its word and width; else the stored
+// group, which keeps its word at least.
 std::size_t FullTableGroup(const CVX50TextDoc& doc, const AddressRepairPlan& plan)
 {
     for (const GroupNeed& need : {StandInNeed(plan.need), GroupNeed{plan.need.elementType}})

@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 
-
 // The address repair that record readers share: a stored address code whose
 // names the device's address table lacks (or any code read while the table
 // file is missing) extends the table so that the element can be bound again.
