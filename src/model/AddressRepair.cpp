@@ -50,6 +50,14 @@ AddressNames EnterElement(CVX50TextDoc& doc, std::size_t g, const std::string& n
     return {group.name, std::move(entered)};
 }
 
+// Whether the group at `index` is one the repair made for the records of a
+// stored index other than `stored`: the index is theirs only by position.
+bool StandsInForAnother(const CVX50TextDoc& doc, int index, int stored)
+{
+    return std::any_of(doc.StandInGroups.begin(), doc.StandInGroups.end(),
+        [&](const auto& standIn) { return standIn.first != stored && standIn.second.index == index; });
+}
+
 // What a record needs of the group the repair made for the records of its
 // stored index: a record whose code does not tell coils from bits of words
 // takes the kind the index's other records gave that group.
@@ -121,8 +129,7 @@ int WrittenStandIn(const CVX50TextDoc& doc, const AddressRepairPlan& plan)
             || group.elementType != plan.newGroupType
             || group.interval32 != plan.newGroupInterval
             || !GroupMeetsNeed(doc.AddressTable, index, StandInNeed(plan.need))
-            || std::any_of(doc.StandInGroups.begin(), doc.StandInGroups.end(),
-                [&](const auto& standIn) { return standIn.second.index == index; }))
+            || StandsInForAnother(doc, index, plan.groupIndex))
             continue;
         const int kept = KeptBit(group, plan.bit);
         if (std::any_of(group.elements.begin(), group.elements.end(), [&](const DeviceElement& e) {
@@ -219,11 +226,8 @@ std::string GeneratedGroupName(const char* format, int index)
 
 std::string FreeGroupName(const AddressTable& table, const char* format, int index)
 {
-    const std::string name = GeneratedGroupName(format, index);
-    std::string free = name;
-    for (int n = 2; FindElementGroupIndex(table, free) >= 0; ++n)
-        free = name + "_" + std::to_string(n);
-    return free;
+    return FirstFreeName(GeneratedGroupName(format, index),
+        [&](const std::string& candidate) { return FindElementGroupIndex(table, candidate) >= 0; });
 }
 
 std::string GeneratedElementName(const char* format, int word, int bit)
@@ -241,8 +245,7 @@ bool BindsAtStoredGroup(CVX50TextDoc& doc, int groupIndex, const GroupNeed& need
     // A group index the table holds is one a record can store.
     const bool binds = GroupMeetsNeed(doc.AddressTable, groupIndex, need)
         && !doc.StoredGroupsStoodIn.test(static_cast<std::size_t>(groupIndex))
-        && std::none_of(doc.StandInGroups.begin(), doc.StandInGroups.end(),
-            [&](const auto& standIn) { return standIn.first != groupIndex && standIn.second.index == groupIndex; });
+        && !StandsInForAnother(doc, groupIndex, groupIndex);
     if (binds)
         doc.StoredGroupsBoundInPlace.set(static_cast<std::size_t>(groupIndex));
     return binds;
