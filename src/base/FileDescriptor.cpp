@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 
 #include <fcntl.h>
 
@@ -25,6 +26,19 @@ bool NameLeadsTo(const std::string& path, int flags, const struct stat& file)
     struct stat info {};
     const int found = flags & O_NOFOLLOW ? ::lstat(path.c_str(), &info) : ::stat(path.c_str(), &info);
     return found == 0 && info.st_dev == file.st_dev && info.st_ino == file.st_ino;
+}
+
+std::optional<std::string> PathOfOpenFile(int fd)
+{
+    char text[PATH_MAX];
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t length = ::readlink(self.c_str(), text, sizeof text);
+    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof text) {
+        if (length >= 0)
+            errno = ENAMETOOLONG;
+        return std::nullopt;
+    }
+    return std::string(text, static_cast<std::size_t>(length));
 }
 
 std::optional<std::size_t> FillBuffer(int fd, std::string& buffer, std::size_t used)

@@ -52,6 +52,11 @@ int OpenRegularFile(const std::string& path, int flags, struct stat& info);
 // the end of its links.
 bool NameLeadsTo(const std::string& path, int flags, const struct stat& file);
 
+// The path that the system gives the open file `fd` (the name it was
+// opened by, its links followed); nothing, with errno set, where it gives
+// none.
+std::optional<std::string> PathOfOpenFile(int fd);
+
 // Reads into `buffer` from `used` on until it is full or the file ends;
 // the count of bytes it then holds, nothing on a read error.
 std::optional<std::size_t> FillBuffer(int fd, std::string& buffer, std::size_t used);

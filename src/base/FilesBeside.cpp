@@ -21,6 +21,7 @@ namespace {
 
 constexpr std::string_view kTemporaryMark = ".tmp";
 constexpr std::string_view kOldContentEnding = ".old";
+constexpr std::string_view kLockEnding = ".lock";
 constexpr std::size_t kRandomDigits = 16;
 // ".tmp", the random digits, ".old".
 constexpr std::size_t kLongestEnding = kTemporaryMark.size() + kRandomDigits + kOldContentEnding.size();
@@ -61,7 +62,21 @@ std::string StemOf(const std::string& name, std::size_t longest)
 
 std::string_view EndingOf(BesideFile role)
 {
-    return role == BesideFile::OldContent ? kOldContentEnding : std::string_view();
+    switch (role) {
+    case BesideFile::NewContent: break;
+    case BesideFile::OldContent: return kOldContentEnding;
+    case BesideFile::Lock: return kLockEnding;
+    }
+    return {};
+}
+
+// The limit on names that StemOf is given for the files of `role` in a
+// folder whose limit is `longest`: a lock file's ending is longer than the
+// one StemOf makes room for, by the difference.
+std::size_t LongestNameFor(BesideFile role, std::size_t longest)
+{
+    const std::size_t beyond = EndingOf(role).size() - std::min(EndingOf(role).size(), kOldContentEnding.size());
+    return longest - std::min(longest, beyond);
 }
 
 // 16 hexadecimal digits of a random number from the system's generator.
@@ -75,6 +90,13 @@ std::optional<std::string> RandomDigits()
     return std::string(digits, kRandomDigits);
 }
 
+bool AreRandomDigits(std::string_view text)
+{
+    return text.size() == kRandomDigits && std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+    });
+}
+
 // The role that the rest of a name after "STEM.tmp" gives, when it is one of
 // the names a write makes.
 std::optional<BesideFile> RoleOf(std::string_view rest)
@@ -84,10 +106,20 @@ std::optional<BesideFile> RoleOf(std::string_view rest)
         rest.remove_suffix(kOldContentEnding.size());
         role = BesideFile::OldContent;
     }
-    const bool digits = rest.size() == kRandomDigits && std::all_of(rest.begin(), rest.end(), [](char c) {
-        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-    });
-    return digits ? std::optional(role) : std::nullopt;
+    return AreRandomDigits(rest) ? std::optional(role) : std::nullopt;
+}
+
+// The length of the stem of a lock file's name ("STEM.tmp<r>.lock"); nothing
+// for any other name.
+std::optional<std::size_t> StemLengthOfLock(std::string_view name)
+{
+    if (!name.ends_with(kLockEnding))
+        return std::nullopt;
+    name.remove_suffix(kLockEnding.size());
+    const std::size_t mark = name.rfind(kTemporaryMark);
+    if (mark == std::string_view::npos || !AreRandomDigits(name.substr(mark + kTemporaryMark.size())))
+        return std::nullopt;
+    return mark;
 }
 
 // Takes the lock of a file just made, unless someone took it first. A file
@@ -112,8 +144,8 @@ std::string NameOfFileBesideIsFor(std::string_view name)
 FileDescriptor CreateFileBeside(const std::string& target, BesideFile role, mode_t mode, std::string& path)
 {
     const std::string folder = FolderOf(target);
-    const std::string start
-        = folder + "/" + StemOf(NameOf(target), LongestNameIn(folder)) + std::string(kTemporaryMark);
+    const std::string start = folder + "/" + StemOf(NameOf(target), LongestNameFor(role, LongestNameIn(folder)))
+        + std::string(kTemporaryMark);
     for (int attempt = 0; attempt < kMostAttempts; ++attempt) {
         const std::optional<std::string> digits = RandomDigits();
         if (!digits)
@@ -188,6 +220,45 @@ std::vector<FileLeftBeside> LeftoversBeside(const std::string& target, const str
         path.reserve(folderPath.size() + 1 + entry.name.size());
         path.append(folderPath).append(1, '/').append(entry.name);
         found.push_back({std::move(path), entry.role, own, ofTheFile, info});
+    }
+    return found;
+}
+
+std::vector<LockFileBeside> LockFilesBeside(const std::string& target, const struct stat& file)
+{
+    const std::string folderPath = FolderOf(target);
+    const std::string ownName = NameOf(target);
+    std::vector<LockFileBeside> found;
+    const FileDescriptor folderFd(::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    DIR* folder = folderFd.Get() >= 0 ? ::fdopendir(::dup(folderFd.Get())) : nullptr;
+    if (!folder)
+        return found;
+    std::vector<std::string> namesOfTheFile;
+    bool ownNameListed = false; // under the file's inode
+    std::vector<std::pair<std::string, std::size_t>> locks; // name, stem length
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::string_view name = entry->d_name;
+        if (entry->d_ino == file.st_ino) {
+            namesOfTheFile.emplace_back(name);
+            ownNameListed = ownNameListed || name == ownName;
+        }
+        if (const std::optional<std::size_t> stem = StemLengthOfLock(name))
+            locks.emplace_back(name, *stem);
+    }
+    ::closedir(folder);
+    if (!ownNameListed)
+        namesOfTheFile = {ownName}; // the listing tells other numbers
+    const std::size_t longest = LongestNameFor(BesideFile::Lock, LongestNameIn(folderPath));
+    std::vector<std::string> stems;
+    for (const std::string& name : namesOfTheFile)
+        stems.push_back(StemOf(name, longest));
+    std::sort(locks.begin(), locks.end());
+    for (const auto& [name, stemLength] : locks) {
+        struct stat info {};
+        if (std::find(stems.begin(), stems.end(), name.substr(0, stemLength)) == stems.end()
+            || ::fstatat(folderFd.Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        found.push_back({folderPath + "/" + name, info});
     }
     return found;
 }

@@ -13,7 +13,9 @@
 //   "STEM.tmp<r>"      the new content, renamed over the target once it is
 //                      complete;
 //   "STEM.tmp<r>.old"  a copy of the old content, kept while the target is
-//                      written in place.
+//                      written in place;
+//   "STEM.tmp<r>.lock" a lock file, held while a write or read of the target
+//                      takes turns with others through it (LockFiles.h).
 // STEM is the target's name; <r> is 16 hexadecimal digits of a random number
 // drawn for each file, so that nobody can tell beforehand the name a write
 // will use, and a name that is taken is passed over for a fresh one. A name
@@ -29,7 +31,7 @@
 // write lock tells: a read lock, or a flock, that a user who may read the
 // file holds on it says nothing of a live write.
 
-enum class BesideFile { NewContent, OldContent };
+enum class BesideFile { NewContent, OldContent, Lock };
 
 // The name of the file that a file beside it named `name` was made for
 // ("p.opf" for "p.opf.tmp0123456789abcdef.old"): `name` up to its last
@@ -73,6 +75,18 @@ enum class NamesBeside {
 // those taken; no file is opened, so that any number of files beside the
 // target costs no more than their status.
 std::vector<FileLeftBeside> LeftoversBeside(const std::string& target, const struct stat* file, NamesBeside names);
+
+// A lock file beside a target, as the folder lists it.
+struct LockFileBeside {
+    std::string path;
+    struct stat info {}; // its status, the file not followed nor opened
+};
+
+// The regular files under lock files' names beside the file `target` of
+// status `file`: those of its own name, and of the file's other names in the
+// folder (hard links) where the listing shows its inode, in the order of
+// their names. Only the folder is read.
+std::vector<LockFileBeside> LockFilesBeside(const std::string& target, const struct stat& file);
 
 // What a leftover is opened for.
 enum class LeftoverUse {
