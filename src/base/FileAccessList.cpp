@@ -45,13 +45,15 @@ std::vector<AccessEntry> EntriesOfMode(mode_t mode)
         {GroupTag, static_cast<std::uint16_t>((mode >> 3) & 7)}, {OtherTag, static_cast<std::uint16_t>(mode & 7)}};
 }
 
-// The open file's ACL; the entries its permission bits stand for when it
-// has none, or one that cannot be read.
-std::vector<AccessEntry> AccessListOf(int fd, const struct stat& info)
+// The entries of the ACL attribute `value` of a file of status `info`; the
+// entries its permission bits stand for when it has none, or one that cannot
+// be read, and where its mode's group bits (the mask) grant nothing: the
+// system then decides by the bits alone, so that its named entries neither
+// grant nor deny.
+std::vector<AccessEntry> AccessListIn(const std::optional<std::string>& value, const struct stat& info)
 {
-    const std::optional<std::string> value = ExtendedAttribute(fd, kAccessListAttribute);
     if (!value || value->size() < 4 || (value->size() - 4) % kEntryBytes != 0
-        || LittleEndianAt(*value, 0, 4) != kAccessListVersion)
+        || LittleEndianAt(*value, 0, 4) != kAccessListVersion || (info.st_mode & S_IRWXG) == 0)
         return EntriesOfMode(info.st_mode);
     std::vector<AccessEntry> entries;
     for (std::size_t at = 4; at < value->size(); at += kEntryBytes)
@@ -59,6 +61,12 @@ std::vector<AccessEntry> AccessListOf(int fd, const struct stat& info)
             static_cast<std::uint16_t>(LittleEndianAt(*value, at + 2, 2)),
             static_cast<std::uint32_t>(LittleEndianAt(*value, at + 4, 4))});
     return entries;
+}
+
+// The open file's ACL.
+std::vector<AccessEntry> AccessListOf(int fd, const struct stat& info)
+{
+    return AccessListIn(ExtendedAttribute(fd, kAccessListAttribute), info);
 }
 
 std::string AttributeValueOf(std::vector<AccessEntry> entries)
@@ -138,15 +146,55 @@ bool Grants(const std::vector<AccessEntry>& entries, const struct stat& info, ui
     return !member && (PermissionsOf(entries, OtherTag) & wanted) != 0;
 }
 
+// An entry's permission bits as the mask leaves them.
+std::uint16_t EffectivePermissions(const AccessEntry& entry, std::uint16_t mask)
+{
+    const bool masked = entry.tag == UserTag || entry.tag == GroupTag || entry.tag == NamedGroupTag;
+    return entry.permissions & (masked ? mask : 7);
+}
+
+bool IsGroupEntry(const AccessEntry& entry)
+{
+    return entry.tag == GroupTag || entry.tag == NamedGroupTag;
+}
+
+// The group that a group entry of a file of status `info` is for.
+gid_t GroupOf(const AccessEntry& entry, const struct stat& info)
+{
+    return entry.tag == GroupTag ? info.st_gid : entry.id;
+}
+
+// Whether the entries name `user` in an entry of their own.
+bool NamesUser(const std::vector<AccessEntry>& entries, uid_t user)
+{
+    return std::any_of(entries.begin(), entries.end(),
+                       [&](const AccessEntry& entry) { return entry.tag == UserTag && entry.id == user; });
+}
+
+// Whether the entries have a group entry for `group`.
+bool HasGroupEntry(const std::vector<AccessEntry>& entries, const struct stat& info, gid_t group)
+{
+    return std::any_of(entries.begin(), entries.end(),
+                       [&](const AccessEntry& entry) { return IsGroupEntry(entry) && GroupOf(entry, info) == group; });
+}
+
 // Whether the entries grant `wanted` to anybody besides the file's owner.
 bool GrantsOthers(const std::vector<AccessEntry>& entries, std::uint16_t wanted)
 {
     const std::uint16_t mask = MaskOf(entries);
     return std::any_of(entries.begin(), entries.end(), [&](const AccessEntry& entry) {
-        const bool masked = entry.tag == UserTag || entry.tag == GroupTag || entry.tag == NamedGroupTag;
-        return entry.tag != OwnerTag && entry.tag != MaskTag
-            && (entry.permissions & (masked ? mask : 7) & wanted) != 0;
+        return entry.tag != OwnerTag && entry.tag != MaskTag && (EffectivePermissions(entry, mask) & wanted) != 0;
     });
+}
+
+// Gives the open file `fd` the ACL `entries`; where the file system keeps
+// no ACLs, the permission bits of its owner's, group's and others' entries.
+void SetAccessList(int fd, const std::vector<AccessEntry>& entries)
+{
+    const std::string value = AttributeValueOf(entries);
+    if (::fsetxattr(fd, kAccessListAttribute, value.data(), value.size(), 0) != 0)
+        ::fchmod(fd, static_cast<mode_t>(PermissionsOf(entries, OwnerTag) << 6 | PermissionsOf(entries, GroupTag) << 3
+                                         | PermissionsOf(entries, OtherTag)));
 }
 
 } // namespace
@@ -178,6 +226,84 @@ bool WriteAccess::MayWrite(uid_t user)
     return m_decided[user] = Grants(m_entries, m_info, user, GroupsOf(user), kWrite);
 }
 
+bool WriteAccess::GroupMayWrite(gid_t group) const
+{
+    const std::uint16_t mask = MaskOf(m_entries);
+    return std::any_of(m_entries.begin(), m_entries.end(), [&](const AccessEntry& entry) {
+        return IsGroupEntry(entry) && GroupOf(entry, m_info) == group
+            && (EffectivePermissions(entry, mask) & kWrite) != 0;
+    });
+}
+
+bool WriteAccess::LetsOnlyWritersOpen(const std::string& path, const struct stat& info)
+{
+    const std::vector<AccessEntry> other = AccessListIn(ExtendedAttribute(path, kAccessListAttribute), info);
+    const std::uint16_t mask = MaskOf(m_entries);
+    // Whether each user (and, with `groups`, each group) whose own entry
+    // here denies write has an entry of its own there too, so that a wider
+    // entry there does not reach him.
+    const auto namesTheDenied = [&](bool groups) {
+        return std::all_of(m_entries.begin(), m_entries.end(), [&](const AccessEntry& entry) {
+            if ((EffectivePermissions(entry, mask) & kWrite) != 0)
+                return true;
+            if (entry.tag == UserTag)
+                return entry.id == m_info.st_uid || NamesUser(other, entry.id);
+            return !groups || !IsGroupEntry(entry) || HasGroupEntry(other, info, GroupOf(entry, m_info));
+        });
+    };
+    const std::uint16_t otherMask = MaskOf(other);
+    for (const AccessEntry& entry : other) {
+        if ((EffectivePermissions(entry, otherMask) & (kRead | kWrite)) == 0)
+            continue;
+        switch (entry.tag) {
+        case UserTag:
+            if (!MayWrite(entry.id))
+                return false;
+            break;
+        case GroupTag:
+        case NamedGroupTag:
+            if (!GroupMayWrite(GroupOf(entry, info)) || !namesTheDenied(false))
+                return false;
+            break;
+        case OtherTag:
+            if ((PermissionsOf(m_entries, OtherTag) & kWrite) == 0 || !namesTheDenied(true))
+                return false;
+            break;
+        default: break; // its owner, whom the caller judges; the mask
+        }
+    }
+    return true;
+}
+
+void WriteAccess::GiveWritersAccess(int fd)
+{
+    constexpr std::uint16_t kOpen = kRead | kWrite;
+    const std::uint16_t mask = MaskOf(m_entries);
+    const auto openIfWrites = [&](const AccessEntry& entry) {
+        return static_cast<std::uint16_t>((EffectivePermissions(entry, mask) & kWrite) != 0 ? kOpen : 0);
+    };
+    const uid_t maker = ::geteuid();
+    // The file's group where the maker may give it; its own entry stands for
+    // it otherwise.
+    ::fchown(fd, static_cast<uid_t>(-1), m_info.st_gid);
+    struct stat made {};
+    ::fstat(fd, &made);
+    std::vector<AccessEntry> entries = {{OwnerTag, kOpen},
+        {GroupTag, static_cast<std::uint16_t>(GroupMayWrite(made.st_gid) ? kOpen : 0)},
+        {OtherTag, static_cast<std::uint16_t>((PermissionsOf(m_entries, OtherTag) & kWrite) != 0 ? kOpen : 0)}};
+    if (m_info.st_uid != maker)
+        entries.push_back({UserTag, kOpen, m_info.st_uid});
+    for (const AccessEntry& entry : m_entries) {
+        if (entry.tag == UserTag && entry.id != maker && entry.id != m_info.st_uid)
+            entries.push_back({UserTag, openIfWrites(entry), entry.id});
+        else if (IsGroupEntry(entry) && GroupOf(entry, m_info) != made.st_gid)
+            entries.push_back({NamedGroupTag, openIfWrites(entry), GroupOf(entry, m_info)});
+    }
+    if (entries.size() > 3)
+        entries.push_back({MaskTag, kOpen});
+    SetAccessList(fd, entries);
+}
+
 void GiveReadAccessOf(int fd, const struct stat& info, int copy)
 {
     const std::vector<AccessEntry> file = AccessListOf(fd, info);
@@ -195,8 +321,5 @@ void GiveReadAccessOf(int fd, const struct stat& info, int copy)
             entries.push_back({entry.tag, kRead, entry.id});
     if (entries.size() > 3)
         entries.push_back({MaskTag, kRead});
-    const std::string value = AttributeValueOf(entries);
-    if (::fsetxattr(copy, kAccessListAttribute, value.data(), value.size(), 0) != 0)
-        ::fchmod(copy, static_cast<mode_t>(S_IRUSR | S_IWUSR | PermissionsOf(entries, GroupTag) << 3
-                                           | PermissionsOf(entries, OtherTag)));
+    SetAccessList(copy, entries);
 }

@@ -38,7 +38,29 @@ public:
     WriteAccess(int fd, const struct stat& info);
     bool MayWrite(uid_t user);
 
+    // Whether nobody may open the file at `path` (its status `info`, no
+    // link followed), to read or to write, who may not write this one: each
+    // user that an entry of its permissions or ACL lets open it may write
+    // this file, each group's members may (by a group entry here that grants
+    // write, with every user and group that an entry here denies write
+    // named there too), and others only where everybody not named here may.
+    // Its owner is not judged here.
+    bool LetsOnlyWritersOpen(const std::string& path, const struct stat& info);
+
+    // Gives `fd`, an empty file that the effective user made beside this
+    // one, the permissions (an ACL where there is more to say than its
+    // mode can) that let exactly those open it, to read and to write, whom
+    // this file's entries let write: its maker, this file's owner by a
+    // named entry, each user and group this file names as they may write it,
+    // its group (the file gets this file's group where the maker may give
+    // it) and others likewise. Best effort: where the file system keeps no
+    // ACLs, fewer may open it.
+    void GiveWritersAccess(int fd);
+
 private:
+    // Whether a group entry here lets `group` write.
+    bool GroupMayWrite(gid_t group) const;
+
     struct stat m_info;
     std::vector<AccessListEntry> m_entries;
     bool m_othersMayWrite;
