@@ -18,7 +18,7 @@ FileWriteResult WriteInPlace(const std::string& target, std::string_view data)
     struct stat info {};
     // Held until the copy is retired: no other write or read of the file
     // meanwhile.
-    FileDescriptor file(OpenLockedFile(target, O_RDWR | O_NOFOLLOW, info));
+    const LockedFile file(OpenLockedFile(target, O_RDWR | O_NOFOLLOW, info));
     if (file.Get() < 0)
         return FileWriteResult::Failed(target);
     std::string copyPath;

@@ -16,9 +16,9 @@
 // a file-size limit), the old bytes are written back; where that fails too,
 // the write fails naming the copy, which stays. Once the file holds the new
 // or the old bytes whole the copy no longer applies: it is removed, or cut
-// where it cannot be. The file's write lock (FileLock.h) is held from
-// before the copy is made until it is retired: no other write or read of
-// the file runs meanwhile; the write fails as busy (EWOULDBLOCK) when
-// another process holds the lock too long. What a write that ended part way
+// where it cannot be. The file's turn (FileLock.h) is held from before the
+// copy is made until it is retired: no other write or read of the file runs
+// meanwhile; the write fails as busy (EWOULDBLOCK) when another process
+// holds the turn too long. What a write that ended part way
 // leaves is cleared by PutBackLeftovers (KilledWriteLeftovers.h).
 FileWriteResult WriteInPlace(const std::string& target, std::string_view data);

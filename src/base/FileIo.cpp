@@ -119,11 +119,12 @@ FileContents ReadBoundedFile(const std::string& path, const FileFormat& format)
 {
     FileContents result;
     struct stat info {};
-    FileDescriptor fd(-1);
-    // A user who may write the file reads it holding its lock; one who may
-    // only read it cannot take that lock (FileLock.h), and checks instead
-    // that no write ran while he read. Anything but a regular file is only
-    // ever opened for reading.
+    LockedFile fd;
+    // A user who may write the file reads it holding its turn; one who may
+    // only read it cannot take a turn (FileLock.h), nor can a writer who
+    // finds no lock file to take while a read lock is held: each checks
+    // instead that no write ran while he read. Anything but a regular file
+    // is only ever opened for reading.
     struct stat named {};
     if (::stat(path.c_str(), &named) == 0 && S_ISREG(named.st_mode)) {
         fd = OpenLockedFile(path, O_RDWR, info);
@@ -132,7 +133,7 @@ FileContents ReadBoundedFile(const std::string& path, const FileFormat& format)
             return result;
         }
     }
-    if (fd.Get() >= 0)
+    if (fd.Get() >= 0 && fd.Ordered())
         ReadOpenedFile(fd.Get(), info, format, result);
     else
         ReadWithoutLock(path, format, result);

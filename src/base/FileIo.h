@@ -46,10 +46,11 @@ struct FileContents {
 // TooLarge and one whose start does not fit as NotOfFormat, unread beyond
 // its start. It is read while no write in place of it runs, so that it is
 // read whole, as one write left it: by a user who may write it, holding its
-// lock (FileLock.h); by one who may only read it, without a lock, once it
-// has not changed for a moment, and again until no write ran during the
-// read. Busy when another process held its lock, or wrote it, all the
-// while the read may wait.
+// turn (FileLock.h); by one who may only read it (or who may write it but
+// finds no lock file to take while another program holds a read lock on
+// it), without a turn, once it has not changed for a moment, and again until
+// no write ran during the read. Busy when another process held its turn, or
+// wrote it, all the while the read may wait.
 FileContents ReadBoundedFile(const std::string& path, const FileFormat& format);
 
 // The file's bytes, or nothing when ReadBoundedFile does not read it.
@@ -103,9 +104,9 @@ struct FileWriteResult {
 // that it never goes back onto anything else. Nobody gains access to the
 // file's bytes by a write. The files made beside the target have random
 // names that fit wherever its own does (FilesBeside.h). Two writes of one
-// file, or a write and a read, take turns through the file's lock
-// (FileLock.h): each write lands whole, the later last; one that waits too
-// long on another process's fails as busy (EWOULDBLOCK).
+// file, or a write and a read, take turns (FileLock.h): each write lands
+// whole, the later last; one that waits too long on another process's
+// turn fails as busy (EWOULDBLOCK).
 //
 // Before writing, what earlier writes of the same target left behind when
 // they ended part way (a save killed) is cleared as PutBackKilledWrite does.

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <ctime>
 #include <mutex>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/syscall.h>
@@ -106,7 +107,7 @@ LockHolder HolderOfLock(int fd)
 {
     struct flock probe = WholeFile(F_WRLCK);
     if (::fcntl(fd, F_OFD_GETLK, &probe) != 0)
-        return LockHolder::Reader; // cannot tell: go on as without a lock
+        return LockHolder::Reader; // cannot tell: go on as with a read lock
     switch (probe.l_type) {
     case F_UNLCK: return LockHolder::Nobody;
     case F_WRLCK: return LockHolder::Writer;
@@ -114,63 +115,87 @@ LockHolder HolderOfLock(int fd)
     }
 }
 
-// Blocks until the write lock of `fd` is taken, only read locks keep it,
-// the wait has lasted kLongestWait (EWOULDBLOCK) or it is ended (EINTR).
-bool AwaitLock(int fd, const std::string& path)
-{
-    const WaitNotice notice(path);
-    const WakeTimer timer;
-    if (!timer.Armed())
-        return false; // errno from timer_create: the wait could never end
-    const auto deadline = std::chrono::steady_clock::now() + kLongestWait;
-    for (;;) {
-        if (s_waitsEnded.load()) {
-            errno = EINTR;
-            return false;
-        }
-        struct flock lock = WholeFile(F_WRLCK);
-        if (::fcntl(fd, F_OFD_SETLKW, &lock) == 0)
-            return true;
-        if (errno != EINTR)
-            return false;
-        if (HolderOfLock(fd) == LockHolder::Reader)
-            return true;
-        if (std::chrono::steady_clock::now() >= deadline) {
-            errno = EWOULDBLOCK;
-            return false;
-        }
-    }
-}
+// How a try for the file's write lock ended.
+enum class WriteLock { Taken, KeptByReaders, NotTaken };
 
-// Takes the write lock of the file opened as `path`, waiting for another's
-// write lock; read locks alone are not waited for, as nobody who may write
-// the file holds them. A lock that went between the try and the look at
-// its holder is tried again: going on without it then would let a write
-// that takes it next run beside this one.
-bool LockFile(int fd, const std::string& path)
+// Tries the lock `type` of the whole file `fd`: true once it is held, and on
+// a file system that keeps no such locks; false, errno EWOULDBLOCK, when
+// another's lock is in the way.
+bool TryLock(int fd, short type)
 {
-    for (;;) {
-        if (TryWriteLock(fd))
-            return true;
-        switch (HolderOfLock(fd)) {
-        case LockHolder::Nobody: continue;
-        case LockHolder::Reader: return true;
-        case LockHolder::Writer: return AwaitLock(fd, path);
-        }
-    }
-}
-
-} // namespace
-
-bool TryWriteLock(int fd)
-{
-    struct flock lock = WholeFile(F_WRLCK);
+    struct flock lock = WholeFile(type);
     if (::fcntl(fd, F_OFD_SETLK, &lock) == 0)
         return true;
     if (errno != EAGAIN && errno != EACCES)
         return true; // the file system keeps no such locks
     errno = EWOULDBLOCK;
     return false;
+}
+
+// Blocks until the lock `wanted` of `fd` is taken, the wait has lasted
+// kLongestWait (EWOULDBLOCK) or it is ended (EINTR); with `untilReaders`,
+// also until only read locks keep the file's write lock.
+WriteLock AwaitLock(int fd, const struct flock& wanted, const std::string& path, bool untilReaders)
+{
+    const WaitNotice notice(path);
+    const WakeTimer timer;
+    if (!timer.Armed())
+        return WriteLock::NotTaken; // errno from timer_create: the wait could never end
+    const auto deadline = std::chrono::steady_clock::now() + kLongestWait;
+    for (;;) {
+        if (s_waitsEnded.load()) {
+            errno = EINTR;
+            return WriteLock::NotTaken;
+        }
+        struct flock lock = wanted;
+        if (::fcntl(fd, F_OFD_SETLKW, &lock) == 0)
+            return WriteLock::Taken;
+        if (errno != EINTR)
+            return WriteLock::NotTaken;
+        if (untilReaders && HolderOfLock(fd) == LockHolder::Reader)
+            return WriteLock::KeptByReaders;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            errno = EWOULDBLOCK;
+            return WriteLock::NotTaken;
+        }
+    }
+}
+
+// Takes the write lock of the file opened as `path`, waiting for another's
+// write lock; read locks alone are not waited for, as nobody who may write
+// the file holds them but to take a turn through its lock files. A lock
+// that went between the try and the look at its holder is tried again:
+// taking the turn otherwise then would leave the write lock to the next.
+WriteLock LockFile(int fd, const std::string& path)
+{
+    for (;;) {
+        if (TryWriteLock(fd))
+            return WriteLock::Taken;
+        switch (HolderOfLock(fd)) {
+        case LockHolder::Nobody: continue;
+        case LockHolder::Reader: return WriteLock::KeptByReaders;
+        case LockHolder::Writer: return AwaitLock(fd, WholeFile(F_WRLCK), path, true);
+        }
+    }
+}
+
+// Where the lock files of the file open as `fd` (status `info`) under `path`
+// with `flags` are: beside `path`, or where its links lead, as writes find
+// the file they write.
+std::string LockFilesTarget(const std::string& path, int flags, int fd, const struct stat& info)
+{
+    struct stat named {};
+    if ((flags & O_NOFOLLOW) || (::lstat(path.c_str(), &named) == 0 && !S_ISLNK(named.st_mode)))
+        return path;
+    const std::optional<std::string> walked = PathOfOpenFile(fd);
+    return walked && NameLeadsTo(*walked, O_NOFOLLOW, info) ? *walked : path;
+}
+
+} // namespace
+
+bool TryWriteLock(int fd)
+{
+    return TryLock(fd, F_WRLCK);
 }
 
 bool WriteLockHeld(int fd)
@@ -185,21 +210,46 @@ void EndLockWaits()
     s_waitsEnded.store(true);
 }
 
-FileDescriptor OpenLockedFile(const std::string& path, int flags, struct stat& info)
+bool AwaitLock(int fd, const struct flock& wanted, const std::string& path)
 {
-    for (int file = 0; file < kMostFiles; ++file) {
-        FileDescriptor fd(OpenRegularFile(path, flags, info));
-        if (fd.Get() < 0)
-            return fd;
-        if (!LockFile(fd.Get(), path) || ::fstat(fd.Get(), &info) != 0) {
+    return AwaitLock(fd, wanted, path, false) == WriteLock::Taken;
+}
+
+bool LockedFile::TakeTurn(const std::string& path, int flags, const struct stat& info)
+{
+    const int fd = m_fd.Get();
+    // Once lock files are held, the file that the name has come to lead to
+    // needs its read lock alone.
+    if (m_lockFiles.Empty()) {
+        switch (LockFile(fd, path)) {
+        case WriteLock::Taken: m_ordered = true; return true;
+        case WriteLock::NotTaken: return false;
+        case WriteLock::KeptByReaders: break;
+        }
+        switch (m_lockFiles.Take(LockFilesTarget(path, flags, fd, info), fd, info)) {
+        case HeldLockFiles::Outcome::Held: m_ordered = true; break;
+        case HeldLockFiles::Outcome::Unusable: m_ordered = false; break;
+        case HeldLockFiles::Outcome::Failed: return false;
+        }
+    }
+    return TryLock(fd, F_RDLCK) || AwaitLock(fd, WholeFile(F_RDLCK), path);
+}
+
+LockedFile OpenLockedFile(const std::string& path, int flags, struct stat& info)
+{
+    LockedFile file;
+    for (int opened = 0; opened < kMostFiles; ++opened) {
+        file.m_fd = FileDescriptor(OpenRegularFile(path, flags, info));
+        if (file.Get() < 0 || !file.TakeTurn(path, flags, info) || ::fstat(file.Get(), &info) != 0) {
             const int error = errno;
-            fd = FileDescriptor(-1);
+            file = LockedFile();
             errno = error;
-            return fd;
+            return file;
         }
         if (NameLeadsTo(path, flags, info))
-            return fd;
+            return file;
     }
+    file = LockedFile();
     errno = EWOULDBLOCK;
-    return FileDescriptor(-1);
+    return file;
 }

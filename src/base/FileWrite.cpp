@@ -65,12 +65,10 @@ FileWriteResult WriteTarget(const std::string& path, std::string& target)
         // missing name at its end.
         return errno == ENOENT ? EndOfDanglingChain(path, target) : FileWriteResult::Failed(path);
     }
-    char text[PATH_MAX];
-    const std::string self = "/proc/self/fd/" + std::to_string(end.Get());
-    const ssize_t length = ::readlink(self.c_str(), text, sizeof text);
-    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof text)
-        return FileWriteResult::Failed(path, Concern::Target, length < 0 ? errno : ENAMETOOLONG);
-    target.assign(text, static_cast<std::size_t>(length));
+    const std::optional<std::string> name = PathOfOpenFile(end.Get());
+    if (!name)
+        return FileWriteResult::Failed(path, Concern::Target);
+    target = *name;
     // The name the system gives must still be that of the file it walked to.
     struct stat walked {};
     if (::fstat(end.Get(), &walked) != 0 || !NameLeadsTo(target, O_NOFOLLOW, walked))
@@ -104,7 +102,7 @@ FileWriteResult MayReplace(const std::string& target)
 bool RenameOver(const std::string& temporary, const std::string& target)
 {
     struct stat info {};
-    const FileDescriptor replaced(OpenLockedFile(target, O_RDWR | O_NOFOLLOW, info));
+    const LockedFile replaced(OpenLockedFile(target, O_RDWR | O_NOFOLLOW, info));
     if (replaced.Get() < 0 && errno == EWOULDBLOCK)
         return false;
     return ::rename(temporary.c_str(), target.c_str()) == 0;

@@ -20,7 +20,7 @@ using Concern = FileWriteResult::Concern;
 // The target, opened once and never by its name again: what is checked is
 // what is written.
 struct OpenTarget {
-    FileDescriptor fd{-1};
+    LockedFile fd;
     struct stat info {};
     bool writable = false; // open for writing, and not write-protected
 
@@ -46,7 +46,7 @@ OpenTarget OpenTargetFile(const std::string& target)
     if (file.Exists())
         file.writable = ::geteuid() != 0 || (file.info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
     else if (errno == EACCES || errno == EPERM || errno == EROFS || errno == ETXTBSY)
-        file.fd = FileDescriptor(OpenRegularFile(target, O_RDONLY | O_NOFOLLOW, file.info));
+        file.fd = LockedFile(FileDescriptor(OpenRegularFile(target, O_RDONLY | O_NOFOLLOW, file.info)));
     return file;
 }
 
