@@ -30,6 +30,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -291,42 +292,6 @@ double SecondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Another user, who may only read the file at `path`, holds the lock `kind`
-// on it in a process of his own while the object lives.
-class ReaderHolding {
-public:
-    ReaderHolding(const std::string& path, ReaderLock kind)
-    {
-        if (pipe(m_ready) != 0 || pipe(m_release) != 0)
-            return;
-        m_reader = StartAs(kUnprivilegedUser, kUnprivilegedGroup, [&] {
-            const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-            const char held = fd >= 0 && TakeReaderLock(fd, kind) ? 'y' : 'n';
-            char go = 0;
-            return write(m_ready[1], &held, 1) == 1 && read(m_release[0], &go, 1) == 1 ? 0 : 1;
-        });
-        char held = 0;
-        m_holds = read(m_ready[0], &held, 1) == 1 && held == 'y';
-    }
-    ~ReaderHolding()
-    {
-        if (m_reader > 0 && write(m_release[1], "g", 1) == 1)
-            EndOf(m_reader);
-        for (const int fd : {m_ready[0], m_ready[1], m_release[0], m_release[1]})
-            close(fd);
-    }
-    ReaderHolding(const ReaderHolding&) = delete;
-    ReaderHolding& operator=(const ReaderHolding&) = delete;
-
-    bool Holds() const { return m_holds; }
-
-private:
-    int m_ready[2] = {-1, -1};
-    int m_release[2] = {-1, -1};
-    pid_t m_reader = -1;
-    bool m_holds = false;
-};
-
 } // namespace
 
 // Another run of the editor saves a project of two names (so in place) again
@@ -477,7 +442,7 @@ TEST_F(ProjectWriteFailure, LocksOfUsersWhoMayOnlyReadHoldBackNoSaveNorOpen)
                     // The save's first block, or bytes of neither project.
                     ASSERT_TRUE(PutBytes(path, locked == Locked::CopyThatGoesBack ? newer.substr(0, 4096) : std::string(4096, 'z'), 0));
                 }
-                const ReaderHolding reader(locked == Locked::Project ? path : copy, kind);
+                const ReaderHolding reader(locked == Locked::Project ? path : copy, {kind, LockRange::WholeFile});
                 ASSERT_TRUE(reader.Holds());
 
                 CVX50TextDoc opened;
@@ -545,49 +510,61 @@ TEST_F(ProjectWriteFailure, OpenTakesTheLockBetweenBackToBackSaves)
 }
 
 // A run of the editor waits to open a project that another run holds locked
-// for its save (here the test holds it), and says so, naming the file,
-// until the wait ends. A signal that ends the program (SIGTERM, SIGHUP,
-// SIGINT) ends the wait at once, and the editor's event loop gets it
-// without delay.
+// for its save (here the test holds it): by its write lock, or, while
+// another program holds a read lock on it, through its lock file. The run
+// says so, naming the file, until the wait ends. A signal that ends the
+// program (SIGTERM, SIGHUP, SIGINT) ends the wait at once, and the editor's
+// event loop gets it without delay.
 TEST_F(ProjectWriteFailure, ASignalEndsAWaitForAnotherSaveAtOnce)
 {
     const std::string path = PathOf("held.opf");
     ASSERT_TRUE(WriteFileAtomically(path, ProjectBytes("held")));
-    const int held = open(path.c_str(), O_RDWR | O_CLOEXEC);
-    // Both kinds of lock, so that the editor of any version waits.
-    ASSERT_EQ(flock(held, LOCK_EX), 0);
-    ASSERT_TRUE(HoldWriteLock(held));
-    for (const int signal : EndSignals::kSignals) {
-        SCOPED_TRACE(strsignal(signal));
-        int started[2];
-        ASSERT_EQ(pipe(started), 0);
-        const pid_t run = fork();
-        if (run == 0) {
-            int ended = 0;
-            const EndSignals endSignals([&](int got) { ended = got; });
-            CVX50TextDoc doc;
-            bool displaySetting = true;
-            if (write(started[1], "s", 1) != 1)
-                _exit(2);
-            const bool opened = OpenProjectFile(doc, path, displaySetting);
-            QCoreApplication::processEvents();
-            std::vector<std::string> notices;
-            for (const std::string& call : ui.calls)
-                if (call.starts_with("ShowWaiting "))
-                    notices.push_back(call);
-            const std::vector<std::string> told
-                = {"ShowWaiting " + GbkFromUtf8("正在等待另一个程序写完这个文件: " + path), "ShowWaiting "};
-            _exit(opened || ended != signal ? 1 : notices != told ? 2 : 0);
+    for (const bool throughLockFile : {false, true}) {
+        SCOPED_TRACE(throughLockFile ? "through a lock file" : "by the write lock");
+        const int held = open(path.c_str(), throughLockFile ? O_RDONLY | O_CLOEXEC : O_RDWR | O_CLOEXEC);
+        std::optional<TurnHolding> turn;
+        if (throughLockFile) {
+            ASSERT_TRUE(TakeReaderLock(held, ReaderLock::OpenFileRead));
+            turn.emplace(path);
+            ASSERT_TRUE(turn->Holds());
+        } else {
+            // Both kinds of lock, so that the editor of any version waits.
+            ASSERT_EQ(flock(held, LOCK_EX), 0);
+            ASSERT_TRUE(HoldWriteLock(held));
         }
-        char go = 0;
-        ASSERT_EQ(read(started[0], &go, 1), 1);
-        close(started[0]);
-        close(started[1]);
-        usleep(300000); // well into the wait
-        const auto sent = std::chrono::steady_clock::now();
-        ASSERT_EQ(kill(run, signal), 0);
-        EXPECT_EQ(EndOf(run), 0);
-        EXPECT_LT(SecondsSince(sent), 1.0);
+        for (const int signal : EndSignals::kSignals) {
+            SCOPED_TRACE(strsignal(signal));
+            int started[2];
+            ASSERT_EQ(pipe(started), 0);
+            const pid_t run = fork();
+            if (run == 0) {
+                int ended = 0;
+                const EndSignals endSignals([&](int got) { ended = got; });
+                CVX50TextDoc doc;
+                bool displaySetting = true;
+                if (write(started[1], "s", 1) != 1)
+                    _exit(2);
+                const bool opened = OpenProjectFile(doc, path, displaySetting);
+                QCoreApplication::processEvents();
+                std::vector<std::string> notices;
+                for (const std::string& call : ui.calls)
+                    if (call.starts_with("ShowWaiting "))
+                        notices.push_back(call);
+                const std::vector<std::string> told
+                    = {"ShowWaiting " + GbkFromUtf8("正在等待另一个程序写完这个文件: " + path), "ShowWaiting "};
+                _exit(opened || ended != signal ? 1 : notices != told ? 2 : 0);
+            }
+            char go = 0;
+            ASSERT_EQ(read(started[0], &go, 1), 1);
+            close(started[0]);
+            close(started[1]);
+            usleep(300000); // well into the wait
+            const auto sent = std::chrono::steady_clock::now();
+            ASSERT_EQ(kill(run, signal), 0);
+            EXPECT_EQ(EndOf(run), 0);
+            EXPECT_LT(SecondsSince(sent), 1.0);
+        }
+        turn.reset();
+        close(held);
     }
-    close(held);
 }
