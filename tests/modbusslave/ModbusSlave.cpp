@@ -2,6 +2,7 @@
 
 #include <modbus/modbus.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
@@ -109,18 +110,25 @@ void ModbusSlave::Serve()
         const int length = modbus_receive(m_context, request);
         if (length <= 0)
             continue;
+        // RTU: station, function code, address high and low byte.
+        const Request received{request[1], request[2] << 8 | request[3]};
+        int delayMs = 0;
         {
-            // RTU: station, function code, address high and low byte.
             std::lock_guard lock(m_logMutex);
-            m_log.push_back({request[1], request[2] << 8 | request[3]});
+            m_log.push_back(received);
+            if (received == m_lateRequest) {
+                delayMs = m_lateRequestDelayMs;
+                m_lateRequest = {};
+            }
         }
         ++m_requests;
         if (m_silent)
             continue;
         if (m_lateReplies > 0) {
             --m_lateReplies;
-            std::this_thread::sleep_for(std::chrono::milliseconds(m_lateDelayMs.load()));
+            delayMs = std::max(delayMs, m_lateDelayMs.load());
         }
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
         Answer(request, length);
     }
 }
@@ -152,6 +160,13 @@ void ModbusSlave::ReplyLate(int delayMs, int times)
 {
     m_lateDelayMs = delayMs;
     m_lateReplies = times;
+}
+
+void ModbusSlave::ReplyLateTo(int function, int address, int delayMs)
+{
+    std::lock_guard lock(m_logMutex);
+    m_lateRequest = {function, address};
+    m_lateRequestDelayMs = delayMs;
 }
 
 void ModbusSlave::Relay()

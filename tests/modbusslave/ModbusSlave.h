@@ -45,6 +45,10 @@ public:
     void SetSilent(bool silent) { m_silent = silent; }
     // The next `times` replies come `delayMs` after their requests.
     void ReplyLate(int delayMs, int times = 1);
+    // The reply to the next request of `function` at `address` comes
+    // `delayMs` after it. The slave answers in order, as a device does: the
+    // requests that come meanwhile wait behind it.
+    void ReplyLateTo(int function, int address, int delayMs);
     // The next write request (function 5, 6, 15 or 16) is carried out but
     // its reply is never sent, as when a reply is lost on the line.
     void WithholdNextWriteReply() { m_withholdWriteReply = true; }
@@ -94,6 +98,10 @@ private:
     std::atomic<bool> m_stop {false};
     std::atomic<int> m_lateReplies {0};
     std::atomic<int> m_lateDelayMs {0};
+    // The request ReplyLateTo chose (under m_logMutex); its function is 0
+    // once answered.
+    Request m_lateRequest;
+    int m_lateRequestDelayMs = 0;
     std::thread m_server;
     std::thread m_relay;
 };
