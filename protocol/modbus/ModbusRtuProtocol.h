@@ -86,6 +86,18 @@ MODBUS_PROTOCOL_API int GetCheckType(unsigned char* aux);
 MODBUS_PROTOCOL_API int GetHeadAndTail(int* headLength, unsigned char* head, int* tailLength, unsigned char* tail,
     unsigned char* aux);
 
+/* Whether the bytes at the front of the line answer `command` (built above,
+ * commandLength bytes): `bytes` holds the `count` bytes that came so far.
+ * The answer is the normal reply (station, function code and byte count of
+ * a read; the echo of a write's station, function code, address and value
+ * or register count) or an exception reply (station, function code + 0x80,
+ * exception code), each ending in its CRC. Returns the answer's length when
+ * the bytes start with it whole (*refused: 1 for the exception reply, else
+ * 0), 0 when they are the beginning of it and more must come, and -1 when
+ * they are not its answer. Bytes after the answer are not looked at. */
+MODBUS_PROTOCOL_API int CheckReply(const unsigned char* command, int commandLength, const unsigned char* bytes,
+    int count, int* refused);
+
 /* Decodes a command built by the builders above (the kind argument is not
  * needed: the function code tells). decoded receives 7 bytes: station,
  * address high, address low, then for writes the first value bytes as the

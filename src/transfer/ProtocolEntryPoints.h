@@ -18,6 +18,11 @@
  *  - out4 of a read is the position of the first data byte in the reply.
  * Each library's own header states the rest of its contract.
  *
+ * One entry is optional: "CheckReply", the library's test of whether bytes
+ * that came on the line answer a command it built (the simulation looks for
+ * it; without it a reply counts when it is as long as expected and passes
+ * its protocol's check).
+ *
  * Plain C so that a library written in any language can provide it.
  */
 
@@ -43,6 +48,11 @@ typedef int (*GetIDandAddressFn)(int kind, const unsigned char* command, int rep
 typedef int (*GetHexCommInsFn)(unsigned char* aux);
 typedef int (*GetReadCoilPosFn)(int readStart, int coilAddress, int* bitNumber);
 typedef int (*GetALMRetAddFn)(int readStart, int coilAddress, int* bitNumber);
+// The answer's length when `bytes` (`count` of them) start with the whole
+// answer to `command` (*refused 1 when the device refuses it), 0 when they
+// start it and more must come, -1 when they are not its answer.
+typedef int (*CheckReplyFn)(const unsigned char* command, int commandLength, const unsigned char* bytes,
+    int count, int* refused);
 
 #ifdef __cplusplus
 }

@@ -16,4 +16,6 @@ struct ProtocolFunctionTable {
     GetHexCommInsFn GetHexCommIns = nullptr;
     GetReadCoilPosFn GetReadCoilPos = nullptr;
     GetALMRetAddFn GetALMRetAdd = nullptr;
+    // Optional: null when the library has none.
+    CheckReplyFn CheckReply = nullptr;
 };

@@ -32,6 +32,8 @@ bool ResolveEntries(void* library, ProtocolUse use, ProtocolFunctionTable& table
         && Resolve(library, "GetHeadAndTail", table.GetHeadAndTail)
         && Resolve(library, "GetHexCommIns", table.GetHexCommIns)
         && Resolve(library, "GetReadCoilPos", table.GetReadCoilPos);
+    // Optional: a library without it leaves the entry null.
+    table.CheckReply = reinterpret_cast<CheckReplyFn>(dlsym(library, "CheckReply"));
     if (use == ProtocolUse::CompileOrSimulate)
         return common;
     return common && Resolve(library, "GetALMRetAdd", table.GetALMRetAdd);

@@ -62,6 +62,7 @@ TEST(ProtocolLibraryLoad, EachCommandGetsItsEntries)
     ASSERT_TRUE(LoadProtocolLibrary("ModBus Slave.dll", ProtocolUse::CompileOrSimulate, table));
     EXPECT_NE(table.ReadBit, nullptr);
     EXPECT_NE(table.GetReadCoilPos, nullptr);
+    EXPECT_NE(table.CheckReply, nullptr); // optional; this library has it
     EXPECT_EQ(table.GetALMRetAdd, nullptr);
     EXPECT_EQ(table.GetIDandAddress, nullptr);
 
