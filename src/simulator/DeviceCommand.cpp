@@ -73,11 +73,23 @@ bool IsBinaryProtocol(const ProtocolFunctionTable& protocol, const DeviceCommand
     return protocol.GetHexCommIns(aux.data()) != 0;
 }
 
-bool CameWhole(const ProtocolFunctionTable& protocol, const DeviceCommand& command,
+ReplyVerdict VerdictOn(const ProtocolFunctionTable& protocol, const DeviceCommand& command,
     const SimulationPort::Reply& reply)
 {
-    return reply.error == kSerialOk && reply.received == command.ReplyLength()
-        && ReplyPassesCheck(reply.Received(), IsBinaryProtocol(protocol, command));
+    if (reply.error != kSerialOk)
+        return ReplyVerdict::NotItsAnswer;
+    if (!protocol.CheckReply) {
+        const bool whole = reply.received == command.ReplyLength()
+            && ReplyPassesCheck(reply.Received(), IsBinaryProtocol(protocol, command));
+        return whole ? ReplyVerdict::Answer : ReplyVerdict::NotItsAnswer;
+    }
+    const std::span<const std::uint8_t> bytes = command.Bytes();
+    int refused = 0;
+    const int length = protocol.CheckReply(bytes.data(), static_cast<int>(bytes.size()), reply.bytes.data(),
+        reply.received, &refused);
+    if (length <= 0 || length != reply.received)
+        return ReplyVerdict::NotItsAnswer;
+    return refused ? ReplyVerdict::Refusal : ReplyVerdict::Answer;
 }
 
 DeviceReply ReplyTo(const ProtocolFunctionTable& protocol, const DeviceCommand& command,

@@ -41,10 +41,16 @@ DeviceCommand BuildWriteSingleBit(const ProtocolFunctionTable& protocol, int sta
 // Whether the library's protocol carries raw bytes (asked per command).
 bool IsBinaryProtocol(const ProtocolFunctionTable& protocol, const DeviceCommand& command);
 
-// Whether `reply` is the whole reply to `command`: every byte the library
-// expects came and the reply passes its protocol's check (a short reply,
-// such as a Modbus exception, does not).
-bool CameWhole(const ProtocolFunctionTable& protocol, const DeviceCommand& command,
+// What a reply taken for `command` tells of it.
+enum class ReplyVerdict {
+    Answer,       // its whole answer: the device carried it out
+    Refusal,      // the device's answer that it did not carry it out
+    NotItsAnswer, // nothing, a part, or bytes that do not answer it
+};
+// By the library's reply check; a library without one has a reply count as
+// the answer when every byte it expects came and the reply passes its
+// protocol's check, and as nothing else.
+ReplyVerdict VerdictOn(const ProtocolFunctionTable& protocol, const DeviceCommand& command,
     const SimulationPort::Reply& reply);
 
 // The reply to `command` as the decoders read it.

@@ -53,7 +53,8 @@ void KeyDevice::Exchange(const DeviceCommand& command, Answered answered, Exchan
             m_host.PostToUserInterface([this, round, command, answered, reply] {
                 if (round != m_round)
                     return;
-                answered(CameWhole(m_protocol, command, reply) ? Result::Done : Result::Failed, command, reply);
+                answered(VerdictOn(m_protocol, command, reply) == ReplyVerdict::Answer ? Result::Done : Result::Failed,
+                    command, reply);
                 // A stop met on the way (a screen switch that failed) has
                 // dropped this exchange's count with the others.
                 if (round == m_round && --m_underWay == 0 && m_idle)

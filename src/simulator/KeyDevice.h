@@ -18,14 +18,13 @@ struct ProtocolFunctionTable;
 // outcome to its continuation, `then`, back on the user-interface thread. A
 // command the library refuses goes to `then` at once, without an exchange.
 //
-// An exchange succeeds only when the whole reply came and passed its check;
-// a short reply (a Modbus exception reply among them) is a failure.
+// An exchange succeeds only with its command's whole answer (VerdictOn).
 class KeyDevice {
 public:
     enum class Result {
         Done,
         NotBuilt, // the library refused to build the command
-        Failed,   // the exchange failed or its reply was not whole
+        Failed,   // no answer came, or none that answers it
     };
     template <typename Outcome> using Then = std::function<void(Outcome)>;
 

@@ -101,6 +101,7 @@ bool SimulationControl::Start()
     m_doc.CommitWorkingElements();
     if (!LoadProtocolLibrary(m_doc.ProtocolLibraryName, ProtocolUse::CompileOrSimulate, m_protocol))
         return false;
+    m_port.CheckRepliesWith(m_protocol.CheckReply);
     if (!OpenPort())
         return false;
 

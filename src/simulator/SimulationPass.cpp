@@ -75,8 +75,8 @@ SimulationPass::Outcome SimulationPass::Exchange(Step step, const DeviceCommand&
     }
     if (watch == Watch::Nothing)
         return Outcome::Good;
-    // A short reply (an exception reply among them) is as bad as a corrupted one.
-    const bool whole = CameWhole(m_protocol, command, reply);
+    // The device's refusal (an exception reply) is as bad as a corrupted reply.
+    const bool whole = VerdictOn(m_protocol, command, reply) == ReplyVerdict::Answer;
     m_checkFailed[step] = m_checkFailed[step] || !whole;
     if (!m_shared.SimulationRequested)
         return Outcome::EndPass;

@@ -30,8 +30,9 @@ struct ProtocolFunctionTable;
 // thus tries one exchange, and the first that is answered runs the whole
 // pass again.
 //
-// A reply counts only when it came whole and passes its check; anything
-// else is a data error from which nothing is taken.
+// A reply counts only when it is its command's whole answer (VerdictOn);
+// the device's refusal and anything else is a data error from which nothing
+// is taken.
 class SimulationPass {
 public:
     SimulationPass(const CVX50TextDoc& doc, const ProtocolFunctionTable& protocol, SimulationPort& port,

@@ -1,5 +1,9 @@
 #include "simulator/SimulationPort.h"
 
+#include "simulator/AnswerExchange.h"
+
+#include <thread>
+
 SimulationPort::Reply SimulationPort::Exchange(std::span<const std::uint8_t> command, int replyLength)
 {
     Reply reply;
@@ -7,9 +11,19 @@ SimulationPort::Reply SimulationPort::Exchange(std::span<const std::uint8_t> com
         reply.error = kSerialBadArgument;
         return reply;
     }
-    reply.error = m_serial.CommandSend(command.data(), static_cast<int>(command.size()), reply.bytes.data(),
-        replyLength);
-    reply.received = m_serial.ReceivedCount();
+    if (m_owed.Check()) {
+        // The port drains the line after a failed exchange before it sends;
+        // waiting for that moment first lets the late answers that came
+        // meanwhile be passed over with their requests, and leaves the whole
+        // time-out to the exchange's own answer.
+        if (const std::optional<Clock::time_point> settled = SettledAt())
+            std::this_thread::sleep_until(*settled);
+        reply = ExchangeForItsAnswer(m_serial, m_owed, command, replyLength);
+    } else {
+        reply.error = m_serial.CommandSend(command.data(), static_cast<int>(command.size()), reply.bytes.data(),
+            replyLength);
+        reply.received = m_serial.ReceivedCount();
+    }
     std::lock_guard lock(m_queueMutex);
     if (reply.error == kSerialOk)
         m_failedAt.reset();
@@ -29,20 +43,32 @@ std::optional<SimulationPort::Reply> SimulationPort::ExchangeUnlessStopped(std::
     return Exchange(command, replyLength);
 }
 
+std::optional<SimulationPort::Clock::time_point> SimulationPort::SettledAt() const
+{
+    std::lock_guard lock(m_queueMutex);
+    return SettledAtLocked();
+}
+
+std::optional<SimulationPort::Clock::time_point> SimulationPort::SettledAtLocked() const
+{
+    if (!m_failedAt)
+        return std::nullopt;
+    return *m_failedAt + std::chrono::milliseconds(CSerial::kLateReplyWindowMs);
+}
+
 bool SimulationPort::AwaitSettledLine(std::unique_lock<std::mutex>& lock)
 {
     // The port itself drains the line after a failed exchange before it
     // sends; waiting for the same moment here lets the stop cut it short.
-    if (m_failedAt) {
-        const auto settled = *m_failedAt + std::chrono::milliseconds(CSerial::kLateReplyWindowMs);
-        m_stopWake.wait_until(lock, settled, [this] { return m_stopped; });
-    }
+    if (const std::optional<Clock::time_point> settled = SettledAtLocked())
+        m_stopWake.wait_until(lock, *settled, [this] { return m_stopped; });
     return !m_stopped;
 }
 
 void SimulationPort::Close()
 {
     m_serial.Close();
+    m_owed.Clear();
     std::lock_guard lock(m_queueMutex);
     m_failedAt.reset();
     m_stopped = false;

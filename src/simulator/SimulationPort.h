@@ -1,5 +1,6 @@
 #pragma once
 
+#include "simulator/OwedReplies.h"
 #include "transfer/PanelSerial.h"
 
 #include <array>
@@ -19,7 +20,9 @@
 // between, the worker makes every exchange on it, those of its passes and,
 // between two of them, those that the keypad's keys queue. After a failed
 // exchange the next one waits until a late reply has had its time on the
-// line. At the stop the queued exchanges are dropped and that wait is cut
+// line; with the protocol library's reply check, an exchange takes nothing
+// but its own answer, whenever a late one comes (OwedReplies, AnswerExchange).
+// At the stop the queued exchanges are dropped and that wait is cut
 // short with its exchange, so that the stop waits for no more than the
 // exchange under way, and for the release of a momentary key whose press
 // went out: an output left on by the simulation is worse than one more
@@ -59,6 +62,10 @@ public:
 
     // The port itself, opened and closed while no worker runs.
     CPanelSerial& Serial() { return m_serial; }
+    // While no worker runs: the protocol library's reply check, with which
+    // each exchange takes its own answer only; null (the default) takes the
+    // bytes that come for it.
+    void CheckRepliesWith(CheckReplyFn check) { m_owed = OwedReplies(check); }
     // Closes the port; the stop, if any, has ended with it.
     void Close();
     // Also while a worker exchanges (which changes nothing that this reads).
@@ -102,6 +109,10 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
+    // When a late reply to the last exchange, if it failed, has had its time
+    // on the line; the second with m_queueMutex held.
+    std::optional<Clock::time_point> SettledAt() const;
+    std::optional<Clock::time_point> SettledAtLocked() const;
     // Waits, with `lock` held on m_queueMutex, until a late reply to the
     // last exchange, if it failed, has had its time on the line, or the stop
     // comes. False once the stop has come.
@@ -115,6 +126,8 @@ private:
     };
 
     CPanelSerial m_serial;
+    // The requests the device may still answer; the exchanging thread's.
+    OwedReplies m_owed;
     mutable std::mutex m_queueMutex;
     std::deque<Queued> m_queue;
     std::optional<ExchangeRequest> m_owedRelease; // under m_queueMutex

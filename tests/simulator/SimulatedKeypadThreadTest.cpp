@@ -74,6 +74,7 @@ protected:
         EXPECT_TRUE(LoadProtocolLibrary(doc.ProtocolLibraryName, ProtocolUse::CompileOrSimulate, protocol));
         EXPECT_TRUE(port.Serial().InitComm(QString::fromStdString(slave.ClientPath()), 115200, 8, 0, 1.0f, 2048,
             2048));
+        port.CheckRepliesWith(protocol.CheckReply);
         shared.SimulationRequested = true;
         keypad.SetBeeper([this] { ++beeps; });
     }

@@ -923,6 +923,43 @@ TEST_F(Simulation, AStopWhileTheLineSettlesAfterAFailureSendsNothing)
     }
 }
 
+// A reply that comes later than its exchange's time-out and the line's wait
+// after it: it arrives while the next request is out (the device answers in
+// order, so the requests behind the late one wait for it too).
+std::chrono::milliseconds BeyondTheLinesWait()
+{
+    return LongestExchange() + 500ms;
+}
+
+// One read of a pass is answered late, the pass's second or its first: every
+// register shows its own value at every pass, never another's, and the
+// passes are whole again after the one that lost the link.
+TEST_F(Simulation, ALateReplyIsNeverTakenForAnotherReadsReply)
+{
+    auto first = AddBound(doc, 0, std::make_shared<CRegisterElement>(), "Reg", "R10");
+    auto second = AddBound(doc, 0, std::make_shared<CRegisterElement>(), "Reg", "R100");
+    slave.SetRegister(10, 1111);
+    slave.SetRegister(100, 2222);
+    Start();
+    FinishPass();
+    for (const int lateAddress : {100, 10}) {
+        SCOPED_TRACE(lateAddress);
+        slave.ReplyLateTo(3, lateAddress, static_cast<int>(BeyondTheLinesWait().count()));
+        bool linkLost = false;
+        for (int pass = 0; pass < 3; ++pass) {
+            NextPass();
+            linkLost = linkLost || control.Shared().LinkTimeout;
+            EXPECT_EQ(first->GetEntryText(), "01111") << "pass " << pass;
+            EXPECT_EQ(second->GetEntryText(), "02222") << "pass " << pass;
+        }
+        EXPECT_TRUE(linkLost);
+        NextPass();
+        EXPECT_FALSE(control.Shared().LinkTimeout);
+        EXPECT_FALSE(control.Shared().DataError);
+    }
+    Stop();
+}
+
 // The editor as a failed start must leave it.
 class FailedStart : public Simulation {
 protected:

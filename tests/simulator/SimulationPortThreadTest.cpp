@@ -1,7 +1,7 @@
 // The simulation's port against a libmodbus slave: exchanges queued from
 // other threads are made by the worker between two of its own, each caller
-// gets its own whole reply, and a reply the buffer cannot take is not asked
-// for.
+// gets its own whole reply, also behind a late one, and a reply the buffer
+// cannot take is not asked for.
 
 #include "modbusslave/ModbusSlave.h"
 #include "simulator/DeviceCommand.h"
@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -25,6 +26,7 @@ protected:
         ASSERT_TRUE(LoadProtocolLibrary("ModBus Slave.dll", ProtocolUse::CompileOrSimulate, protocol));
         ASSERT_TRUE(port.Serial().InitComm(QString::fromStdString(slave.ClientPath()), 115200, 8, 0, 1.0f, 2048,
             2048));
+        port.CheckRepliesWith(protocol.CheckReply);
         for (int a = 0; a < 200; ++a)
             slave.SetRegister(a, static_cast<std::uint16_t>(a * 3 + 1));
     }
@@ -85,6 +87,43 @@ TEST_F(SimulationPortTest, ExchangesQueuedFromOtherThreadsComeBetweenTheWorkersO
     EXPECT_EQ(queuedWrong, 0);
     EXPECT_EQ(ownWrong, 0);
     EXPECT_EQ(slave.RequestCount(), 80 + ownReads);
+}
+
+// An exchange whose reply comes after its time-out and after the line's
+// wait that follows it (the slave answers in order: the next request waits
+// behind it). The next exchange, made as the worker makes it, takes its own
+// answer only, whatever the late one is: longer than its own, a refusal, or
+// the echo of a write to the same register with another value.
+TEST_F(SimulationPortTest, AnExchangeTakesItsOwnAnswerBehindALateOne)
+{
+    const int late = CSerial::kLateReplyWindowMs + port.Serial().ReplyTimeoutMs(8, 8) + 500;
+    struct Case {
+        const char* what;
+        DeviceCommand late;
+        int lateFunction, lateAddress;
+        DeviceCommand next;
+    };
+    const Case cases[] = {
+        {"a coil's echo before a read", BuildWriteSingleBit(protocol, Station, 5, true), 5, 5,
+            BuildReadRegister(protocol, Station, 20, 1)},
+        {"a refused read before a read", BuildReadRegister(protocol, Station, ModbusSlave::TableSize + 5, 1), 3,
+            ModbusSlave::TableSize + 5, BuildReadRegister(protocol, Station, 20, 1)},
+        {"another value's echo before a write", BuildWriteRegister(protocol, Station, 30, {0x11, 0x11}, 0), 6,
+            30, BuildWriteRegister(protocol, Station, 30, {0x22, 0x22}, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        slave.ReplyLateTo(c.lateFunction, c.lateAddress, late);
+        EXPECT_EQ(port.Exchange(c.late.Bytes(), c.late.ReplyLength()).error, kSerialNoReply);
+        const std::optional<SimulationPort::Reply> reply = port.ExchangeUnlessStopped(c.next.Bytes(),
+            c.next.ReplyLength());
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(VerdictOn(protocol, c.next, *reply), ReplyVerdict::Answer);
+        if (c.next.bytes[1] == 3)
+            EXPECT_TRUE(Carries(c.next, *reply, 20, 1));
+    }
+    // The register holds what the later write wrote.
+    EXPECT_EQ(slave.Register(30), 0x2222);
 }
 
 TEST_F(SimulationPortTest, ReplyLongerThanTheBufferIsNotAskedFor)
