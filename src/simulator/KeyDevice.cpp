@@ -24,6 +24,18 @@ std::optional<bool> CoilInReply(const ProtocolFunctionTable& protocol, const Dev
     return ((reply.bytes[static_cast<std::size_t>(position)] >> (bit & 7)) & 1) != 0;
 }
 
+KeyDevice::Result ResultOf(ReplyVerdict verdict)
+{
+    switch (verdict) {
+    case ReplyVerdict::Answer:
+        return KeyDevice::Result::Done;
+    case ReplyVerdict::Refusal:
+        return KeyDevice::Result::Refused;
+    default:
+        return KeyDevice::Result::Failed;
+    }
+}
+
 } // namespace
 
 KeyDevice::Answered KeyDevice::ResultOnly(Then<Result> then)
@@ -44,7 +56,7 @@ KeyDevice::KeyDevice(const ProtocolFunctionTable& protocol, SimulationPort& port
 void KeyDevice::Exchange(const DeviceCommand& command, Answered answered, ExchangeHold hold)
 {
     if (!command.Built()) {
-        answered(Result::NotBuilt, command, {});
+        answered(Result::NotSent, command, {});
         return;
     }
     ++m_underWay;
@@ -53,8 +65,7 @@ void KeyDevice::Exchange(const DeviceCommand& command, Answered answered, Exchan
             m_host.PostToUserInterface([this, round, command, answered, reply] {
                 if (round != m_round)
                     return;
-                answered(VerdictOn(m_protocol, command, reply) == ReplyVerdict::Answer ? Result::Done : Result::Failed,
-                    command, reply);
+                answered(ResultOf(VerdictOn(m_protocol, command, reply)), command, reply);
                 // A stop met on the way (a screen switch that failed) has
                 // dropped this exchange's count with the others.
                 if (round == m_round && --m_underWay == 0 && m_idle)
@@ -84,7 +95,7 @@ void KeyDevice::WriteHeld(const DeviceCommand& press, const DeviceCommand& relea
     }
     Exchange(press,
         [this, then = std::move(then)](Result result, const DeviceCommand&, const SimulationPort::Reply&) {
-            if (result == Result::Failed)
+            if (result == Result::Refused)
                 m_port.ForgetRelease();
             if (then)
                 then(result);

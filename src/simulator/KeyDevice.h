@@ -23,8 +23,9 @@ class KeyDevice {
 public:
     enum class Result {
         Done,
-        NotBuilt, // the library refused to build the command
-        Failed,   // no answer came, or none that answers it
+        NotSent, // nothing was sent: the library refused to build the command
+        Refused, // the device answered that it did not carry the command out
+        Failed,  // no answer came, or none that answers it: the outcome is unknown
     };
     template <typename Outcome> using Then = std::function<void(Outcome)>;
 
@@ -34,8 +35,9 @@ public:
     // A momentary key's press, the write `press`, with `release`, the write
     // that lets its output go. From the moment the press goes out the port
     // owes the release, made at the stop if the key has not made it by then
-    // (WriteRelease); a press that fails owes nothing once its outcome is
-    // handed on while the simulation runs.
+    // (WriteRelease); a press that the device refused owes nothing once its
+    // outcome is handed on while the simulation runs. A press whose outcome
+    // is unknown may have acted: it still owes its release.
     void WriteHeld(const DeviceCommand& press, const DeviceCommand& release, Then<Result> then);
     void WriteRelease(const DeviceCommand& release, Then<Result> then);
     // Writes the registers from `address` on with `bytes` (two a register,

@@ -79,7 +79,7 @@ void SimulatedKeypad::WriteEntry()
 
 void SimulatedKeypad::EntryWritten(KeyDevice::Result result)
 {
-    if (result == KeyDevice::Result::NotBuilt)
+    if (result == KeyDevice::Result::NotSent)
         CurrentUi().ShowMessage(IdsWriteRegisterFailed);
     if (result != KeyDevice::Result::Done)
         return;

@@ -115,9 +115,11 @@ void SimulatedKeypad::PerformCoil(const KeyFunction& function)
     if (momentary)
         StoreMomentaryKey(function, address, target->groupMode);
 
-    // A press that did not reach the device has nothing to release.
+    // A press that surely left the output as it was, not sent or refused by
+    // the device, has nothing to release; one whose outcome is unknown may
+    // have acted, and is released as one carried out.
     KeyDevice::Then<KeyDevice::Result> written = [this, momentary](KeyDevice::Result result) {
-        if (result != KeyDevice::Result::Done && momentary)
+        if (momentary && (result == KeyDevice::Result::NotSent || result == KeyDevice::Result::Refused))
             m_shared.MomentaryCoilState = 0;
     };
     const int station = function.station;
@@ -154,8 +156,9 @@ void SimulatedKeypad::PerformCoilInWord(const KeyFunction& function, const KeyTa
             const std::optional<WordBitChange> change = word
                 ? ChangeWordBit(static_cast<std::uint16_t>(*word), bit, action)
                 : std::nullopt;
+            // The word was not read: no write went out.
             if (!change)
-                return written(KeyDevice::Result::Failed);
+                return written(KeyDevice::Result::NotSent);
             if (!IsMomentary(action))
                 return m_device.WriteRegisters(station, address, WordBytes(change->written), groupMode, written);
             MomentaryReleaseWord = change->release;

@@ -960,6 +960,103 @@ TEST_F(Simulation, ALateReplyIsNeverTakenForAnotherReadsReply)
     Stop();
 }
 
+// What becomes of a momentary key's press, clicked while the link was up.
+enum class PressOutcome {
+    BehindAStaleReply, // a pass's late read reply arrives first, then the press's own
+    AnsweredLate,      // carried out, its reply comes after its time-out
+    ReplyLost,         // carried out, never answered
+    ReadUnanswered,    // a word's bit: the read before the write is answered late
+};
+
+// A momentary key whose press went out and whose outcome is unknown, or is
+// known only behind a reply that is not the press's, is released all the
+// same: the output ends at rest and a word's other bits as they were. A
+// press that never went out (its word was not read) writes nothing, nor
+// does its release.
+TEST_F(Simulation, AMomentaryPressWhoseOutcomeIsUnknownIsReleased)
+{
+    constexpr int Coil = 13;
+    constexpr int Bit = 37; // bit 5 of register 302
+    constexpr int BitRegister = 302;
+    constexpr std::uint16_t BitMask = 1 << 5;
+    constexpr std::uint16_t OtherBits = 0x5A0A;
+    auto reg = AddBound(doc, 0, std::make_shared<CRegisterElement>(), "Reg", "R10");
+    slave.SetRegister(10, 1111);
+    auto momentary = AddBound(doc, 0, std::make_shared<CFuncKeyElement>(), "Coil", "C0");
+    momentary->SetKey(KeyF1);
+    momentary->SetAction(CFuncKeyElement::SetCoil);
+    momentary->SetCoilOperation(CoilMomentaryOff); // as the panel's stop key: at rest on
+    const int late = static_cast<int>(BeyondTheLinesWait().count());
+
+    struct Case {
+        bool inWord;
+        PressOutcome outcome;
+    };
+    const Case cases[] = {
+        {false, PressOutcome::BehindAStaleReply},
+        {false, PressOutcome::AnsweredLate},
+        {false, PressOutcome::ReplyLost},
+        {true, PressOutcome::BehindAStaleReply},
+        {true, PressOutcome::ReadUnanswered},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << (c.inWord ? "bit of a word" : "coil") << ", press "
+                                          << static_cast<int>(c.outcome));
+        momentary->GroupName = c.inWord ? "Bits" : "Coil";
+        momentary->ElementName = c.inWord ? NumberedName("B", Bit) : NumberedName("C", Coil);
+        const int address = c.inWord ? BitRegister : Coil;
+        const int writeFunction = c.inWord ? 6 : 5;
+        const auto atRest = [&] {
+            return c.inWord ? slave.Register(BitRegister) == (OtherBits | BitMask) : slave.Coil(Coil);
+        };
+        slave.SetCoil(Coil, true);
+        slave.SetRegister(BitRegister, OtherBits | BitMask);
+        Start();
+        FinishPass();
+        ASSERT_FALSE(control.Shared().LinkTimeout);
+        const std::size_t before = slave.Requests().size();
+
+        switch (c.outcome) {
+        case PressOutcome::BehindAStaleReply:
+            // The pass's read is out when the key is clicked.
+            slave.ReplyLateTo(3, 10, late);
+            control.OnTimer();
+            AwaitRequests(before + 1);
+            break;
+        case PressOutcome::AnsweredLate:
+            slave.ReplyLateTo(writeFunction, address, late);
+            break;
+        case PressOutcome::ReplyLost:
+            slave.WithholdNextWriteReply();
+            break;
+        case PressOutcome::ReadUnanswered:
+            slave.ReplyLateTo(3, BitRegister, late);
+            break;
+        }
+        // The click: the release waits for the press's exchanges.
+        control.Keypad().PressKey(KeyF1);
+        control.Keypad().ReleaseKey();
+        for (int pass = 0; control.PassRunning() || control.Keypad().ExchangesUnderWay(); ++pass) {
+            ASSERT_LT(pass, 10) << "the key's exchanges never ended";
+            if (control.PassRunning())
+                FinishPass();
+            else
+                NextPass();
+        }
+        NextPass();
+        Stop();
+
+        EXPECT_TRUE(atRest());
+        EXPECT_EQ(reg->GetEntryText(), "01111");
+        std::vector<ModbusSlave::Request> writes = RequestsFrom(before);
+        std::erase_if(writes, [](const ModbusSlave::Request& r) { return r.function != 5 && r.function != 6; });
+        const ModbusSlave::Request write{writeFunction, address};
+        const bool pressMade = c.outcome != PressOutcome::ReadUnanswered;
+        const std::vector<ModbusSlave::Request> pressAndRelease{write, write};
+        EXPECT_EQ(writes, pressMade ? pressAndRelease : std::vector<ModbusSlave::Request>{});
+    }
+}
+
 // The editor as a failed start must leave it.
 class FailedStart : public Simulation {
 protected:
