@@ -9,7 +9,10 @@ namespace {
 
 std::string FirstElementName(const ElementGroup* group)
 {
-    return group && !group->elements.empty() ? group->elements.front().name : std::string();
+    if (!group)
+        return {};
+    const auto first = std::find_if(group->elements.begin(), group->elements.end(), IsNamed);
+    return first == group->elements.end() ? std::string() : first->name;
 }
 
 int IndexOf(const std::vector<std::string>& list, const std::string& text)
@@ -90,8 +93,8 @@ bool MayBindElementName(const AddressTable& table, int width, const std::string&
     if (!found)
         return false;
     const auto& elements = found->elements;
-    const auto chosen =
-        std::find_if(elements.begin(), elements.end(), [&](const DeviceElement& e) { return e.name == name; });
+    const auto chosen = std::find_if(
+        elements.begin(), elements.end(), [&](const DeviceElement& e) { return IsNamed(e) && e.name == name; });
     if (chosen == elements.end())
         return false;
     if (!needsNextWord)
@@ -105,7 +108,8 @@ std::vector<std::string> GroupElementNames(const AddressTable& table, int width,
     std::vector<std::string> names;
     if (const ElementGroup* found = FindGroupForWidth(table, width, group))
         for (const DeviceElement& element : found->elements)
-            names.push_back(element.name);
+            if (IsNamed(element))
+                names.push_back(element.name);
     return names;
 }
 

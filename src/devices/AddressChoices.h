@@ -89,8 +89,8 @@ AddressNames ChooseElementGroup(const AddressTable& table, const AddressRules& r
 bool MayBindElementName(const AddressTable& table, int width, const std::string& group, const std::string& name,
     bool needsNextWord);
 
-// The element names of `group` for an element of `width`, in table order;
-// empty when no group has the name.
+// The element names of `group` for an element of `width`, in table order
+// (an element without a name is none); empty when no group has the name.
 std::vector<std::string> GroupElementNames(const AddressTable& table, int width, const std::string& group);
 // The first of those names; empty when the group has no element or no group
 // has the name.

@@ -14,8 +14,12 @@ const ElementGroup* FirstGroupNamed(const AddressTable& table, std::string_view 
     return nullptr;
 }
 
+// An empty name names no element: it is what an unbound record keeps, and an
+// element without a name (a table file's "=5;") is one that no record binds.
 const DeviceElement* FindElement(const ElementGroup& group, std::string_view element)
 {
+    if (element.empty())
+        return nullptr;
     for (const auto& e : group.elements)
         if (e.name == element)
             return &e;
@@ -100,7 +104,7 @@ AddressNames FindAddressNames(const AddressTable& table, int groupIndex, int wor
         return {};
     const ElementGroup& g = table[static_cast<std::size_t>(groupIndex)];
     for (const auto& e : g.elements)
-        if (e.wordAddress == wordAddress && e.bit == bit)
+        if (e.wordAddress == wordAddress && e.bit == bit && IsNamed(e))
             return {g.name, e.name};
     return {};
 }
@@ -142,13 +146,13 @@ AddressNames FindPlainAddressNames(const AddressTable& table, int groupIndex, in
     if (!GroupMeetsNeed(table, groupIndex, need))
         return {};
     const ElementGroup& g = table[static_cast<std::size_t>(groupIndex)];
-    const auto atWord = [address](const DeviceElement& e) { return e.wordAddress == address; };
+    const auto atWord = [address](const DeviceElement& e) { return IsNamed(e) && e.wordAddress == address; };
     auto named = std::find_if(g.elements.begin(), g.elements.end(),
         [&](const DeviceElement& e) { return atWord(e) && (!bit || e.bit == *bit); });
     if (named == g.elements.end())
         named = std::find_if(g.elements.begin(), g.elements.end(), atWord);
     if (named == g.elements.end())
-        named = g.elements.begin();
+        named = std::find_if(g.elements.begin(), g.elements.end(), IsNamed);
     return {g.name, named == g.elements.end() ? std::string() : named->name};
 }
 
@@ -157,9 +161,10 @@ AddressNames FindGroupFirstNames(const AddressTable& table, int groupIndex, cons
     if (!GroupMeetsNeed(table, groupIndex, need))
         return {};
     const ElementGroup& g = table[static_cast<std::size_t>(groupIndex)];
-    if (g.elements.empty())
+    const auto first = std::find_if(g.elements.begin(), g.elements.end(), IsNamed);
+    if (first == g.elements.end())
         return {};
-    return {g.name, g.elements.front().name};
+    return {g.name, first->name};
 }
 
 std::string FindElementName(const AddressTable& table, int wordAddress, int groupIndex, int bit, int selector)

@@ -18,6 +18,9 @@
 // change the table. Names compare byte by byte (case-sensitive, untrimmed). A
 // group name selects the FIRST group of that name; the element lookups search
 // only that group, even when a later group of the same name holds the element.
+// An element without a name (IsNamed) is found by none of them: neither by
+// the empty name, which an unbound record keeps, nor by its address. It keeps
+// its place, so that an element after it is still the one after it.
 
 // The names of the groups of element type `elementType`, in table order.
 std::vector<std::string> GroupNamesOfType(const AddressTable& table, int elementType);
@@ -39,8 +42,8 @@ int GetElementGroupMode(const AddressTable& table, std::string_view group);
 // Word address of the element; -1 when the group or the element is absent.
 int FindElementAddress(const AddressTable& table, std::string_view group, std::string_view element);
 // Word address of the element after the element in its group, in table
-// order: the report register of a control register; -1 when the group, the
-// element or an element after it is absent.
+// order, with or without a name: the report register of a control register;
+// -1 when the group, the element or an element after it is absent.
 int FindFollowingElementAddress(const AddressTable& table, std::string_view group, std::string_view element);
 // Bit number of the element as stored (no 0x80 added); 0 when absent.
 int FindElementBit(const AddressTable& table, std::string_view group, std::string_view element);
@@ -128,16 +131,18 @@ int BindableGroupIndex(const AddressTable& table, int groupIndex, const GroupNee
 // the bit its record holds beside it): the group's element at that word and
 // bit, else its first element at that word, else the group's first element
 // (the element then still names its group, which is all its panel record
-// uses); empty for an index that names no group meeting `need`. The panel
+// uses), each the first that bears a name; empty for an index that names no
+// group meeting `need`. The panel
 // read and the project file bind such elements alike.
 AddressNames FindPlainAddressNames(const AddressTable& table, int groupIndex, int address, const GroupNeed& need,
     std::optional<int> bit = std::nullopt);
 
 // The names an element takes whose record keeps its group index and no
-// word: the group's, with its first element (standing for the element, as
+// word: the group's, with its first named element (standing for the element, as
 // the record's group is all it names). Both empty for an index that names no
-// group meeting `need`, and for a group without elements: a group without its
-// element would be saved as an address that opening enters into the table.
+// group meeting `need`, and for a group without named elements: a group
+// without its element would be saved as an address that opening enters into
+// the table.
 AddressNames FindGroupFirstNames(const AddressTable& table, int groupIndex, const GroupNeed& need);
 
 // The names of a stored address code; both empty when the table does not

@@ -62,16 +62,14 @@ bool ReadGroupLine(std::string_view rest, ElementGroup& group)
 }
 
 // "name=word[.bit]" of one entry, without its ";". A name that trims to
-// nothing is refused: records and the editor take an empty name for no
-// element, so such an element could be bound but not saved as bound.
+// nothing gives an element without a name: it keeps its place in the group,
+// and no lookup finds it (AddressLookup.h).
 bool ReadEntry(std::string_view entry, DeviceElement& element)
 {
     const std::size_t eq = entry.find('=');
     if (eq == std::string_view::npos)
         return false;
     const std::string_view name = Trim(entry.substr(0, eq));
-    if (name.empty())
-        return false;
     const std::string_view value = Trim(entry.substr(eq + 1));
     const std::size_t dot = value.find('.');
     const int wordAddress = ParseHexField(value.substr(0, dot));
@@ -185,11 +183,11 @@ bool IsWritableGroupName(std::string_view name)
     return IsCleanName(name, ";\r\n");
 }
 
-// An element name that starts an entry line must not read as a key line; an
-// empty one the reader refuses.
+// An element name that starts an entry line must not read as a key line. An
+// empty one reads back as the element without a name that it is.
 bool IsWritableElementName(std::string_view name)
 {
-    return !name.empty() && IsCleanName(name, "=;\r\n") && !name.starts_with(kListKey) && !name.starts_with(kEndKey)
+    return IsCleanName(name, "=;\r\n") && !name.starts_with(kListKey) && !name.starts_with(kEndKey)
         && !name.starts_with(kAddressLine);
 }
 

@@ -101,11 +101,15 @@ enum class TableReading { Sound, Damaged, TooManyGroups };
 //  - any other line holds entries "name=word[.bit];". Text after a line's
 //    last ";" is carried to the front of the next entry line, so an entry
 //    split over two lines reads as one. Spaces around names and values are
-//    ignored.
+//    ignored. An entry whose name is empty or white space only ("=5;", as a
+//    line break inside a group line can leave) gives an element without a
+//    name (empty), kept in its place: the elements after it keep their
+//    positions, which alarm segments and the screen report count on, and the
+//    file is written back the same. No lookup finds such an element
+//    (AddressLookup.h).
 // Refused (false, the groups completed so far stay in `table`, the open
 // block is dropped): a line longer than 65,534 bytes; a group line with fewer
-// than four fields; an entry line without ";"; an entry without "=" or empty,
-// or whose name is empty or white space only (an empty name is no element);
+// than four fields; an entry line without ";"; an entry without "=" or empty;
 // a word part that is not hexadecimal or above FFFF (an empty one gives 0); a
 // bit part that is not hexadecimal or above 15; text carried over to "LIST:"
 // or "END:"; a block still open at the end of the file.
@@ -133,9 +137,10 @@ std::string FormatAddressTable(const DeviceKeys& keys, std::string_view deviceNa
 
 // Whether a name can be written in the file and read back the same: no ";"
 // in a group name, neither "=" nor ";" in an element name, no line break and
-// no surrounding white space in either, and no element name that is empty or
-// starts like a "LIST:", "END:" or "[ADDRESS]" line. A group name may be empty
-// (the repair's placeholder groups).
+// no surrounding white space in either, and no element name that starts like
+// a "LIST:", "END:" or "[ADDRESS]" line. Either may be empty: a group name for
+// the repair's placeholder groups, an element name for an element without a
+// name, which reads back as such.
 bool IsWritableGroupName(std::string_view name);
 bool IsWritableElementName(std::string_view name);
 // Whether every name of the table is writable.

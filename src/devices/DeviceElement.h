@@ -12,6 +12,14 @@ struct DeviceElement {
     bool operator==(const DeviceElement&) const = default;
 };
 
+// Whether the element bears a name. A table file may give an entry without
+// one ("=5;"): such an element keeps its place in its group (the positions
+// after it stay), but no record can name it, so no lookup finds it.
+inline bool IsNamed(const DeviceElement& element)
+{
+    return !element.name.empty();
+}
+
 // The highest word address and bit an element can have: the table file
 // holds no other.
 constexpr int kHighestWordAddress = 0xFFFF;

@@ -153,6 +153,19 @@ TEST(AddressChoices, AGroupNameMeansTheGroupOfTheElementsWidth)
     EXPECT_EQ(GroupElementNames(kTable, 16, "X"), Names{"X0"});
 }
 
+// An element without a name is offered nowhere: not in a group's names, not
+// as its first element, and the empty name binds nothing.
+TEST(AddressChoices, ElementsWithoutANameAreNotOffered)
+{
+    const AddressTable table = {
+        MakeGroup("D", Word16ElementType, SingleWriteMode, {{"", 0, 0}, {"D1", 1, 0}, {"", 2, 0}})};
+    EXPECT_EQ(GroupElementNames(table, 16, "D"), Names{"D1"});
+    EXPECT_EQ(FirstElementName(table, 16, "D"), "D1");
+    EXPECT_EQ(ResetAddressChoices(table, FuncKeyLike(), 16).names, Names{"D1"});
+    EXPECT_FALSE(MayBindElementName(table, 16, "D", "", false));
+    EXPECT_TRUE(MayBindElementName(table, 16, "D", "D1", true));
+}
+
 TEST(AddressChoices, OnlyQm4DevicesWarnForGroupsNAndS)
 {
     EXPECT_TRUE(IsQm4OnlyGroup("QM4-232.dll", "N"));

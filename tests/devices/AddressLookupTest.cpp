@@ -130,3 +130,37 @@ TEST(AddressLookup, GroupNamesOfATypeKeepTableOrderAndRepeats)
     EXPECT_EQ(GroupNamesOfType(kTable, Word16ElementType), (std::vector<std::string>{"D", "d"}));
     EXPECT_TRUE(GroupNamesOfType(kTable, Word32ElementType).empty());
 }
+
+// An element without a name keeps its place but no lookup finds it: not by
+// the empty name that unbound records keep, not by its address (a named
+// element at the same address is found instead), and not as a group's first
+// element. The element after a control register is the next one, named or
+// not: the screen report goes to its word.
+TEST(AddressLookup, ElementsWithoutANameAreFoundByNoLookup)
+{
+    const AddressTable table = {
+        MakeGroup("M", BitElementType, WordBitMode, {{"", 0x10, 2}, {"M3", 0x10, 3}, {"M2", 0x10, 2}}),
+        MakeGroup("D", Word16ElementType, SingleWriteMode, {{"", 0, 0}, {"D1", 1, 0}, {"", 2, 0}}),
+    };
+    EXPECT_EQ(FindElementAddress(table, "D", ""), -1);
+    EXPECT_EQ(EncodeAddress(table, "D", "").wordAddress, -1);
+    EXPECT_EQ(EncodeAddress(table, "M", "").bitCode, 0x80);
+
+    const struct {
+        int group, word, bit;
+        const char* element; // "" for none
+    } byAddress[] = {{0, 0x10, 2, "M2"}, {0, 0x10, 3, "M3"}, {1, 0, 0, ""}, {1, 2, 0, ""}, {1, 1, 0, "D1"}};
+    for (const auto& c : byAddress) {
+        const AddressNames names = DecodeAddress(table, c.group, c.word, 0x80 * (c.group == 0) + c.bit);
+        EXPECT_EQ(names.element, c.element) << c.group << " " << c.word << "." << c.bit;
+        EXPECT_EQ(names.group.empty(), std::string(c.element).empty()) << c.group << " " << c.word << "." << c.bit;
+    }
+
+    const GroupNeed word16{Word16ElementType};
+    EXPECT_EQ(FindPlainAddressNames(table, 1, 0, word16).element, "D1");
+    EXPECT_EQ(FindPlainAddressNames(table, 1, 2, word16).element, "D1");
+    EXPECT_EQ(FindGroupFirstNames(table, 1, word16).element, "D1");
+    EXPECT_TRUE(FindGroupFirstNames({MakeGroup("E", Word16ElementType, SingleWriteMode, {{"", 4, 0}})}, 0, word16)
+                    .group.empty());
+    EXPECT_EQ(FindFollowingElementAddress(table, "D", "D1"), 2);
+}

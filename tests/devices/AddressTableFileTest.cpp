@@ -173,10 +173,6 @@ TEST(AddressTableFile, RefusesMalformedTextKeepingCompletedGroups)
         {"group line with three fields", "LIST:G;16;1;\r\nA=1;\r\nEND:\r\n"},
         {"entry without =", "LIST:G;16;1;1;\r\nA=1;B;\r\nEND:\r\n"},
         {"empty entry", "LIST:G;16;1;1;\r\nA=1;;B=2;\r\nEND:\r\n"},
-        // No record can name an element without a name: an empty name is none.
-        {"entry without a name", "LIST:G;16;1;1;\r\nA=1;=2;\r\nEND:\r\n"},
-        {"entry named by white space", "LIST:G;16;1;1;\r\nA=1; \t=2;\r\nEND:\r\n"},
-        {"entry line that starts with =", "LIST:G;0;0;\r;1G0\n=1.2;\r\nEND:\r\n"},
         {"entry line without ;", "LIST:G;16;1;1;\r\nA=1\r\nEND:\r\n"},
         {"text carried into END:", "LIST:G;16;1;1;\r\nA=1;B=\r\nEND:\r\n"},
         {"text carried into LIST:", "LIST:G;16;1;1;\r\nA=1;B=\r\nLIST:H;16;1;1;\r\nEND:\r\n"},
@@ -194,10 +190,39 @@ TEST(AddressTableFile, RefusesMalformedTextKeepingCompletedGroups)
     EXPECT_TRUE(ParseAddressTable(good + "LIST:G;16;1;1;\r\nK0=1;" + std::string(65534 - 6, ' ') + "\r\nEND:\r\n", table));
 }
 
+// An entry whose name is empty or white space only, also one that a line
+// break inside a group line leaves at the start of a line, reads as an
+// element without a name in its place, and is written back as one.
+TEST(AddressTableFile, EntriesWithoutANameKeepTheirPlaces)
+{
+    const struct {
+        const char* what;
+        std::string text;
+        AddressTable read;
+    } cases[] = {
+        {"between two entries", "LIST:G;16;1;1;\r\nA=1;=2;B=3;\r\nEND:\r\n",
+            {MakeGroup("G", 16, 1, {{"A", 1, 0}, {"", 2, 0}, {"B", 3, 0}})}},
+        {"named by white space", "LIST:G;16;1;1;\r\n \t=2;A=1;\r\nEND:\r\n",
+            {MakeGroup("G", 16, 1, {{"", 2, 0}, {"A", 1, 0}})}},
+        {"a line that starts with =", "LIST:G;0;0;\r;1G0\n=1.2;\r\nEND:\r\n",
+            {MakeGroup("G", 0, 0, {{"", 1, 2}}, 0)}},
+        {"without a word", "LIST:G;0;0;1;\r\n=;=.3;\r\nEND:\r\n", {MakeGroup("G", 0, 0, {{"", 0, 0}, {"", 0, 3}})}},
+    };
+    for (const auto& c : cases) {
+        AddressTable table;
+        ASSERT_TRUE(ParseAddressTable(kHeader + c.text, table)) << c.what;
+        EXPECT_EQ(table, c.read) << c.what;
+        EXPECT_TRUE(IsWritableAddressTable(table)) << c.what;
+        const std::string written = FormatAddressTable(ModbusKeys(), "T", table);
+        AddressTable again;
+        ASSERT_TRUE(ParseAddressTable(written, again)) << c.what;
+        EXPECT_EQ(again, table) << c.what;
+    }
+}
+
 // A line break inside a group line or an entry line, or in place of a name,
-// either makes the reader refuse the file or reads as a table whose elements
-// all bear a name, which written reads as the same table and writes the same
-// bytes again.
+// either makes the reader refuse the file or reads as a table which written
+// reads as the same table and writes the same bytes again.
 TEST(AddressTableFile, LineBreaksInsideLinesAreRefusedOrReadBackTheSame)
 {
     const AddressTable table = {
@@ -210,9 +235,6 @@ TEST(AddressTableFile, LineBreaksInsideLinesAreRefusedOrReadBackTheSame)
         if (!ParseAddressTable(variant, read))
             continue;
         const std::string shown = ::testing::PrintToString(variant);
-        for (const ElementGroup& group : read)
-            for (const DeviceElement& element : group.elements)
-                EXPECT_FALSE(element.name.empty()) << shown;
         const std::string written = FormatAddressTable(ModbusKeys(), "T", read);
         AddressTable again;
         ASSERT_TRUE(ParseAddressTable(written, again)) << shown;
@@ -313,13 +335,12 @@ TEST(AddressTableFile, NamesTheFormatCannotCarryAreNotWritten)
     RecordingUserInterface ui;
     for (const auto& bad : {MakeGroup("A;B", 16, 1), MakeGroup("G", 16, 1, {{"A=B", 1, 0}}),
                             MakeGroup("G", 16, 1, {{"A;", 1, 0}}), MakeGroup("G", 16, 1, {{" A", 1, 0}}),
-                            MakeGroup("G", 16, 1, {{"END:1", 1, 0}}), MakeGroup("G\r\n", 16, 1),
-                            MakeGroup("G", 0, 0, {{"", 1, 0}})}) {
+                            MakeGroup("G", 16, 1, {{"END:1", 1, 0}}), MakeGroup("G\r\n", 16, 1)}) {
         EXPECT_FALSE(IsWritableAddressTable({bad})) << bad.name;
         EXPECT_FALSE(WriteAddressTableFile(path, ModbusKeys(), "T", {bad}));
     }
     EXPECT_FALSE(ReadTestFile(path).has_value());
-    EXPECT_TRUE(IsWritableAddressTable({MakeGroup("", PlaceholderElementType, 1), MakeGroup("G", 0, 0, {{"G0", 1, 0}})}));
+    EXPECT_TRUE(IsWritableAddressTable({MakeGroup("", PlaceholderElementType, 1), MakeGroup("G", 0, 0, {{"", 1, 0}})}));
 }
 
 // The poll plan computes its merge limit from the buffer length: a length
