@@ -10,10 +10,13 @@ bool AlarmSegmentResolves(const AlarmSegment& segment, const AddressTable& table
     const int groupIndex = FindElementGroupIndex(table, segment.GroupName);
     if (groupIndex < 0)
         return false;
-    const auto elements = static_cast<int>(table[static_cast<std::size_t>(groupIndex)].elements.size());
+    const ElementGroup& group = table[static_cast<std::size_t>(groupIndex)];
+    const auto elements = static_cast<int>(group.elements.size());
     const int start = SectionNumber(segment.StartIndex);
-    // The start element itself must exist, also in a segment without alarms.
-    return start >= 0 && start <= elements - std::max(segment.AlarmCount(), 1);
+    // The start element itself must exist, also in a segment without alarms,
+    // and bear the name by which the project file stores the segment.
+    return start >= 0 && start <= elements - std::max(segment.AlarmCount(), 1)
+        && IsNamed(group.elements[static_cast<std::size_t>(start)]);
 }
 
 std::vector<AlarmBlock> BuildAlarmBlocks(const std::vector<AlarmSegment>& segments, const AddressTable& table)

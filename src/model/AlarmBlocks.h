@@ -7,7 +7,8 @@
 #include <vector>
 
 // Whether `table` holds the segment's group and every element its alarms
-// watch. A device's table may have changed since the list was made.
+// watch, its start element with a name. A device's table may have changed
+// since the list was made.
 bool AlarmSegmentResolves(const AlarmSegment& segment, const AddressTable& table);
 
 // The alarm blocks the panel image carries: one per segment with at least

@@ -18,6 +18,7 @@
 #include "model/elements/CRegisterElement.h"
 #include "model/elements/CTextElement.h"
 #include "model/projectfile/ProjectFile.h"
+#include "support/AlarmFixtures.h"
 #include "support/FixtureProject.h"
 #include "support/TableGroups.h"
 #include "support/RecordingUserInterface.h"
@@ -1867,6 +1868,48 @@ TEST_F(ImageRebuildTest, HeaderSettingsStayInTheirRangesAndOpenAgainOnceSaved)
         ASSERT_TRUE(SaveProjectFile(opened, path, true));
         EXPECT_EQ(ReadTestFile(path), saved);
     }
+}
+
+// On a PC whose table holds an alarm's bit as an element without a name,
+// the read binds the alarm block as the project file can keep it: a block
+// whose first bit is such an element comes back without elements (the write
+// then asks for its start), one whose later bit is comes back whole, that
+// row without a name. Saved and opened again, either project gives the
+// write what the project read gives it.
+TEST_F(ImageRebuildTest, AlarmBitsWithoutANameAreBoundAsTheFileKeepsThem)
+{
+    FillGappedFixture(original, true);
+    const Image image = BuildImageOf(original);
+    const AlarmSegment& coils = original.AlarmSegments[0];
+    const int start = std::stoi(coils.StartIndex);
+    for (const int unnamed : {start, start + 1}) {
+        SCOPED_TRACE("element " + std::to_string(unnamed) + " of " + coils.GroupName + " without a name");
+        AddressTable table = FixtureAddressTable();
+        const auto group = std::find_if(
+            table.begin(), table.end(), [&](const ElementGroup& g) { return g.name == coils.GroupName; });
+        ASSERT_NE(group, table.end());
+        group->elements[static_cast<std::size_t>(unnamed)].name.clear();
+        ASSERT_TRUE(InstallDeviceTable(table));
+        ASSERT_TRUE(Rebuild(image));
+        const std::vector<std::string> rows = RowNames(fresh.AlarmSegments[0]);
+        if (unnamed == start) {
+            EXPECT_THAT(rows, ::testing::Each(""));
+        } else {
+            EXPECT_EQ(rows[0], coils.Entries[0].ElementName);
+            EXPECT_EQ(rows[1], "");
+        }
+        RecordingUserInterface quiet;
+        const std::optional<Image> read = PanelImageOf(fresh, Modbus(), quiet, FixtureFont());
+        EXPECT_EQ(read.has_value(), unnamed != start);
+        const CVX50TextDoc opened = SavedAndOpenedAgain();
+        const std::optional<Image> reopened = PanelImageOf(opened, Modbus(), quiet, FixtureFont());
+        ASSERT_EQ(reopened.has_value(), read.has_value());
+        if (read) {
+            EXPECT_EQ(reopened->main, read->main);
+            EXPECT_EQ(reopened->header, read->header);
+        }
+    }
+    ReadProgramFolder();
 }
 
 // Every retries byte a write gives (10 to 255) at the communication times

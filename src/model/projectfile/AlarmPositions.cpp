@@ -92,9 +92,10 @@ struct EnteredGroup {
 
 bool HasItsAlarmsAfterItsStart(const EnteredGroup& entered, const AlarmRun& run)
 {
-    const std::optional<std::size_t> start = entered.positions.IndexOf(run.At(0));
+    const std::optional<std::size_t> start = entered.positions.NamedIndexOf(run.At(0));
     return start && *start + static_cast<std::size_t>(run.alarms) <= entered.group.elements.size();
 }
+
 
 void EnterSpan(CVX50TextDoc& doc, EnteredGroup& entered, const Span& span)
 {
@@ -108,6 +109,13 @@ void EnterSpan(CVX50TextDoc& doc, EnteredGroup& entered, const Span& span)
     std::vector<std::optional<std::size_t>> held;
     for (const AlarmPosition& position : positions)
         held.push_back(entered.positions.IndexOf(position));
+    // A run starts at an element with a name: the file stores a segment by
+    // its start element's name.
+    for (const AlarmRun* run : span.runs) {
+        const auto at = static_cast<std::size_t>(KeyOf(run->start, span.bitsOfWords) - span.first);
+        if (at < held.size())
+            held[at] = entered.positions.NamedIndexOf(run->start);
+    }
     const bool complete = std::all_of(held.begin(), held.end(), [](const auto& index) { return index.has_value(); });
     if (complete && std::all_of(span.runs.begin(), span.runs.end(),
                         [&](const AlarmRun* run) { return HasItsAlarmsAfterItsStart(entered, *run); }))
@@ -162,10 +170,18 @@ ElementPositions::ElementPositions(const ElementGroup& group)
 
 std::optional<std::size_t> ElementPositions::IndexOf(AlarmPosition position) const
 {
-    const auto found = m_first.find(KeyOfElement(position.word, position.bit));
-    if (found == m_first.end())
+    const auto found = m_held.find(KeyOfElement(position.word, position.bit));
+    if (found == m_held.end())
         return std::nullopt;
-    return found->second;
+    return found->second.firstNamed.value_or(found->second.first);
+}
+
+std::optional<std::size_t> ElementPositions::NamedIndexOf(AlarmPosition position) const
+{
+    const auto found = m_held.find(KeyOfElement(position.word, position.bit));
+    if (found == m_held.end())
+        return std::nullopt;
+    return found->second.firstNamed;
 }
 
 void ElementPositions::Update(const ElementGroup& group, std::size_t from)
@@ -175,9 +191,15 @@ void ElementPositions::Update(const ElementGroup& group, std::size_t from)
     // keeps it.
     for (std::size_t i = group.elements.size(); i-- > from;) {
         const DeviceElement& element = group.elements[i];
-        const auto [first, added] = m_first.try_emplace(KeyOfElement(element.wordAddress, element.bit), i);
-        if (!added && first->second >= from)
-            first->second = i;
+        const bool named = IsNamed(element);
+        const auto [held, added] = m_held.try_emplace(
+            KeyOfElement(element.wordAddress, element.bit), Held{i, named ? std::optional(i) : std::nullopt});
+        if (added)
+            continue;
+        if (held->second.first >= from)
+            held->second.first = i;
+        if (named && (!held->second.firstNamed || *held->second.firstNamed >= from))
+            held->second.firstNamed = i;
     }
 }
 

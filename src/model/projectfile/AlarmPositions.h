@@ -35,13 +35,19 @@ struct AlarmRun {
 };
 
 // Where the elements of a group lie: the index of the first element at each
-// position, found at once however many elements the group holds.
+// position, found at once however many elements the group holds. An element
+// without a name holds its position among the alarms after a segment's start
+// (their rows take the group's elements by index), but no segment can start
+// there: a segment is saved by its start element's name.
 class ElementPositions {
 public:
     explicit ElementPositions(const ElementGroup& group);
 
-    // The index of the first element of the group at `position`.
+    // The index of the first element of the group at `position` that bears a
+    // name, else of the first element there.
     std::optional<std::size_t> IndexOf(AlarmPosition position) const;
+    // The index of the first element at `position` that bears a name.
+    std::optional<std::size_t> NamedIndexOf(AlarmPosition position) const;
 
     // Follows a change of the group that left its elements before index
     // `from` as they were and moved those from it on among themselves or
@@ -49,7 +55,12 @@ public:
     void Update(const ElementGroup& group, std::size_t from);
 
 private:
-    std::unordered_map<std::uint64_t, std::size_t> m_first;
+    // Of one position: its first element, and its first that bears a name.
+    struct Held {
+        std::size_t first = 0;
+        std::optional<std::size_t> firstNamed;
+    };
+    std::unordered_map<std::uint64_t, Held> m_held;
 };
 
 // The index of the group that `run`, stored with the group index `g`, goes
@@ -66,11 +77,13 @@ int EnterAlarmGroup(CVX50TextDoc& doc, int g, const AlarmRun& run);
 // Makes group `g` hold the positions of `runs`, those of runs of one kind
 // that overlap as one span: a span whose positions the group lacks, or with
 // a run whose start element has fewer elements after it than alarms (its
-// positions lie apart: other records of the file entered them first), is
-// put in order together where the first of its positions lies (the group's
-// end when it has none), the elements the group had keeping their names and
-// the others named "B<word>" (coils) or "B<word>-<bit>". Positions past the
-// last word address are left out: no table holds them, and the segment's
-// rows take their elements by index. Any change sets the table-extended
-// flag. Where the elements of group `g` then lie.
+// positions lie apart: other records of the file entered them first), or
+// with a run whose start only an element without a name holds, is put in
+// order together where the first of its positions lies (the group's end when
+// it has none), the elements the group had keeping their names and the
+// others named "B<word>" (coils) or "B<word>-<bit>"; an element without a
+// name at a run's start is not among them. Positions past the last word
+// address are left out: no table holds them, and the segment's rows take
+// their elements by index. Any change sets the table-extended flag. Where
+// the elements of group `g` then lie.
 ElementPositions EnterAlarmPositions(CVX50TextDoc& doc, int g, const std::vector<AlarmRun>& runs);

@@ -125,7 +125,9 @@ private:
     // alarm of the block one after the other from there: the alarm list
     // makes segments of such runs alone, and the project file stores a
     // segment by its first bit and its alarm count, so opening it would
-    // enter any bit the group lacks into the device's table.
+    // enter any bit the group lacks into the device's table. The first alarm
+    // needs an element with a name, by which the file stores the segment; an
+    // element without one holds the place of any later alarm.
     std::optional<std::size_t> RunStart(const AlarmBlock& block) const
     {
         const AddressTable& table = m_doc.AddressTable;
@@ -140,7 +142,7 @@ private:
                 && group.elements[index].bit == position.bit;
         };
         std::size_t start = 0;
-        while (start < group.elements.size() && !at(start, 0))
+        while (start < group.elements.size() && !(at(start, 0) && IsNamed(group.elements[start])))
             ++start;
         for (int k = 0; k < block.AlarmCount; ++k)
             if (!at(start + static_cast<std::size_t>(k), k))
