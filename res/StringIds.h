@@ -232,4 +232,5 @@ enum StringId : int {
     IdsWordOrderDiffers = 61559, // formatted with the image's order, the device and its file's order
     IdsFileTooLarge = 61560, // follows a path: a file larger than any valid file of its kind
     IdsWriteChangesWordOrder = 61561, // Yes/No; formatted as 61559
+    IdsUnnamedTableElement = 61562, // formatted with the device, the group, the element's position and its address
 };

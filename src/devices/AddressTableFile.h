@@ -106,7 +106,7 @@ enum class TableReading { Sound, Damaged, TooManyGroups };
 //    name (empty), kept in its place: the elements after it keep their
 //    positions, which alarm segments and the screen report count on, and the
 //    file is written back the same. No lookup finds such an element
-//    (AddressLookup.h).
+//    (AddressLookup.h); UnnamedElementMessage tells the user of it.
 // Refused (false, the groups completed so far stay in `table`, the open
 // block is dropped): a line longer than 65,534 bytes; a group line with fewer
 // than four fields; an entry line without ";"; an entry without "=" or empty;

@@ -4,6 +4,7 @@
 #include "devices/AddressTableFile.h"
 #include "devices/PresetRegisterFile.h"
 #include "devices/PresetTextFile.h"
+#include "devices/UnnamedElementMessage.h"
 #include "model/CVX50TextDoc.h"
 #include "model/ElementRebinding.h"
 #include "model/PasswordLevels.h"
@@ -136,6 +137,8 @@ bool ApplyDeviceChoice(CVX50TextDoc& doc, const DeviceChoice& choice, const std:
     RestoreDeviceState(doc, {choice.name, file->keys, std::move(file->table)});
     doc.UseProtocolLibrary = 1;
     CurrentUi().DeviceLoaded();
+    if (const std::optional<std::string> unnamed = UnnamedElementMessage(choice.name, doc.AddressTable))
+        CurrentUi().ShowMessageText(*unnamed, MbIconWarning);
 
     const bool deviceChanged = choice.name != nameAtOpen;
     TakePresets(doc.PresetTexts, ReadPresetTextFile(PresetTextPath(choice.name)), deviceChanged);

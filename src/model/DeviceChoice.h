@@ -35,7 +35,9 @@ void RestoreDeviceState(CVX50TextDoc& doc, const DeviceState& state);
 //  - the working list is committed; the device name, the keys (CANEDIT 0 for
 //    a built-in name of IsSelectionBuiltInDeviceName) and the table are
 //    taken; addresses go through the protocol library; the status bar and
-//    the pages' address lists follow (UserInterface::DeviceLoaded);
+//    the pages' address lists follow (UserInterface::DeviceLoaded); a table
+//    with an element without a name is taken whole, and the user is told
+//    where that element is (UnnamedElementMessage);
 //  - the device's preset texts and registers replace the project's; a
 //    missing or damaged preset file leaves them when the device is the one
 //    at open and empties them for another device;

@@ -3,6 +3,7 @@
 #include "StringIds.h"
 #include "base/FormatError.h"
 #include "base/UserInterface.h"
+#include "devices/UnnamedElementMessage.h"
 #include "model/CVX50TextDoc.h"
 #include "model/ProjectReset.h"
 #include "transfer/PanelExchanges.h"
@@ -169,6 +170,8 @@ bool ReadPanelCommand::Run(const Options& options)
     m_ui.RefreshElementList(true);
     if (const std::optional<std::string> note = PanelWordOrderText(m_doc, IdsWordOrderDiffers))
         m_ui.ShowMessageText(*note, MbIconWarning);
+    if (const std::optional<std::string> unnamed = UnnamedElementMessage(m_doc.DeviceName, m_doc.AddressTable))
+        m_ui.ShowMessageText(*unnamed, MbIconWarning);
     m_ui.ShowMessage(IdsPanelRead);
     return true;
 }

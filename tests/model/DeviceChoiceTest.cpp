@@ -1,6 +1,7 @@
 #include "StringIds.h"
 #include "base/FileIo.h"
 #include "base/ProgramPaths.h"
+#include "base/StringTable.h"
 #include "devices/AddressTableFile.h"
 #include "devices/PresetTextFile.h"
 #include "model/CVX50TextDoc.h"
@@ -9,6 +10,7 @@
 #include "model/elements/CLampElement.h"
 #include "model/elements/CRegisterElement.h"
 #include "support/RecordingUserInterface.h"
+#include "support/TableGroups.h"
 
 #include <QDir>
 #include <QFile>
@@ -269,6 +271,19 @@ TEST_F(DeviceChoiceTest, CanEditIsForcedToZeroOnlyForTheSelectionsBuiltInNames)
     choice.name = "DB2200";
     ASSERT_TRUE(Apply());
     EXPECT_EQ(doc.TableEditable, 1);
+}
+
+// A device file whose table holds an entry without a name is taken whole,
+// the element in its place, and the user is told where it is.
+TEST_F(DeviceChoiceTest, ATableWithAnEntryWithoutANameIsTakenAndTold)
+{
+    WriteDevice("Unnamed", "DLLNAME:U.dll;\r\n[ADDRESS]\r\nLIST:W;16;1;1;\r\nW0=0;=1;W2=2;\r\nEND:\r\n");
+    choice.name = "Unnamed";
+    ASSERT_TRUE(Apply());
+    EXPECT_EQ(doc.AddressTable, (AddressTable{MakeGroup("W", Word16ElementType, CoilOrMultiWriteMode,
+                                    {{"W0", 0, 0}, {"", 1, 0}, {"W2", 2, 0}})}));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].gbkText, StringGbkWithEach(IdsUnnamedTableElement, "%s", {"Unnamed", "W", "2", "1"}));
 }
 
 TEST_F(DeviceChoiceTest, AFailedChoiceChangesNothing)

@@ -78,7 +78,9 @@ bool SaveProjectFile(CVX50TextDoc& doc, const std::string& path, bool displaySet
 // IdsSaveOrOpenFailed (the memory to read it could not be had); the reason
 // is logged (qWarning), and `doc`, the device's file and `displaySetting`
 // stay as they were. A cleared display setting in the flags byte clears
-// `displaySetting`.
+// `displaySetting`. A table with an element without a name (which earlier
+// builds saved) is taken whole; once the project is open the user is told
+// where that element is (UnnamedElementMessage).
 bool ReadProject(CVX50TextDoc& doc, std::string_view bytes, bool& displaySetting);
 
 // What OpenProjectFile read.

@@ -4,6 +4,7 @@
 #include "model/CVX50TextDoc.h"
 #include "devices/DeviceDataFile.h"
 #include "devices/DeviceKeys.h"
+#include "devices/UnnamedElementMessage.h"
 #include "model/HeldRefreshes.h"
 #include "model/elements/ElementFactory.h"
 #include "base/FileIo.h"
@@ -107,6 +108,8 @@ public:
             NumberUnnumberedElements(doc);
         doc.ResetUndoHistory();
         m_ui.RefreshElementList(true);
+        if (const std::optional<std::string> unnamed = UnnamedElementMessage(doc.DeviceName, doc.AddressTable))
+            m_ui.ShowMessageText(*unnamed, MbIconWarning);
     }
 
 private:
