@@ -1870,6 +1870,185 @@ TEST_F(ImageRebuildTest, HeaderSettingsStayInTheirRangesAndOpenAgainOnceSaved)
     }
 }
 
+// A project that differs from File New's in every field a read could leave
+// behind: another device with its own keys and table, ports, default port
+// and station, screens on COM1, every panel setting, the alarm list and the
+// segment shown, global buttons, passwords, copy registers and presets.
+void FillOtherProject(CVX50TextDoc& doc)
+{
+    doc.DeviceName = "Other";
+    doc.ProtocolLibraryName = "Other.dll";
+    doc.TableEditable = 1;
+    doc.CommBufferLength = 90;
+    doc.HighFront = 1;
+    doc.ReadPanelHighFront = 0;
+    doc.AddressTable = {MakeGroup("O", Word16ElementType, SingleWriteMode, {{"O0", 7, 0}, {"O1", 8, 0}}),
+        MakeGroup("OB", BitElementType, CoilOrMultiWriteMode, {{"OB0", 3, 0}, {"OB1", 4, 0}})};
+    doc.UseProtocolLibrary = 0;
+    doc.Rs485Port = {115200, 2, 7, 2};
+    doc.Com1Port = {4800, 1, 7, 2};
+    doc.DefaultPort = 1;
+    doc.DefaultStation = 9;
+    for (const int number : {40, 41}) {
+        ScreenRecord screen;
+        screen.Number = number;
+        screen.Port = 1;
+        screen.Description = "other";
+        screen.UpKeyScreen = screen.DownKeyScreen = 81 - number;
+        doc.Screens.push_back(screen);
+    }
+    doc.Screens.erase(doc.Screens.begin());
+    doc.CurrentScreenNumber = 41;
+    PanelSettings& panel = doc.Panel;
+    panel.MainScreen = 41;
+    panel.ScreenSaverIndex = 6;
+    panel.ShowSaverScreen = 1;
+    panel.SaverScreen = 40;
+    panel.BacklightOffOnSaver = 1;
+    panel.AutoScreenSwitch = 1;
+    panel.ReportScreen = 1;
+    panel.ClearAfterSwitch = 1;
+    panel.ControlGroupName = "O";
+    panel.ControlElementName = "O0";
+    panel.ReportRegisterLost = 1;
+    panel.ControlPort = 1;
+    panel.PanelStation = 9;
+    panel.EncryptProject = 1;
+    panel.CommTime = 50;
+    panel.Timeout = 900;
+    AlarmSegment segment;
+    segment.GroupName = "OB";
+    segment.StartIndex = "0";
+    segment.Station = "9";
+    segment.Port = "1";
+    segment.Entries = {{"OB0", "o"}, {}};
+    doc.AlarmSegments.assign(8, segment);
+    doc.AlarmBlocks = BuildAlarmBlocks(doc.AlarmSegments, doc.AddressTable);
+    doc.ShownAlarmSegment = 5;
+    GlobalButton button;
+    button.GroupName = "O";
+    button.ElementName = "O1";
+    button.KeyCode = 3;
+    doc.GlobalButtons = {button, button};
+    doc.SelectedGlobalButton = 1;
+    doc.PasswordTable = {{0, 3, "9999"}};
+    doc.HighestPasswordLevel = 3;
+    CopyRegGroup copy;
+    copy.SourceGroupName = "O";
+    copy.SourceStartElement = "O0";
+    doc.CopyRegGroups = {copy};
+    PresetText text;
+    text.GroupName = "O";
+    text.Pairs = {{1, "one"}};
+    doc.PresetTexts = {text};
+    PresetRegister preset;
+    preset.GroupName = "O";
+    doc.PresetRegisters = {preset};
+}
+
+// A read gives the same project whatever was open before it. The fixture's
+// image, with each byte of its header's settings that the reader interprets
+// varied (the ports' codes, known and unknown ones, the default port, the
+// main screen, the lock, the switches, the control port, the word order, the
+// link times, and the screen saver's delay, screen and backlight for images
+// before and after the saver without a screen), and read on a device file
+// without its optional keys, is read into a fresh project and into the
+// project of another device that differs in every field: the two save the
+// same bytes, give the write the same image (or both none), and hold the
+// same presets.
+TEST_F(ImageRebuildTest, AReadKeepsNothingOfTheProjectOpenBefore)
+{
+    FillGappedFixture(original, true);
+    const Image base = BuildImageOf(original);
+    struct Variant {
+        std::string what;
+        Image image;
+        bool keylessDeviceFile = false;
+    };
+    std::vector<Variant> variants{{"the fixture", base}, {"a device file without optional keys", base, true}};
+    const auto vary = [&](std::string what, std::initializer_list<std::pair<std::size_t, int>> fields) {
+        Image image = base;
+        for (const auto& [at, value] : fields) {
+            image.header[at] = static_cast<std::uint8_t>(value);
+            what += " " + std::to_string(at) + "=" + std::to_string(value);
+        }
+        variants.push_back({std::move(what), std::move(image)});
+    };
+    const struct {
+        std::size_t at;
+        std::vector<int> values;
+    } bytes[] = {
+        {Rs485BaudAt, {5, 17, 143, 0, 200}},
+        {Rs485LineAt, {0x00, 0x0E, 0x36, 0x16, 0xFF}},
+        {Com1BaudAt, {11, 71, 1}},
+        {Com1LineAt, {0x04, 0x2A, 0x10}},
+        {DefaultPortAt, {0, 1}},
+        {MainScreenAt, {0, 4}},
+        {EncryptAt, {0, 1}},
+        {SwitchFlagsAt, {0, 1, 2, 4, 7}},
+        {ControlPortAt, {0, 1}},
+        {HighFrontAt, {0, 1}},
+        {CommTimeAt, {0, 33, 255}},
+        {RetriesAt, {0, 200}},
+        {VersionAt, {7, 8}},
+    };
+    for (const auto& b : bytes)
+        for (const int value : b.values)
+            vary("byte", {{b.at, value}});
+    // The saver: its delay (none, 20 s, 3 minutes, one no index has), its
+    // screen field (screen 1 or 2, with the backlight off, the backlight
+    // alone), in an image before and after the saver without a screen.
+    for (const int seconds : {0, 20, 180, 7})
+        for (const int field : {0, 1, 0x8001, 0xFFFF})
+            for (const int version : {6, 11})
+                vary("saver", {{SaverSecondsAt, seconds & 0xFF}, {SaverSecondsAt + 1, seconds >> 8},
+                                  {SaverScreenAt, field & 0xFF}, {SaverScreenAt + 1, field >> 8}, {VersionAt, version}});
+
+    struct Outcome {
+        std::optional<std::string> saved;
+        std::optional<Image> written;
+        std::vector<PresetText> presetTexts;
+        std::vector<PresetRegister> presetRegisters;
+    };
+    const auto readInto = [this](CVX50TextDoc& doc, Image image) {
+        image.header.resize(8 * kBlockSize, 0xFF);
+        ResetProjectForNew(doc);
+        const ImageHeaderFacts facts = ApplyHeaderSettings(doc, image.header);
+        EXPECT_TRUE(RebuildFromImage(doc, protocol, facts, image.header, image.main, ui, [] {}).Completed());
+        RecordingUserInterface quiet;
+        return Outcome{ProjectFileBytes(doc, true), PanelImageOf(doc, Modbus(), quiet, FixtureFont()),
+            doc.PresetTexts, doc.PresetRegisters};
+    };
+    DeviceKeys keys;
+    keys.dllName = "ModBus Slave.dll";
+    std::string withoutKeys = FormatAddressTable(keys, "PN07", FixtureAddressTable());
+    for (const std::string_view key : {"CANEDIT:", "COMMBUFFLTH:", "HIGHFRONT:"}) {
+        const std::size_t line = withoutKeys.find(key);
+        withoutKeys.erase(line, withoutKeys.find("\r\n", line) + 2 - line);
+    }
+    for (const Variant& v : variants) {
+        SCOPED_TRACE(v.what);
+        if (v.keylessDeviceFile)
+            ASSERT_TRUE(WriteFileAtomically(DeviceTablePath("PN07"), withoutKeys));
+        CVX50TextDoc newProject;
+        const Outcome alone = readInto(newProject, v.image);
+        CVX50TextDoc other;
+        FillOtherProject(other);
+        const Outcome after = readInto(other, v.image);
+        ASSERT_TRUE(alone.saved);
+        EXPECT_EQ(after.saved, alone.saved);
+        EXPECT_EQ(after.written.has_value(), alone.written.has_value());
+        if (after.written && alone.written) {
+            EXPECT_EQ(after.written->header, alone.written->header);
+            EXPECT_EQ(after.written->main, alone.written->main);
+        }
+        EXPECT_EQ(after.presetTexts, alone.presetTexts);
+        EXPECT_EQ(after.presetRegisters, alone.presetRegisters);
+        if (v.keylessDeviceFile)
+            ReadProgramFolder();
+    }
+}
+
 // On a PC whose table holds an alarm's bit as an element without a name,
 // the read binds the alarm block as the project file can keep it: a block
 // whose first bit is such an element comes back without elements (the write

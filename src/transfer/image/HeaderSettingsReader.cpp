@@ -84,8 +84,12 @@ private:
         return *at;
     }
 
+    // A code the panel's table lacks leaves a new project's value: File New
+    // keeps the ports of the project open before.
     void ReadPorts()
     {
+        m_doc.Rs485Port = PortSettings();
+        m_doc.Com1Port = PortSettings();
         ApplyLineCodes(m_doc.Rs485Port, At(Rs485BaudAt), At(Rs485LineAt));
         ApplyLineCodes(m_doc.Com1Port, At(Com1BaudAt), At(Com1LineAt));
     }
@@ -116,16 +120,20 @@ private:
         m_doc.UseProtocolLibrary = 1;
     }
 
+    // Every branch sets both switches: File New keeps the backlight switch
+    // of the project open before. A delay that no index has gives none.
     void ReadSaver()
     {
         PanelSettings& panel = m_doc.Panel;
         const int seconds = U16At(SaverSecondsAt);
+        panel.ScreenSaverIndex = 0;
         for (int index = 0; index < kSaverIndexCount; ++index)
             if (ScreenSaverSeconds(index) == seconds)
                 panel.ScreenSaverIndex = index;
         const int field = U16At(SaverScreenAt);
         if (m_facts.version < kSaverChoiceVersion) {
             panel.ShowSaverScreen = 1;
+            panel.BacklightOffOnSaver = 0;
             if (field != kBacklightOnly)
                 m_facts.saverScreenReference = field;
         } else if (panel.ScreenSaverIndex == 0) {
@@ -133,6 +141,7 @@ private:
             panel.BacklightOffOnSaver = 0;
         } else if (field < kBacklightOffBit) {
             panel.ShowSaverScreen = 1;
+            panel.BacklightOffOnSaver = 0;
             m_facts.saverScreenReference = field;
         } else if (field == kBacklightOnly) {
             panel.BacklightOffOnSaver = 1;

@@ -61,8 +61,11 @@ struct DeviceFile {
     AddressTable table;
 };
 
-// Device `name`'s file in the program folder, its keys starting from the
-// project's. A bad table shows the table reader's message when `tell`.
+// Device `name`'s file in the program folder. A key the file lacks takes
+// the value the image or a new project gives it, never the one of the
+// project open before: the word order the header gave, the buffer length of
+// a new project, and CANEDIT as the table writer writes it for the name. A
+// bad table shows the table reader's message when `tell`.
 DeviceFile ReadDeviceFile(const CVX50TextDoc& doc, const std::string& name, bool tell)
 {
     DeviceFile file;
@@ -70,7 +73,8 @@ DeviceFile ReadDeviceFile(const CVX50TextDoc& doc, const std::string& name, bool
     const std::optional<std::string> bytes = ReadWholeFile(path, kAddressTableFile);
     if (!bytes)
         return file;
-    file.keys = doc.GetDeviceKeys();
+    file.keys.canEdit = IsBuiltInDeviceName(name) ? 0 : 1;
+    file.keys.highFront = doc.HighFront;
     if (!ReadDeviceKeys(*bytes, file.keys)) {
         file.status = DeviceFile::Status::NoProtocol;
         return file;
@@ -80,15 +84,13 @@ DeviceFile ReadDeviceFile(const CVX50TextDoc& doc, const std::string& name, bool
     return file;
 }
 
-// The device's name, keys and table together, and its presets where their
-// files open (a preset file that does not open leaves the project's list).
+// The device's name, keys and table together, and its presets (none where
+// a preset file does not open, not the project's before).
 void TakeDevice(CVX50TextDoc& doc, const std::string& name, DeviceFile file, UserInterface& ui)
 {
     RestoreDeviceState(doc, {name, std::move(file.keys), std::move(file.table)});
-    if (std::optional<std::vector<PresetText>> texts = ReadPresetTextFile(PresetTextPath(name)))
-        doc.PresetTexts = std::move(*texts);
-    if (std::optional<std::vector<PresetRegister>> registers = ReadPresetRegisterFile(PresetRegisterPath(name)))
-        doc.PresetRegisters = std::move(*registers);
+    doc.PresetTexts = ReadPresetTextFile(PresetTextPath(name)).value_or(std::vector<PresetText>());
+    doc.PresetRegisters = ReadPresetRegisterFile(PresetRegisterPath(name)).value_or(std::vector<PresetRegister>());
     ui.DeviceLoaded();
 }
 

@@ -70,6 +70,9 @@ bool IsReadableDeviceName(std::string_view name);
 // Applies the header's ports, panel settings, alarm segments and passwords
 // to the fresh project in `doc`, and empties its copy-register groups and
 // alarm blocks: what the project keeps when the main area cannot be read.
+// Every field it reads comes from the header, or, where the header holds a
+// code no setting has, from a new project: none is left as the project open
+// before held it (File New keeps the ports and the backlight switch).
 // The device stays File New's: the image names its device, which comes with
 // its files (TakeImageDevice, or the rest of the rebuild). The alarm list gets one
 // segment a block, on the block's port, and empty ones up to eight; the
@@ -81,8 +84,9 @@ ImageHeaderFacts ApplyHeaderSettings(CVX50TextDoc& doc, const std::vector<std::u
 // Makes device `name` (one that IsReadableDeviceName accepts) the project's
 // device when its address-table file in the program folder opens, names a
 // protocol library and holds a sound table: the name, the keys, the table
-// and the device's presets are taken together, and `ui` learns of the
-// device. Otherwise the project keeps its device and nothing is shown;
+// and the device's presets are taken together (a key the file lacks, or a
+// preset file that does not open, gives what a new project has, never what
+// the project before had), and `ui` learns of the device. Otherwise the project keeps its device and nothing is shown;
 // returns whether the device was taken.
 bool TakeImageDevice(CVX50TextDoc& doc, const std::string& name, UserInterface& ui);
 
