@@ -233,4 +233,5 @@ enum StringId : int {
     IdsFileTooLarge = 61560, // follows a path: a file larger than any valid file of its kind
     IdsWriteChangesWordOrder = 61561, // Yes/No; formatted as 61559
     IdsUnnamedTableElement = 61562, // formatted with the device, the group, the element's position and its address
+    IdsWriteShortensTimeout = 61563, // Yes/No; formatted with the project's time-out, the communication time and the panel's time-out
 };

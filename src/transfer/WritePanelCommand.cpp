@@ -1,6 +1,7 @@
 #include "transfer/WritePanelCommand.h"
 
 #include "StringIds.h"
+#include "base/StringTable.h"
 #include "base/UserInterface.h"
 #include "model/CVX50TextDoc.h"
 #include "transfer/PanelExchanges.h"
@@ -10,6 +11,7 @@
 #include "transfer/TransferSession.h"
 #include "transfer/image/HeaderArea.h"
 #include "transfer/image/MainAreaBuilder.h"
+#include "transfer/image/PanelLinkTimes.h"
 
 #include <array>
 #include <chrono>
@@ -78,6 +80,19 @@ bool SendBlocks(TransferSession& session, const std::vector<std::uint8_t>& bytes
     return true;
 }
 
+// The question before a write whose panel would time out sooner than the
+// project says: 255 tries of the communication time fall short of its
+// time-out (a project read from a panel of longer tries and saved, or a
+// file of another build). None where the panel waits at least as long.
+std::optional<std::string> ShortenedTimeoutQuestion(const PanelSettings& panel)
+{
+    const int given = PanelTimeout(panel);
+    if (given >= panel.Timeout)
+        return std::nullopt;
+    return StringGbkWithEach(IdsWriteShortensTimeout, "%s",
+        {std::to_string(panel.Timeout), std::to_string(PanelCommTime(panel)), std::to_string(given)});
+}
+
 } // namespace
 
 WritePanelCommand::WritePanelCommand(CVX50TextDoc& doc, ProtocolFunctionTable& protocol, UserInterface& ui,
@@ -92,6 +107,9 @@ bool WritePanelCommand::Run(const Options& options)
     // from with the other would show and write every 32-bit value with its
     // words exchanged: the user decides before anything is built or sent.
     if (const std::optional<std::string> question = PanelWordOrderText(m_doc, IdsWriteChangesWordOrder);
+        question && m_ui.ShowMessageText(*question, MbYesNo | MbIconQuestion) != IdYes)
+        return false;
+    if (const std::optional<std::string> question = ShortenedTimeoutQuestion(m_doc.Panel);
         question && m_ui.ShowMessageText(*question, MbYesNo | MbIconQuestion) != IdYes)
         return false;
 

@@ -18,9 +18,11 @@ class UserInterface;
 //
 // In order: for a project read in this run from a panel whose word order of
 // 32-bit values differs from the device file's, the question whether to write
-// it all the same (No ends at once); the question whether to write the screen
-// descriptions (Cancel ends at once), the progress window, the protocol
-// library, the working element list tidied into its screen, the whole image
+// it all the same (No ends at once); for a project whose time-out 255 tries of its
+// communication time cannot reach (PanelTimeout), the question whether to
+// give the panel that shorter time-out (No ends at once); the question
+// whether to write the screen descriptions (Cancel ends at once), the
+// progress window, the protocol library, the working element list tidied into its screen, the whole image
 // built and checked (project data, main area with its capacity check, header),
 // so that a refused project sends nothing; then the port, an end frame for a
 // panel left inside an earlier transfer (its reply, if any, is not awaited),

@@ -1,7 +1,9 @@
 // The write command against the panel emulated on a pseudo-terminal: what
 // the panel stores, the frames it sees, and the clean-up of every way out.
 
+#include "StringIds.h"
 #include "base/ProgramPaths.h"
+#include "base/StringTable.h"
 #include "emulator/PanelEmulator.h"
 #include "model/elements/CPictureElement.h"
 #include "model/elements/CTextElement.h"
@@ -11,6 +13,7 @@
 #include "transfer/PanelFrames.h"
 #include "transfer/WritePanelCommand.h"
 #include "transfer/image/ImageFixture.h"
+#include "transfer/image/ImageLayout.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -317,6 +320,13 @@ TEST_F(WritePanelTest, EveryWayOutCleansUpInItsOrder)
                 t.recorder->ScriptAnswers({IdCancel});
             },
             {"message 61330"}, {}},
+        {"No to a time-out the panel cannot get",
+            [](WritePanelTest& t) {
+                t.doc.Panel.CommTime = 10;
+                t.doc.Panel.Timeout = 12750;
+                t.recorder->ScriptAnswers({IdNo});
+            },
+            {"message text"}, {}},
         {"no progress window", [](WritePanelTest& t) { t.recorder->progressFails = true; }, {}, {}},
         {"protocol library missing", [](WritePanelTest& t) { t.doc.ProtocolLibraryName = "Missing.dll"; },
             {"message 61243", "progress removed"}, {}},
@@ -414,6 +424,55 @@ TEST_F(WritePanelTest, EveryWayOutCleansUpInItsOrder)
         }
         EXPECT_EQ(OpenCount(panel->DevicePath()), 1); // the emulator's own
     }
+}
+
+// The panel counts its time-out in tries of its communication time (header
+// bytes 49 and 50), 10 to 255 of them. Where they cannot reach the project's
+// time-out (as a read of a panel with a longer one left it in a project saved
+// since), the write first asks whether to give the panel that shorter one,
+// naming both and the communication time; No sends nothing. Where they reach
+// it, nothing is asked.
+TEST_F(WritePanelTest, AShorterTimeoutGoesToThePanelOnlyWhenTheUserSaysSo)
+{
+    const QString panelPort = portName;
+    portName = QStringLiteral("/dev/no-such-vx50-port"); // ends each write before it sends
+    for (const int commTime : {0, 10, 20, 33, 50, 60})
+        for (const int timeout : {0, 100, 310, 1000, 2550, 2551, 8415, 12750, 12751, 65535}) {
+            SCOPED_TRACE(::testing::Message() << "communication time " << commTime << ", time-out " << timeout);
+            doc.Panel.CommTime = commTime;
+            doc.Panel.Timeout = timeout;
+            const Expected image = BuildExpected(true);
+            const int panelCommTime = image.header[CommTimeAt];
+            const int panelTimeout = panelCommTime * image.header[RetriesAt];
+            recorder->messages.clear();
+            recorder->ScriptAnswers({IdNo});
+            EXPECT_FALSE(Write());
+            ASSERT_FALSE(recorder->messages.empty());
+            const std::string question = StringGbkWithEach(IdsWriteShortensTimeout, "%s",
+                {std::to_string(timeout), std::to_string(panelCommTime), std::to_string(panelTimeout)});
+            if (panelTimeout < timeout) {
+                EXPECT_EQ(recorder->messages.size(), 1u);
+                EXPECT_EQ(recorder->messages.front().gbkText, question);
+                EXPECT_EQ(recorder->messages.front().flags, MbYesNo | MbIconQuestion);
+            } else {
+                EXPECT_NE(recorder->messages.front().gbkText, question);
+            }
+        }
+    EXPECT_EQ(panel->ReceivedByteCount(), 0u);
+
+    // Yes: the panel gets 255 tries of 10 ms.
+    portName = panelPort;
+    doc.Panel.CommTime = 10;
+    doc.Panel.Timeout = 12750;
+    recorder->messages.clear();
+    recorder->ScriptAnswers({IdYes});
+    ASSERT_TRUE(Write());
+    EXPECT_EQ(recorder->messages.front().gbkText,
+        StringGbkWithEach(IdsWriteShortensTimeout, "%s", {"12750", "10", "2550"}));
+    const std::vector<std::uint8_t> header = panel->StoredArea(kFirstHeaderBlock);
+    EXPECT_EQ(header[CommTimeAt], 10);
+    EXPECT_EQ(header[RetriesAt], 255);
+    EXPECT_EQ(header, BuildExpected(true).header);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "transfer/image/HeaderAddresses.h"
 #include "transfer/image/HeaderFailures.h"
 #include "transfer/image/ImageLayout.h"
+#include "transfer/image/PanelLinkTimes.h"
 #include "transfer/image/PollRecords.h"
 #include "StringIds.h"
 
@@ -44,21 +45,6 @@ int DeviceClass(std::string_view name)
 int ReplyWait(std::string_view name)
 {
     return name == "PN07" || name == "CT100" || name == "CT200" || name == "DB2100" ? 60 : 200;
-}
-
-// The communication time in its dialog range: a project read back from a
-// panel may hold 0, which would leave the retry count undefined.
-int CommTime(const PanelSettings& panel)
-{
-    return std::clamp(panel.CommTime, kShortestCommTime, kLongestCommTime);
-}
-
-// Tries before a time-out: ceil(time-out / communication time), at least 10.
-int Retries(const PanelSettings& panel)
-{
-    const int commTime = CommTime(panel);
-    const int tries = (std::max(panel.Timeout, 0) + commTime - 1) / commTime;
-    return std::clamp(tries, kFewestRetries, kMostRetries);
 }
 
 // The saver screen - 1 (0x8000 added when the backlight goes off too);
@@ -150,8 +136,8 @@ private:
         U8(m_copies.TargetEntryCount());
         U16(kCopySourceAddress + static_cast<int>(kCopyEntryLength) * m_copies.SourceCount());
         U8(DeviceClass(m_doc.DeviceName));
-        U8(CommTime(panel));
-        U8(Retries(panel));
+        U8(PanelCommTime(panel));
+        U8(PanelRetries(panel));
         U8(ReplyWait(m_doc.DeviceName));
         U8(0); // not readable: set by Finish
         m_out.Fill(7);
