@@ -175,7 +175,9 @@ void CVX50TextView::OnReadPanel()
         return ProjectPassword;
     };
     // File New without the device question; a save prompt answered Cancel
-    // leaves the open project modified.
+    // leaves the open project modified. The display setting, which only
+    // travels through project files, is a new project's: an image carries
+    // none, and the project open before is no part of the one read.
     options.freshProject = [this] {
         AskDeviceOnNew = 0;
         m_document.ResetOnNew = 1;
@@ -184,6 +186,7 @@ void CVX50TextView::OnReadPanel()
             AskDeviceOnNew = 1;
             return false;
         }
+        m_canvas->DisplaySetting = 1;
         return true;
     };
     const bool read = ReadPanelCommand(m_document, ProtocolFunctions, CurrentUi()).Run(options);

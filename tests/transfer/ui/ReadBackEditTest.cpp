@@ -4,6 +4,9 @@
 
 #include "model/elements/CFuncKeyElement.h"
 #include "pages/ui/CFuncKeyPropertyDlg.h"
+#include "base/FileIo.h"
+#include "shell/ui/ProjectOpen.h"
+#include "support/TestFiles.h"
 #include "support/IsolatedSettings.h"
 #include "support/PanelOnComPort.h"
 #include "support/ScriptedEditor.h"
@@ -139,6 +142,34 @@ private slots:
         const std::vector<std::uint8_t> main = m_port.panel.StoredArea(kFirstMainBlock);
         QVERIFY(Holds(main, std::array<std::uint8_t, 6>{ProjectStation, 5, 0, 0, 0xFF, 0}));
         QVERIFY(!Holds(main, std::array<std::uint8_t, 6>{1, 5, 0, 0, 0xFF, 0}));
+    }
+
+    // The display setting travels through project files alone: a project
+    // read saves with a new project's, also after the open of a file that
+    // cleared it.
+    void aReadSavesTheDisplaySettingOfANewProject()
+    {
+        PanelEditor editor;
+        editor.Write();
+        QTemporaryDir folder;
+        const QString cleared = folder.filePath("cleared.opf");
+        editor.ui->files = {cleared};
+        editor.frame->ExecuteCommand(Cmd::FileSave);
+        std::string bytes = ReadTestFile(cleared.toStdString()).value_or("");
+        QVERIFY(bytes.size() > 3);
+        QCOMPARE(bytes[3] & 1, 1);
+        bytes[3] = static_cast<char>(bytes[3] & ~1);
+        QVERIFY(WriteFileAtomically(cleared.toStdString(), bytes));
+        editor.ui->files = {cleared};
+        QCOMPARE(OpenProjectWithDialog(*editor.frame), cleared);
+
+        editor.Read();
+        const QString read = folder.filePath("read.opf");
+        editor.ui->files = {read};
+        editor.frame->ExecuteCommand(Cmd::FileSave);
+        const std::string saved = ReadTestFile(read.toStdString()).value_or("");
+        QVERIFY(saved.size() > 3);
+        QCOMPARE(saved[3] & 1, 1);
     }
 
 private:
