@@ -317,8 +317,12 @@ void GiveReadAccessOf(int fd, const struct stat& info, int copy)
         entries.push_back({UserTag, kRead, info.st_uid});
     for (const AccessEntry& entry : file)
         if ((entry.tag == UserTag || entry.tag == NamedGroupTag) && (entry.permissions & mask & kRead)
-            && !(entry.tag == UserTag && (entry.id == maker || entry.id == info.st_uid)))
+            && !(entry.tag == UserTag && (entry.id == maker || entry.id == info.st_uid))
+            && !(entry.tag == NamedGroupTag && entry.id == info.st_gid && !fileGroup))
             entries.push_back({entry.tag, kRead, entry.id});
+    // A maker outside the file's group names it instead.
+    if (!fileGroup && (PermissionsOf(file, GroupTag) & mask & kRead))
+        entries.push_back({NamedGroupTag, kRead, info.st_gid});
     if (entries.size() > 3)
         entries.push_back({MaskTag, kRead});
     SetAccessList(copy, entries);

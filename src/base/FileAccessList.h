@@ -68,10 +68,11 @@ private:
 };
 
 // Gives `copy`, a file the effective user made to hold the bytes of the open
-// file `fd` (status `info`), the file's group and read access for those
-// whom the file grants read: the file's owner (by a named entry of an ACL
-// when she is not the copy's maker), the users and groups its ACL names,
-// its group and others, as far as they may read it. Nobody but the maker
-// may write the copy. Best effort: where the user may not give the file's
-// group, or the file system keeps no ACLs, fewer may read the copy.
+// file `fd` (status `info`), or a record of it, the file's group and read
+// access for those whom the file grants read: the file's owner (by a named
+// entry of an ACL when she is not the copy's maker), the users and groups
+// its ACL names, its group (by a named entry when the maker may not give
+// the copy that group) and others, as far as they may read it. Nobody but
+// the maker may write the copy. Best effort: where the file system keeps no
+// ACLs, fewer may read the copy.
 void GiveReadAccessOf(int fd, const struct stat& info, int copy);
