@@ -21,8 +21,11 @@ FileWriteResult WriteInPlace(const std::string& target, std::string_view data)
     const LockedFile file(OpenLockedFile(target, O_RDWR | O_NOFOLLOW, info));
     if (file.Get() < 0)
         return FileWriteResult::Failed(target);
+    // The copy is made under a new file's name, which it loses once it is
+    // complete: a copy cut short is an unfinished new file, which the next
+    // write or open removes.
     std::string copyPath;
-    FileDescriptor copy(CreateFileBeside(target, BesideFile::OldContent, 0600, copyPath));
+    FileDescriptor copy(CreateFileBeside(target, BesideFile::NewContent, 0600, copyPath));
     if (copy.Get() < 0)
         return FileWriteResult::Failed(FolderOf(target), Concern::Folder);
     GiveReadAccessOf(file.Get(), info, copy.Get());
@@ -30,6 +33,11 @@ FileWriteResult WriteInPlace(const std::string& target, std::string_view data)
         = MakeOldBytesCopy(file.Get(), FileIdentity::Of(info), data, copy.Get());
     if (!length) {
         const FileWriteResult failure = FileWriteResult::Failed(target);
+        ::unlink(copyPath.c_str());
+        return failure;
+    }
+    if (!RenameFileBesideAs(copyPath, BesideFile::OldContent)) {
+        const FileWriteResult failure = FileWriteResult::Failed(FolderOf(target), Concern::Folder);
         ::unlink(copyPath.c_str());
         return failure;
     }

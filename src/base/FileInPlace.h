@@ -9,9 +9,13 @@
 // the file keeps everything it has besides its bytes: owner, group,
 // permissions, attributes and every name (hard link) it has. A complete
 // copy of the old bytes, with the record of what the write is about to leave
-// (OldBytesCopy.h), is made beside it (BesideFile::OldContent) and synced
-// before the file is touched; the copy may be read by those who may read the
-// file and written by nobody but its maker (FileAccessList.h). The new bytes
+// (OldBytesCopy.h), is made beside it and synced before the file is
+// touched: under a new file's name (BesideFile::NewContent), which it
+// exchanges for a copy's (BesideFile::OldContent) once it is complete, so
+// that a write killed while it makes the copy leaves an unfinished new
+// file, which the next write or open removes. The copy may be read by those
+// who may read the file and written by nobody but its maker
+// (FileAccessList.h). The new bytes
 // go in runs of whole blocks. When the write or its sync fails (a full disk,
 // a file-size limit), the old bytes are written back; where that fails too,
 // the write fails naming the copy, which stays. Once the file holds the new

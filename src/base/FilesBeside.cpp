@@ -161,6 +161,18 @@ FileDescriptor CreateFileBeside(const std::string& target, BesideFile role, mode
     return FileDescriptor(-1);
 }
 
+bool RenameFileBesideAs(std::string& path, BesideFile role)
+{
+    std::string named = path + std::string(EndingOf(role));
+    // Never over a file that took the name meanwhile; a system or a file
+    // system that cannot rename so renames as usual.
+    if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, named.c_str(), RENAME_NOREPLACE) != 0
+        && ((errno != EINVAL && errno != ENOSYS) || ::rename(path.c_str(), named.c_str()) != 0))
+        return false;
+    path = std::move(named);
+    return true;
+}
+
 std::vector<FileLeftBeside> LeftoversBeside(const std::string& target, const struct stat* file, NamesBeside names)
 {
     const std::string folderPath = FolderOf(target);

@@ -13,7 +13,8 @@
 //   "STEM.tmp<r>"      the new content, renamed over the target once it is
 //                      complete;
 //   "STEM.tmp<r>.old"  a copy of the old content, kept while the target is
-//                      written in place;
+//                      written in place; made under "STEM.tmp<r>" and
+//                      given this name once it is complete;
 //   "STEM.tmp<r>.lock" a lock file, held while a write or read of the target
 //                      takes turns with others through it (LockFiles.h).
 // STEM is the target's name; <r> is 16 hexadecimal digits of a random number
@@ -42,6 +43,12 @@ std::string NameOfFileBesideIsFor(std::string_view name);
 // writing, locked, and made with `mode` (the umask applies); invalid, with
 // errno set, when the folder takes no new file. `path` gets the file's path.
 FileDescriptor CreateFileBeside(const std::string& target, BesideFile role, mode_t mode, std::string& path);
+
+// Gives the file made as "STEM.tmp<r>" (role NewContent) at `path` the name
+// of `role` with the same random digits, so that it is found under that name
+// only once it is complete; `path` becomes the new name. False, with errno
+// set, when the rename fails.
+bool RenameFileBesideAs(std::string& path, BesideFile role);
 
 // A file under one of these names beside a target, as the folder lists it.
 struct FileLeftBeside {

@@ -136,10 +136,10 @@ TEST(KilledWriteProof, RefusalSaysWhichCopyCouldNotBeRead)
 // (the old project that a refusal's copy gave, saved under the copy's own
 // name, which a umask of 002 leaves writable by the group; another project;
 // one of a second name; one shorter than any copy; the start of the
-// project's bytes, as a save killed while it made its copy leaves them).
-// The open and the next save keep each of them, byte for byte: none is
-// proven the program's unfinished copy. Only those that hold nothing, empty
-// or zeros alone, go.
+// project's bytes, as an earlier version's save killed while it made its
+// copy left them). The open and the next save keep each of them, byte for
+// byte: none is proven the program's unfinished copy. Only those that hold
+// nothing, empty or zeros alone, go.
 TEST(KilledWriteProof, OnlyAFileThatHoldsNothingGoesFromACopysName)
 {
     const std::string old = Pattern(3 * kBlock + 700, 'o');

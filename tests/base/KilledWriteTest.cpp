@@ -31,11 +31,10 @@
 #include <unistd.h>
 
 // A save killed while it copies the old bytes of a file it writes in place
-// leaves a copy cut short. That copy never goes back into the file: the
-// next save, of a larger project onto a disk too full for a copy of the old
-// bytes, fails and leaves the old project whole, and with room again it
-// saves. The copy cut short stays: nothing tells it from a project that
-// the user saved under its name.
+// leaves a copy cut short, under the name of an unfinished new file. That
+// copy never goes back into the file: the next save, of a larger project
+// onto a disk too full for a copy of the old bytes, removes it, fails and
+// leaves the old project whole, and with room again it saves.
 TEST(KilledWrite, CopyCutShortNeverGoesBackIntoTheFile)
 {
     QTemporaryDir dir;
@@ -50,19 +49,41 @@ TEST(KilledWrite, CopyCutShortNeverGoesBackIntoTheFile)
     ASSERT_EQ(link(path.c_str(), (folder + "/link").c_str()), 0);
 
     ASSERT_EQ(LimitedSave(geteuid(), getegid(), path, newer, 64 << 10, true), kKilled);
-    const std::vector<std::string> cutShort = CopiesIn(folder);
-    ASSERT_EQ(cutShort.size(), 1u);
+    ASSERT_EQ(TemporariesIn(folder).size(), 1u);
+    EXPECT_EQ(CopiesIn(folder), std::vector<std::string>{});
     ASSERT_TRUE(disk.FillLeaving(folder + "/filler", 2 << 20));
 
     EXPECT_FALSE(WriteFileAtomically(path, newer));
     EXPECT_EQ(ReadTestFile(path), old);
     EXPECT_EQ(ReadTestFile(folder + "/link"), old);
-    EXPECT_EQ(TemporariesIn(folder), cutShort);
+    EXPECT_EQ(TemporariesIn(folder), std::vector<std::string>{});
 
     ASSERT_EQ(unlink((folder + "/filler").c_str()), 0);
     EXPECT_TRUE(WriteFileAtomically(path, newer));
     EXPECT_EQ(ReadTestFile(folder + "/link"), newer);
-    EXPECT_EQ(TemporariesIn(folder), cutShort);
+    EXPECT_EQ(TemporariesIn(folder), std::vector<std::string>{});
+}
+
+// Saves of a hard-linked project are killed three times while they copy its
+// old bytes (a file-size limit below the copy's size), the file itself
+// untouched. What each left holds nothing that the file does not: the next
+// open removes it, and nothing gathers beside the project.
+TEST(KilledWrite, CopiesCutWhileTheyWereMadeDoNotGather)
+{
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    const std::string path = folder + "/p.opf";
+    const std::string old = Pattern((1 << 20) + 7, 'o');
+    ASSERT_TRUE(WriteFileAtomically(path, old));
+    ASSERT_EQ(link(path.c_str(), (folder + "/link").c_str()), 0);
+    for (int kill = 0; kill < 3; ++kill) {
+        ASSERT_EQ(LimitedSave(geteuid(), getegid(), path, Pattern(2 << 20, 'n'), 64 << 10, true), kKilled);
+        ASSERT_EQ(ReadTestFile(path), old);
+    }
+
+    EXPECT_TRUE(PutBackKilledWrite(path).Succeeded());
+    EXPECT_EQ(ReadTestFile(path), old);
+    EXPECT_EQ(TemporariesIn(folder), std::vector<std::string>{});
 }
 
 // In a sticky folder open to all (as /tmp is), a stranger puts files beside

@@ -115,10 +115,8 @@ TEST_F(ProjectWriteFailure, OpenAfterASaveKilledAtAnyPointGivesTheOldOrTheNewPro
         EXPECT_TRUE(bytes == old || bytes == newer);
         EXPECT_EQ(ReadTestFile(folder + "/link"), bytes);
         EXPECT_EQ(doc.Screens[0].Description, bytes == old ? std::string(600, 'o') : "new");
-        // A copy that the kill left before its mark stays: nothing tells it
-        // from a project saved under its name. Nothing else is left.
-        for (const std::string& left : TemporariesIn(folder))
-            EXPECT_TRUE(left.ends_with(".old") && !OldBytesKeptIn(left, {1 << 20})) << left;
+        // Nothing is left, a copy cut short while it was made included.
+        EXPECT_EQ(TemporariesIn(folder), std::vector<std::string>{});
         putBack += broken && bytes == old;
         ui.messages.clear();
     }
