@@ -1,9 +1,11 @@
 #include "base/FileInPlace.h"
 
+#include "base/CompletionRecord.h"
 #include "base/FileAccessList.h"
 #include "base/FileDescriptor.h"
 #include "base/FileLock.h"
 #include "base/FilesBeside.h"
+#include "base/KilledWriteLeftovers.h"
 #include "base/OldBytesCopy.h"
 #include "base/PathParts.h"
 
@@ -12,9 +14,34 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+namespace {
+
+using Concern = FileWriteResult::Concern;
+
+// Leaves beside `target` (open as `file`, of status `info`) the record that
+// its write of `data` completed, naming the copies that stay beside it;
+// `path` gets the record's path. Invalid, errno set, when it cannot be made.
+FileDescriptor RecordCompletion(const std::string& target, int file, const struct stat& info,
+                                std::string_view data, std::vector<RecordedCopy> copies, std::string& path)
+{
+    FileDescriptor record(CreateFileBeside(target, BesideFile::CompletionRecord, 0600, path));
+    if (record.Get() < 0)
+        return record;
+    GiveReadAccessOf(file, info, record.Get());
+    if (!WriteCompletionRecord(record.Get(),
+                               {FileIdentity::Of(info), data.size(), HashOfWrittenBytes(data), std::move(copies)})) {
+        const int error = errno;
+        ::unlink(path.c_str());
+        errno = error;
+        return FileDescriptor(-1);
+    }
+    return record;
+}
+
+} // namespace
+
 FileWriteResult WriteInPlace(const std::string& target, std::string_view data)
 {
-    using Concern = FileWriteResult::Concern;
     struct stat info {};
     // Held until the copy is retired: no other write or read of the file
     // meanwhile.
@@ -31,7 +58,8 @@ FileWriteResult WriteInPlace(const std::string& target, std::string_view data)
     GiveReadAccessOf(file.Get(), info, copy.Get());
     const std::optional<std::uint64_t> length
         = MakeOldBytesCopy(file.Get(), FileIdentity::Of(info), data, copy.Get());
-    if (!length) {
+    struct stat copyInfo {};
+    if (!length || ::fstat(copy.Get(), &copyInfo) != 0) {
         const FileWriteResult failure = FileWriteResult::Failed(target);
         ::unlink(copyPath.c_str());
         return failure;
@@ -41,13 +69,30 @@ FileWriteResult WriteInPlace(const std::string& target, std::string_view data)
         ::unlink(copyPath.c_str());
         return failure;
     }
-    // The copy's name must outlast a crash as well.
+    // Copies of other writes that stay beside the file must not be taken,
+    // against the new bytes, for what their killed write left.
+    BesideAWrite beside = LookBesideAWrite(target, file.Get(), info, copyInfo);
+    std::string recordPath;
+    FileDescriptor record(-1);
+    if (!beside.copies.empty()) {
+        record = RecordCompletion(target, file.Get(), info, data, std::move(beside.copies), recordPath);
+        if (record.Get() < 0) {
+            const FileWriteResult failure = FileWriteResult::Failed(FolderOf(target), Concern::Folder);
+            ::unlink(copyPath.c_str());
+            return failure;
+        }
+    }
+    // The names of the copy and of the record must outlast a crash as well.
     SyncFolderOf(target);
     FileWriteResult result;
     if (!WriteInBlocks(file.Get(), data)) {
         result = FileWriteResult::Failed(target);
         if (!WriteBackOldBytes(copy.Get(), *length, file.Get()))
             return FileWriteResult::Failed(copyPath, Concern::OldBytesCopy);
+        if (record.Get() >= 0)
+            ::unlink(recordPath.c_str());
+    } else {
+        RemoveRecords(beside.ownRecords);
     }
     RetireCopy(copyPath, copy.Get());
     SyncFolderOf(target);

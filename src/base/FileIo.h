@@ -101,8 +101,10 @@ struct FileWriteResult {
 // the user may not give a new file, is written in place instead, with a
 // synced, complete copy of its old bytes kept beside it until the new ones
 // are synced (FileInPlace.h); the copy records what the write leaves, so
-// that it never goes back onto anything else. Nobody gains access to the
-// file's bytes by a write. The files made beside the target have random
+// that it never goes back onto anything else, and where copies of killed
+// writes stay beside the file a record that the write completed keeps them
+// from going back over its bytes (CompletionRecord.h). Nobody gains access
+// to the file's bytes by a write. The files made beside the target have random
 // names that fit wherever its own does (FilesBeside.h). Two writes of one
 // file, or a write and a read, take turns (FileLock.h): each write lands
 // whole, the later last; one that waits too long on another process's
@@ -131,7 +133,7 @@ void LetWritesPastTheSizeLimitFail();
 // the file cut short inside a block past the old end (a file-size limit);
 // onto anything else (another file put at the name, other bytes copied into
 // it, a block torn between the old and the new bytes, that write's new
-// bytes whole) it never goes, and it then stops nothing. A copy is removed
+// bytes whole, a later write that completed) it never goes. A copy is removed
 // only once it is no longer the only place of anything (the file holds its
 // old or new bytes whole, or it is proven unfinished); one whose file holds
 // something else, or whose file is not found, stays. Only a copy that
@@ -153,8 +155,9 @@ void LetWritesPastTheSizeLimitFail();
 // copy's name that is not proven a copy the program left unfinished is the
 // user's, and stays. `leftUnfinished`, when given, becomes true when a copy
 // of the file stays whose write left it neither its old nor its new bytes
-// whole (a block torn between them, or a copy that could not be read): the
-// file must then not be read as if it were whole.
+// whole (a block torn between them, or a copy that could not be read),
+// unless the file holds the bytes of a later write that completed beside
+// that copy: the file must then not be read as if it were whole.
 FileWriteResult PutBackKilledWrite(const std::string& path, bool* leftUnfinished = nullptr);
 
 // A copy of a file's old bytes that a write ended part way kept beside it.

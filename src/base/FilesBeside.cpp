@@ -22,9 +22,12 @@ namespace {
 constexpr std::string_view kTemporaryMark = ".tmp";
 constexpr std::string_view kOldContentEnding = ".old";
 constexpr std::string_view kLockEnding = ".lock";
+constexpr std::string_view kRecordEnding = ".rec";
 constexpr std::size_t kRandomDigits = 16;
-// ".tmp", the random digits, ".old".
+// ".tmp", the random digits, ".old" (or ".rec", as long: the stem of a long
+// name stays what earlier versions made it).
 constexpr std::size_t kLongestEnding = kTemporaryMark.size() + kRandomDigits + kOldContentEnding.size();
+static_assert(kRecordEnding.size() == kOldContentEnding.size());
 // "~" and the 8 hexadecimal digits of the hash that marks a cut name.
 constexpr std::size_t kHashMarkLength = 9;
 // Names drawn before a write gives up: with 64 random bits, only a folder
@@ -65,6 +68,7 @@ std::string_view EndingOf(BesideFile role)
     switch (role) {
     case BesideFile::NewContent: break;
     case BesideFile::OldContent: return kOldContentEnding;
+    case BesideFile::CompletionRecord: return kRecordEnding;
     case BesideFile::Lock: return kLockEnding;
     }
     return {};
@@ -102,10 +106,11 @@ bool AreRandomDigits(std::string_view text)
 std::optional<BesideFile> RoleOf(std::string_view rest)
 {
     BesideFile role = BesideFile::NewContent;
-    if (rest.ends_with(kOldContentEnding)) {
-        rest.remove_suffix(kOldContentEnding.size());
-        role = BesideFile::OldContent;
-    }
+    for (const BesideFile ended : {BesideFile::OldContent, BesideFile::CompletionRecord})
+        if (rest.ends_with(EndingOf(ended))) {
+            rest.remove_suffix(EndingOf(ended).size());
+            role = ended;
+        }
     return AreRandomDigits(rest) ? std::optional(role) : std::nullopt;
 }
 
@@ -223,7 +228,7 @@ std::vector<FileLeftBeside> LeftoversBeside(const std::string& target, const str
         const bool ofTheFile
             = own || std::find(stemsOfTheFile.begin(), stemsOfTheFile.end(), stem) != stemsOfTheFile.end();
         const bool ofNoName = file && !stemsInFolder.contains(std::string(stem));
-        if (!own && (entry.role != BesideFile::OldContent || !(ofTheFile || ofNoName || everyName)))
+        if (!own && (entry.role == BesideFile::NewContent || !(ofTheFile || ofNoName || everyName)))
             continue;
         struct stat info {};
         if (::fstatat(folderFd.Get(), entry.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))

@@ -15,6 +15,9 @@
 //   "STEM.tmp<r>.old"  a copy of the old content, kept while the target is
 //                      written in place; made under "STEM.tmp<r>" and
 //                      given this name once it is complete;
+//   "STEM.tmp<r>.rec"  the record of a write in place that completed while
+//                      copies of other writes' old content stayed beside
+//                      the target (CompletionRecord.h);
 //   "STEM.tmp<r>.lock" a lock file, held while a write or read of the target
 //                      takes turns with others through it (LockFiles.h).
 // STEM is the target's name; <r> is 16 hexadecimal digits of a random number
@@ -32,7 +35,7 @@
 // write lock tells: a read lock, or a flock, that a user who may read the
 // file holds on it says nothing of a live write.
 
-enum class BesideFile { NewContent, OldContent, Lock };
+enum class BesideFile { NewContent, OldContent, CompletionRecord, Lock };
 
 // The name of the file that a file beside it named `name` was made for
 // ("p.opf" for "p.opf.tmp0123456789abcdef.old"): `name` up to its last
@@ -62,17 +65,17 @@ struct FileLeftBeside {
 
 // Which names of the folder a listing of leftovers takes.
 enum class NamesBeside {
-    // The target's own, the copies of old content under its file's other
-    // names (hard links), and those under names that no file of the folder
-    // has (a file renamed since, this one among them). The folder listing's
+    // The target's own, the copies of old content and the records under its
+    // file's other names (hard links), and those under names that no file of
+    // the folder has (a file renamed since, this one among them). The folder listing's
     // inode numbers tell which names are the file's, so that the names of
     // other files cost nothing more than being listed. Where the listing does not show the file's inode
     // under the target's name (a file system whose listing tells other
     // numbers), the copies under every name are taken instead.
     NamesOfTheFile,
-    // The target's own, and the copies of old content under every name: a
-    // copy made under a name that has since gone to another file (moved,
-    // removed, or another file moved there) is among them.
+    // The target's own, and the copies of old content and the records under
+    // every name: a copy made under a name that has since gone to another
+    // file (moved, removed, or another file moved there) is among them.
     AnyName,
 };
 

@@ -240,7 +240,9 @@ TEST(KilledWrite, LinkTheSystemWouldNotFollowIsNotWrittenThrough)
 // bytes back and her save then saves. In her own folder she removes his
 // copy; in root's sticky folder she may not, and it stays, stopping
 // nothing: once her save replaced the old bytes it is the only place left
-// of them, and his next open leaves it for the users to remove.
+// of them, and his next open leaves it for the users to remove. Her save,
+// in place too, leaves beside it the record that it completed, so that
+// both users' opens find her new project whole.
 TEST(KilledWrite, GroupMembersKilledSaveLeavesTheOwnerHerOldBytes)
 {
     if (geteuid() != 0)
@@ -274,7 +276,11 @@ TEST(KilledWrite, GroupMembersKilledSaveLeavesTheOwnerHerOldBytes)
         EXPECT_FALSE(opens(kStranger, kStranger, O_RDONLY));
 
         const auto asOwner = [&](auto action) { return InChildAs(kOwner, kOwner, action); };
-        const auto putBack = [&] { return ResultCode(PutBackKilledWrite(path), copy); };
+        const auto putBack = [&] {
+            bool unfinished = false;
+            const int result = ResultCode(PutBackKilledWrite(path, &unfinished), copy);
+            return unfinished ? 3 : result;
+        };
         const auto save = [&] { return ResultCode(WriteFileWithReason(path, "her new project"), copy); };
         EXPECT_EQ(asOwner(putBack), 0);
         EXPECT_EQ(ReadTestFile(path), old);
@@ -284,7 +290,8 @@ TEST(KilledWrite, GroupMembersKilledSaveLeavesTheOwnerHerOldBytes)
         EXPECT_EQ(ReadTestFile(path), std::optional<std::string>("her new project"));
         EXPECT_EQ(InChildAs(kUnprivilegedUser, kUnprivilegedGroup, putBack), 0);
         EXPECT_EQ(ReadTestFile(path), std::optional<std::string>("her new project"));
-        EXPECT_EQ(TemporariesIn(folder), sticky ? copies : std::vector<std::string>{});
+        EXPECT_EQ(CopiesIn(folder), sticky ? copies : std::vector<std::string>{});
+        EXPECT_EQ(TemporariesIn(folder).size(), sticky ? 2u : 0u);
     }
 }
 

@@ -14,8 +14,10 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -147,6 +149,27 @@ inline std::string CopyOfASaveKilledBeforeItsWrite(const std::string& path, std:
     if (file.Get() < 0 || copy.Get() < 0 || !MakeOldBytesCopy(file.Get(), FileIdentity::Of(info), newBytes, copy.Get()))
         return "";
     return copyPath;
+}
+
+// A project of two names ("p.opf", "link") in `folder`, made anew, whose
+// save of `newer` over `old` was killed leaving `left` in the file, and the
+// copy of its old bytes beside it (its path; empty when not made).
+inline std::string KilledSaveIn(const std::string& folder, const std::string& old, const std::string& newer,
+                                const std::string& left)
+{
+    std::filesystem::remove_all(folder);
+    const std::string path = folder + "/p.opf";
+    if (mkdir(folder.c_str(), 0755) != 0 || !WriteFileAtomically(path, old)
+        || link(path.c_str(), (folder + "/link").c_str()) != 0)
+        return "";
+    const std::string copy = CopyOfASaveKilledBeforeItsWrite(path, newer);
+    return !copy.empty() && PutBytes(path, left, O_TRUNC) ? copy : "";
+}
+
+// `old` with the first `bytes` bytes of `newer` written over it.
+inline std::string Overwritten(const std::string& old, const std::string& newer, std::size_t bytes)
+{
+    return newer.substr(0, bytes) + old.substr(std::min(bytes, old.size()));
 }
 
 inline std::vector<std::string> CopiesIn(const std::string& folder)

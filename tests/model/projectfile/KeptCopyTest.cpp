@@ -54,6 +54,17 @@ protected:
         return close(fd) == 0 && torn;
     }
 
+    // Makes in the empty `folder` the project "p.opf" of two names, whose
+    // save of `newer` was killed and torn (TearSecondSector); the path of
+    // the copy of its old bytes, empty when it could not be made.
+    std::string TornProjectIn(const std::string& folder)
+    {
+        const std::string path = folder + "/p.opf";
+        const bool made = WriteFileAtomically(path, old) && link(path.c_str(), (folder + "/link").c_str()) == 0;
+        const std::string copy = made ? CopyOfASaveKilledBeforeItsWrite(path, newer) : "";
+        return !copy.empty() && TearSecondSector(path, newer) ? copy : "";
+    }
+
     // Opens the file at `path`; the message it showed, empty when it opened.
     std::string OpenedMessage(const std::string& path, CVX50TextDoc& doc, ProjectFileKind* kind = nullptr)
     {
@@ -234,11 +245,8 @@ TEST_F(KeptCopies, CopyNamedByARefusalOpensAsTheOldProject)
     QTemporaryDir dir;
     const std::string folder = dir.path().toStdString();
     const std::string path = folder + "/p.opf";
-    ASSERT_TRUE(WriteFileAtomically(path, old));
-    ASSERT_EQ(link(path.c_str(), (folder + "/link").c_str()), 0);
-    const std::string copy = CopyOfASaveKilledBeforeItsWrite(path, newer);
+    const std::string copy = TornProjectIn(folder);
     ASSERT_FALSE(copy.empty());
-    ASSERT_TRUE(TearSecondSector(path, newer));
 
     CVX50TextDoc refused;
     const std::string text = OpenedMessage(path, refused);
@@ -317,6 +325,49 @@ TEST_F(KeptCopies, BlockTornInsidePictureDataIsRefusedNamingTheCopy)
             EXPECT_EQ(CopiesIn(folder), std::vector<std::string>{copy});
         }
     EXPECT_GT(tears, 60);
+}
+
+// A save of a hard-linked project was killed and a crash tore a block: the
+// open refuses the project, naming the copy of its old bytes. The user opens
+// the copy, as the refusal says, edits the old project and saves it over
+// the file (in place: it has a second name): a letter of a screen's
+// description changed, the description longer, or shorter. Each open, by
+// either name, gives the project she saved; the copy stays beside it.
+TEST_F(KeptCopies, CopyOpenedEditedAndSavedOverTheFileOpensAsSaved)
+{
+    const struct {
+        const char* name;
+        std::string description;
+    } edits[] = {
+        {"a letter changed", std::string(450, 'o') + "x" + std::string(449, 'o')},
+        {"longer", std::string(960, 'o')},
+        {"shorter", std::string(500, 'o')},
+    };
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString() + "/f";
+    const std::string path = folder + "/p.opf";
+    for (const auto& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        std::filesystem::remove_all(folder);
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        const std::string copy = TornProjectIn(folder);
+        ASSERT_FALSE(copy.empty());
+        CVX50TextDoc refused;
+        const std::string text = OpenedMessage(path, refused);
+        ASSERT_NE(text.find(NamedLine(copy) + "\n"), std::string::npos) << text;
+
+        CVX50TextDoc doc;
+        ASSERT_EQ(OpenedMessage(copy, doc), "");
+        doc.Screens[0].Description = edit.description;
+        EXPECT_TRUE(SaveProjectFile(doc, path, true));
+        ui.messages.clear();
+        for (const std::string& name : {path, folder + "/link"}) {
+            CVX50TextDoc saved;
+            EXPECT_EQ(OpenedMessage(name, saved), "") << name;
+            EXPECT_EQ(saved.Screens[0].Description, edit.description) << name;
+        }
+        EXPECT_EQ(CopiesIn(folder), std::vector<std::string>{copy});
+    }
 }
 
 // The refusal tells each user only what that user can do: to open a copy
