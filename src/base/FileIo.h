@@ -155,9 +155,9 @@ void LetWritesPastTheSizeLimitFail();
 // copy's name that is not proven a copy the program left unfinished is the
 // user's, and stays. `leftUnfinished`, when given, becomes true when a copy
 // of the file stays whose write left it neither its old nor its new bytes
-// whole (a block torn between them, or a copy that could not be read),
-// unless the file holds the bytes of a later write that completed beside
-// that copy: the file must then not be read as if it were whole.
+// whole (a block torn between them, anything else, or a copy that could not
+// be read), unless the file holds the bytes of a later write that completed
+// beside that copy: the file must then not be read as if it were whole.
 FileWriteResult PutBackKilledWrite(const std::string& path, bool* leftUnfinished = nullptr);
 
 // A copy of a file's old bytes that a write ended part way kept beside it.

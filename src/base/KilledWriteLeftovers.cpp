@@ -169,15 +169,17 @@ CopyFit FitOf(int copy, OpenTarget& file, std::optional<CopyMark>& mark)
 }
 
 // Whether a copy of fit `fit` beside the target, `left`, leaves the target
-// as a write cut off part way left it, neither its old nor its new bytes
-// whole: the copy applies but did not go back, the file holds blocks torn
-// between the old and the new bytes, or it could not be read (nothing then
-// proves the file whole), under a name of the file. Unless the file holds a
-// completed write that a record names the copy for (CompletedWrites), it is
-// then not to be opened as if whole.
+// neither the old nor the new bytes of the write that made it, whole: the
+// copy applies but did not go back, the file holds blocks torn between the
+// old and the new bytes, or anything else (nothing tells what wrote it), or
+// the copy could not be read (nothing then proves the file whole), under a
+// name of the file. Unless the file holds a completed write that a record
+// names the copy for (CompletedWrites), it is then not to be opened as if
+// whole.
 bool LeavesItUnfinished(const FileLeftBeside& left, CopyFit fit)
 {
-    return fit == CopyFit::Applies || fit == CopyFit::Torn || (fit == CopyFit::Unread && left.ofTheFile);
+    return fit == CopyFit::Applies || fit == CopyFit::Torn || fit == CopyFit::SomethingElse
+        || (fit == CopyFit::Unread && left.ofTheFile);
 }
 
 // The trusted records of completed writes beside the target

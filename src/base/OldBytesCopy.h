@@ -90,8 +90,9 @@ enum class CopyFit {
                    // only place left of them, and the file is neither the
                    // old nor the new bytes whole
     SomethingElse, // the file holds anything else (another project copied
-                   // into it, a later save): the copy is proved and may be
-                   // the only place left of the old bytes
+                   // into it, a later write, a block of zeros and new
+                   // sectors): the copy is proved and may be the only place
+                   // left of the old bytes
     Unread,        // a read of the copy or of the file failed: nothing is
                    // proved, neither the copy nor what the file holds
 };

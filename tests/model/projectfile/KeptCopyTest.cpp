@@ -278,11 +278,13 @@ TEST_F(KeptCopies, CopyNamedByARefusalOpensAsTheOldProject)
     }
 }
 
-// A save of a hard-linked picture project was killed, and a crash tore a
-// block of its picture data at a sector boundary: its first sectors the new
-// project's, the others the old one's. The file still parses, as a project
-// that is neither. At every such tear the open refuses it, naming the copy
-// of its old bytes, which stays; it never opens it as if whole.
+// A save of a hard-linked picture project was killed, and a crash left a
+// block of its picture data neither project's, at a sector boundary: torn,
+// its first sectors the new project's and the others the old one's, or (in
+// its first two blocks) its first sectors zeros and the others the new
+// project's. The file still parses, as a project that is neither. At every
+// such block the open refuses it, naming the copy of its old bytes, which
+// stays; it never opens it as if whole.
 TEST_F(KeptCopies, BlockTornInsidePictureDataIsRefusedNamingTheCopy)
 {
     std::vector<std::uint8_t> oldPixels(CPictureElement::kPixelStoreSize);
@@ -300,31 +302,38 @@ TEST_F(KeptCopies, BlockTornInsidePictureDataIsRefusedNamingTheCopy)
     const std::string folder = dir.path().toStdString() + "/f";
     const std::string path = folder + "/p.opf";
     int tears = 0;
-    for (std::size_t block = (data + 4095) / 4096 * 4096; block + 4096 <= data + oldPixels.size(); block += 4096)
-        for (std::size_t sectors = 1; sectors < 8; ++sectors) {
-            SCOPED_TRACE("block at " + std::to_string(block) + " torn after " + std::to_string(sectors) + " sectors");
-            std::filesystem::remove_all(folder);
-            ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
-            ASSERT_TRUE(WriteFileAtomically(path, oldPicture));
-            ASSERT_EQ(link(path.c_str(), (folder + "/link").c_str()), 0);
-            const std::string copy = CopyOfASaveKilledBeforeItsWrite(path, newPicture);
-            ASSERT_FALSE(copy.empty());
-            const std::string torn = oldPicture.substr(0, block) + newPicture.substr(block, sectors * 512)
-                + oldPicture.substr(block + sectors * 512);
-            ASSERT_TRUE(PutBytes(path, torn, O_TRUNC));
-            ++tears;
+    const std::size_t first = (data + 4095) / 4096 * 4096;
+    for (const bool zeroed : {false, true})
+        for (std::size_t block = first; block + 4096 <= data + oldPixels.size() && !(zeroed && block >= first + 8192);
+             block += 4096)
+            for (std::size_t sectors = 1; sectors < 8; ++sectors) {
+                SCOPED_TRACE("block at " + std::to_string(block) + (zeroed ? " zeroed in " : " torn after ")
+                             + std::to_string(sectors) + " sectors");
+                std::filesystem::remove_all(folder);
+                ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+                ASSERT_TRUE(WriteFileAtomically(path, oldPicture));
+                ASSERT_EQ(link(path.c_str(), (folder + "/link").c_str()), 0);
+                const std::string copy = CopyOfASaveKilledBeforeItsWrite(path, newPicture);
+                ASSERT_FALSE(copy.empty());
+                const std::size_t split = block + sectors * 512;
+                const std::string torn = zeroed
+                    ? oldPicture.substr(0, block) + std::string(split - block, '\0')
+                        + newPicture.substr(split, block + 4096 - split) + oldPicture.substr(block + 4096)
+                    : oldPicture.substr(0, block) + newPicture.substr(block, split - block) + oldPicture.substr(split);
+                ASSERT_TRUE(PutBytes(path, torn, O_TRUNC));
+                ++tears;
 
-            CVX50TextDoc doc;
-            const std::string text = OpenedMessage(path, doc);
-            if (text.empty()) {
-                EXPECT_EQ(ReadTestFile(path), oldPicture);
-                continue;
+                CVX50TextDoc doc;
+                const std::string text = OpenedMessage(path, doc);
+                if (text.empty()) {
+                    EXPECT_EQ(ReadTestFile(path), oldPicture);
+                    continue;
+                }
+                EXPECT_NE(text.find(NamedLine(copy) + "\n"), std::string::npos) << text;
+                EXPECT_EQ(ReadTestFile(path), torn);
+                EXPECT_EQ(CopiesIn(folder), std::vector<std::string>{copy});
             }
-            EXPECT_NE(text.find(NamedLine(copy) + "\n"), std::string::npos) << text;
-            EXPECT_EQ(ReadTestFile(path), torn);
-            EXPECT_EQ(CopiesIn(folder), std::vector<std::string>{copy});
-        }
-    EXPECT_GT(tears, 60);
+    EXPECT_GT(tears, 70);
 }
 
 // A save of a hard-linked project was killed and a crash tore a block: the
