@@ -2,18 +2,27 @@
 // place leaves when it is killed part way, over random old and new bytes
 // (the new shorter, longer or as long, sharing some of the old blocks):
 // every state such a save can leave (each run of whole blocks written, and
-// each of those with the next block torn at each sector boundary, zeroed or
-// cut short), then nothing, another project put at the name, or a later
-// save; with the user's own projects under copies' names beside it, and
-// with a read of the open failing. The open gives the old, the new, the
-// other or the later bytes whole, or leaves the file as it is, refuses it
-// and names the copy; no copy is removed while it is the only place of the
-// old bytes, nor any file that is not the program's unfinished copy.
+// each of those with the next block torn at each sector boundary, zeroed,
+// zeroed in its first sectors or cut short), then nothing, another project
+// put at the name, or a later save: of every length, looking like what the
+// killed save could have left, by the owner, by a group member who may not
+// remove her copy, beside the killed save still holding its copy, with a
+// read error, and the user's own after she opened the copy a refusal named.
+// With the user's own projects under copies' names beside it, and with a
+// read of the open failing. The open gives the old, the new, the other or
+// the later bytes whole (the latest save that completed always as itself),
+// or leaves the file as it is, refuses it and names the copy; no copy is
+// removed while it is the only place of the old bytes, nor any file that is
+// not the program's unfinished copy. The cases drawn are the same on every
+// machine: parts that need root or strace are left out where they cannot
+// run, after their random numbers are drawn.
 
 #include "base/FileIo.h"
+#include "support/FileLocks.h"
 #include "support/KilledWrites.h"
 #include "support/TestFiles.h"
 #include "support/TracedChild.h"
+#include "support/UnprivilegedUser.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -67,6 +76,7 @@ enum class Next {
     Untouched, // nothing: the kill came between two blocks
     Torn,      // a crash kept its first sectors, and what was there after
     Zeroed,    // a crash left zeros in its place
+    ZeroedHead, // a crash left zeros in its first sectors, and wrote the rest
     Cut,       // a file-size limit let its first bytes through
 };
 
@@ -74,7 +84,7 @@ enum class Next {
 struct KilledState {
     std::size_t blocks = 0;  // whole blocks of the new bytes written
     Next next = Next::Untouched;
-    std::size_t through = 0; // bytes of the next block written (Torn, Cut)
+    std::size_t through = 0; // bytes of the next block written (Torn, Cut) or zeroed (ZeroedHead)
     bool ended = false;      // the file was cut at the new end: all written
 
     // The bytes the file then holds.
@@ -97,6 +107,8 @@ struct KilledState {
             writeAt(at, block.substr(0, through) + region.substr(through));
         } else if (next == Next::Zeroed) {
             writeAt(at, std::string(block.size(), '\0'));
+        } else if (next == Next::ZeroedHead) {
+            writeAt(at, std::string(through, '\0') + block.substr(through));
         } else if (next == Next::Cut) {
             writeAt(at, block.substr(0, through));
         }
@@ -109,23 +121,16 @@ struct KilledState {
     // but the old bytes, the new ones, zeros, or a cut end past the old end.
     bool MustComeBack(std::size_t oldLength) const
     {
-        return next != Next::Torn && (next != Next::Cut || blocks * kBlock + through >= oldLength);
-    }
-
-    // Whether the file may be left as it is and opened: a cut below the old
-    // end (which a file-size limit cannot make, for the copy of the old
-    // bytes would not have passed it) may leave no sector of its block as it
-    // was, and the file can then not be told from a later save.
-    bool MayOpenAsItIs(std::size_t oldLength) const
-    {
-        return next == Next::Cut && blocks * kBlock + through < oldLength;
+        return next != Next::Torn && next != Next::ZeroedHead
+            && (next != Next::Cut || blocks * kBlock + through >= oldLength);
     }
 
     std::string Describe() const
     {
-        const char* names[] = {"", ", the next torn after ", ", the next zeroed", ", the next cut after "};
+        const char* names[]
+            = {"", ", the next torn after ", ", the next zeroed", ", the next zeroed in its first ", ", the next cut after "};
         std::string text = std::to_string(blocks) + " blocks" + names[static_cast<int>(next)];
-        if (next == Next::Torn || next == Next::Cut)
+        if (next != Next::Untouched && next != Next::Zeroed)
             text += std::to_string(through) + " bytes";
         return ended ? text + ", cut at the new end" : text;
     }
@@ -146,6 +151,10 @@ std::vector<KilledState> KilledStates(std::mt19937& random, const std::string& n
         for (std::size_t sectors = 1; sectors * kSector < length; ++sectors)
             states.push_back({k, Next::Torn, sectors * kSector});
         states.push_back({k, Next::Zeroed});
+        const std::size_t sectors = (length + kSector - 1) / kSector;
+        const std::size_t zeroed = std::uniform_int_distribution<std::size_t>(1, 7)(random);
+        if (zeroed < sectors)
+            states.push_back({k, Next::ZeroedHead, zeroed * kSector});
         if (length > 1)
             states.push_back({k, Next::Cut, std::uniform_int_distribution<std::size_t>(1, length - 1)(random)});
     }
@@ -153,14 +162,70 @@ std::vector<KilledState> KilledStates(std::mt19937& random, const std::string& n
 }
 
 // What happens at the name after the killed save.
-enum class Then { Nothing, OtherCopiedIn, OtherRenamedOver, LaterSave };
+enum class Then { Nothing, OtherCopiedIn, OtherRenamedOver };
+
+// Who saves the project after the killed save, and how.
+enum class Later {
+    Owner,           // she saves
+    Recovery,        // she opens it, and where it is refused opens the copy
+                     // that the refusal names and saves what she made of it
+    GroupMember,     // a member of its group saves it beside her copy, in a
+                     // sticky folder where he may not remove it
+    BesideALiveCopy, // another save, the killed one still holding its copy
+                     // and a reader a read lock on the project
+    ReadError,       // she saves, and one of her save's reads fails (drawn
+                     // for the first pairs of old and new bytes alone: it
+                     // traces the save)
+};
+
+// How long a later save is against the old bytes.
+enum class Length { Shorter, AsLong, LongerInsideABlock, AcrossABlockBoundary };
+constexpr int kLengths = 4;
+
+// A later save of `length` against `old`, made of what the save of `newer`
+// could have left (its first blocks written over the old bytes), the new
+// bytes past the old end where there are, random bytes else; one time in
+// two a sector of it edited. Never the old nor the new bytes.
+std::string RandomLaterBytes(std::mt19937& random, const std::string& old, const std::string& newer, Length length)
+{
+    const std::size_t written = std::uniform_int_distribution<std::size_t>(0, newer.size() / kBlock)(random) * kBlock;
+    std::string bytes = Overwritten(old, newer, written);
+    // The old end, and the end of the block that a longer save grows into
+    // first.
+    const std::size_t oldEnd = old.size();
+    const std::size_t blockEnd = (oldEnd / kBlock + 1) * kBlock;
+    std::size_t size = oldEnd;
+    if (length == Length::Shorter) {
+        const std::size_t shorter = std::uniform_int_distribution<std::size_t>(0, oldEnd - 1)(random);
+        size = newer.size() < oldEnd ? newer.size() : std::max<std::size_t>(1, shorter);
+    } else if (length == Length::LongerInsideABlock) {
+        size = std::uniform_int_distribution<std::size_t>(oldEnd + 1, blockEnd)(random);
+    } else if (length == Length::AcrossABlockBoundary) {
+        size = std::uniform_int_distribution<std::size_t>(blockEnd + 1, blockEnd + 2 * kBlock)(random);
+    }
+    const std::string past = newer.size() > bytes.size() ? newer.substr(bytes.size()) : "";
+    const std::string filler = RandomBytes(random, size);
+    bytes = (bytes + past).substr(0, size);
+    bytes += filler.substr(bytes.size());
+    const std::size_t sector = std::uniform_int_distribution<std::size_t>(0, (size - 1) / kSector)(random);
+    const bool edited = random() % 2 == 0;
+    if (edited || bytes == old || bytes == newer)
+        bytes.replace(sector * kSector, std::min(kSector, size - sector * kSector),
+                      filler.substr(sector * kSector, std::min(kSector, size - sector * kSector)));
+    if (bytes == old || bytes == newer)
+        bytes[0] = static_cast<char>(bytes[0] ^ 1);
+    return bytes;
+}
 
 // A folder with a project of two names ("p.opf", "link") whose save was
 // killed leaving `state` in it, on a file system in memory where there is
-// one (syncs cost nothing there).
+// one (syncs cost nothing there). `shared` (as root): in a sticky folder
+// open to all, the project and the copy are the owner's (kOwner, of the
+// group kUnprivilegedGroup), which the group may write and read.
 class KilledSave {
 public:
-    KilledSave(const std::string& old, const std::string& newer, const std::string& state)
+    KilledSave(const std::string& old, const std::string& newer, const std::string& state, bool shared = false)
+        : folder(shared ? Folder(dir, "shared", 01777) : dir.path().toStdString()), path(folder + "/p.opf")
     {
         const bool linked = WriteFileAtomically(path, old) && ::link(path.c_str(), (folder + "/link").c_str()) == 0;
         copy = linked ? CopyOfASaveKilledBeforeItsWrite(path, newer) : "";
@@ -169,6 +234,9 @@ public:
             && ::pwrite(fd, state.data(), state.size(), 0) == static_cast<ssize_t>(state.size())
             && ::ftruncate(fd, static_cast<off_t>(state.size())) == 0;
         ::close(fd);
+        if (shared)
+            made = made && ::chown(path.c_str(), kOwner, kUnprivilegedGroup) == 0 && ::chmod(path.c_str(), 0660) == 0
+                && ::chown(copy.c_str(), kOwner, kUnprivilegedGroup) == 0 && ::chmod(copy.c_str(), 0640) == 0;
     }
     bool CopyLeft() const { return ::access(copy.c_str(), F_OK) == 0; }
     // Puts the user's own projects `projects` under copies' names beside
@@ -191,20 +259,88 @@ public:
             return k.path == copy && k.state == KeptCopy::State::Readable;
         });
     }
+    // Whether the open of `name` gives `bytes`, as a whole file.
+    bool OpenGives(const std::string& name, const std::string& bytes) const
+    {
+        bool unfinished = true;
+        return PutBackKilledWrite(name, &unfinished).Succeeded() && !unfinished && ReadTestFile(name) == bytes;
+    }
 
     QTemporaryDir dir{std::filesystem::exists("/dev/shm") ? "/dev/shm/vx50-states-XXXXXX"
                                                           : QDir::tempPath() + "/vx50-states-XXXXXX"};
-    const std::string folder = dir.path().toStdString();
-    const std::string path = folder + "/p.opf";
+    const std::string folder;
+    const std::string path;
     std::string copy;
     bool made = false;
 };
+
+// Saves `later` over the project whose save was killed, as `who` does (the
+// read that fails, for ReadError, the `failing`th of its save's), and
+// checks that each open then gives `later`, by the owner and by whoever
+// saved it, under both names; the copy either went back before the save
+// (`cameBack`: the user's own save then removes it) or stays with the old
+// bytes. A save that fails (its putting back of the old bytes failed a
+// read) leaves the old bytes to the open. Parts that need root or strace
+// are left out where they cannot run.
+void SaveLaterAndOpen(Later who, const std::string& old, const std::string& newer, const std::string& left,
+                      const std::string& later, bool cameBack, int failing)
+{
+    const bool member = who == Later::GroupMember;
+    if (member && ::geteuid() != 0)
+        return;
+    KilledSave save(old, newer, left, member);
+    ASSERT_TRUE(save.made);
+    const std::string link = save.folder + "/link";
+    bool saved = false;
+    switch (who) {
+    case Later::Owner: saved = WriteFileAtomically(save.path, later); break;
+    case Later::Recovery: {
+        bool unfinished = false;
+        EXPECT_TRUE(PutBackKilledWrite(save.path, &unfinished).Succeeded());
+        EXPECT_TRUE(!unfinished || (save.CopyNamedFor(save.path) && OldBytesKeptIn(save.copy, {1 << 20}) == old));
+        saved = WriteFileAtomically(link, later);
+        break;
+    }
+    case Later::GroupMember:
+        EXPECT_TRUE(AsUnprivilegedUser([&] { saved = WriteFileAtomically(save.path, later); }));
+        break;
+    case Later::BesideALiveCopy: {
+        const int reader = ::open(save.path.c_str(), O_RDONLY | O_CLOEXEC);
+        const int live = ::open(save.copy.c_str(), O_RDWR | O_CLOEXEC);
+        EXPECT_TRUE(TakeReaderLock(reader, ReaderLock::OpenFileRead) && HoldWriteLock(live));
+        saved = WriteFileAtomically(save.path, later);
+        ::close(live);
+        ::close(reader);
+        break;
+    }
+    case Later::ReadError: {
+        const TracedRun run = RunTraced([&] { return WriteFileAtomically(save.path, later) ? 0 : 1; },
+                                        {"-e", "inject=pread64:error=EIO:when=" + std::to_string(failing)});
+        saved = run.traced ? run.exitCode == 0 : WriteFileAtomically(save.path, later);
+        break;
+    }
+    }
+    EXPECT_TRUE(saved || who == Later::ReadError);
+    const std::string& latest = saved ? later : old;
+    if (member) {
+        EXPECT_TRUE(AsUser(kOwner, kUnprivilegedGroup, [&] { EXPECT_TRUE(save.OpenGives(save.path, latest)); }));
+        EXPECT_TRUE(AsUnprivilegedUser([&] { EXPECT_TRUE(save.OpenGives(link, latest)); }));
+    } else {
+        EXPECT_TRUE(save.OpenGives(save.path, latest));
+        EXPECT_TRUE(save.OpenGives(link, latest));
+    }
+    const bool mayHaveGoneBack = cameBack && who != Later::BesideALiveCopy;
+    EXPECT_TRUE(save.CopyLeft() ? OldBytesKeptIn(save.copy, {1 << 20}) == old : mayHaveGoneBack);
+    if (who == Later::Owner || who == Later::Recovery)
+        EXPECT_EQ(save.CopyLeft(), !cameBack);
+}
 
 } // namespace
 
 TEST(KilledWriteStates, CopyGoesBackOrStaysNamedAndIsNeverLostWhileItIsTheOnlyPlaceOfTheOldBytes)
 {
     std::mt19937 random(20261212);
+    int drawn = 0; // later saves drawn: each kind and length in turn
     for (int pairs = 0; pairs < 16; ++pairs) {
         const std::string old = RandomBytes(random, RandomLength(random));
         const std::string newer = RandomNewBytes(random, old);
@@ -215,6 +351,13 @@ TEST(KilledWriteStates, CopyGoesBackOrStaysNamedAndIsNeverLostWhileItIsTheOnlyPl
             SCOPED_TRACE(state.Describe());
             const std::string left = state.Bytes(old, newer);
             const bool whole = left == old || left == newer;
+            const int kinds = pairs < 2 ? 5 : 4;
+            const auto who = static_cast<Later>(drawn % kinds);
+            const auto length = static_cast<Length>(drawn / kinds % kLengths);
+            ++drawn;
+            const std::string laterSave = RandomLaterBytes(random, old, newer, length);
+            const int failing = std::uniform_int_distribution<int>(1, 24)(random);
+            const auto failedRead = static_cast<long>(random());
 
             // Nothing more: the old bytes come back where they must, and the
             // file is otherwise as it was, refused, its copy named. The
@@ -234,7 +377,7 @@ TEST(KilledWriteStates, CopyGoesBackOrStaysNamedAndIsNeverLostWhileItIsTheOnlyPl
                 EXPECT_EQ(save.CopyLeft(), !cameBack);
                 EXPECT_EQ(ReadTestFile(save.folder + "/link"), bytes);
                 EXPECT_TRUE(!state.MustComeBack(old.size()) || (cameBack && (bytes == old || whole)));
-                EXPECT_TRUE(cameBack ? !unfinished : unfinished || state.MayOpenAsItIs(old.size()));
+                EXPECT_EQ(unfinished, !cameBack);
                 EXPECT_TRUE(WriteFileAtomically(save.path, later));
                 for (std::size_t k = 0; k < projects.size(); ++k)
                     EXPECT_EQ(ReadTestFile(users[k]), projects[k]);
@@ -246,7 +389,7 @@ TEST(KilledWriteStates, CopyGoesBackOrStaysNamedAndIsNeverLostWhileItIsTheOnlyPl
                     bool unfinished = false;
                     const bool opened = PutBackKilledWrite(save.path, &unfinished).Succeeded() && !unfinished;
                     const std::optional<std::string> bytes = ReadTestFile(save.path);
-                    return !opened || bytes == old || bytes == newer || state.MayOpenAsItIs(old.size()) ? 0 : 1;
+                    return !opened || bytes == old || bytes == newer ? 0 : 1;
                 };
                 KilledSave save(old, newer, left);
                 ASSERT_TRUE(save.made);
@@ -254,7 +397,7 @@ TEST(KilledWriteStates, CopyGoesBackOrStaysNamedAndIsNeverLostWhileItIsTheOnlyPl
                 if (plain.traced) {
                     const long reads = std::count_if(plain.calls.begin(), plain.calls.end(),
                                                      [](const std::string& call) { return CallName(call) == "pread64"; });
-                    const long n = std::uniform_int_distribution<long>(1, std::max(reads, 1L))(random);
+                    const long n = 1 + failedRead % std::max(reads, 1L);
                     KilledSave failing(old, newer, left);
                     ASSERT_TRUE(failing.made);
                     const TracedRun run = RunTraced([&] { return open(failing); },
@@ -264,26 +407,22 @@ TEST(KilledWriteStates, CopyGoesBackOrStaysNamedAndIsNeverLostWhileItIsTheOnlyPl
                     EXPECT_TRUE(failing.CopyLeft() || bytes == old || bytes == newer);
                 }
             }
-            for (const Then then : {Then::OtherCopiedIn, Then::OtherRenamedOver, Then::LaterSave}) {
+            for (const Then then : {Then::OtherCopiedIn, Then::OtherRenamedOver}) {
                 SCOPED_TRACE("then " + std::to_string(static_cast<int>(then)));
                 KilledSave save(old, newer, left);
                 ASSERT_TRUE(save.made);
                 const std::string moved = save.folder + "/other";
-                if (then == Then::LaterSave) {
-                    // The save puts the old bytes back first where they go back.
-                    EXPECT_TRUE(WriteFileAtomically(save.path, later));
-                    EXPECT_EQ(ReadTestFile(save.path), later);
-                    EXPECT_EQ(ReadTestFile(save.folder + "/link"), later);
-                    EXPECT_EQ(save.CopyLeft(), !cameBack);
-                } else if (then == Then::OtherCopiedIn) {
+                if (then == Then::OtherCopiedIn) {
                     ASSERT_TRUE(PutBytes(save.path, other, O_TRUNC));
                 } else {
                     ASSERT_TRUE(WriteFileAtomically(moved, other));
                     ASSERT_EQ(::rename(moved.c_str(), save.path.c_str()), 0);
                 }
-                EXPECT_TRUE(PutBackKilledWrite(save.path).Succeeded());
-                EXPECT_EQ(ReadTestFile(save.path), then == Then::LaterSave ? later : other);
-                EXPECT_TRUE(then == Then::LaterSave || save.CopyLeft());
+                bool unfinished = false;
+                EXPECT_TRUE(PutBackKilledWrite(save.path, &unfinished).Succeeded());
+                EXPECT_EQ(ReadTestFile(save.path), other);
+                EXPECT_EQ(unfinished, then == Then::OtherCopiedIn);
+                EXPECT_TRUE(save.CopyLeft());
                 if (then == Then::OtherRenamedOver) {
                     // The broken file keeps its other name, whose open gives
                     // the old or the new bytes, or leaves it and names the copy.
@@ -294,6 +433,14 @@ TEST(KilledWriteStates, CopyGoesBackOrStaysNamedAndIsNeverLostWhileItIsTheOnlyPl
                     EXPECT_TRUE(linkWhole || (linked == left && save.CopyNamedFor(link)));
                     EXPECT_TRUE(linkWhole || save.CopyLeft());
                 }
+            }
+            {
+                // A later save: it puts the old bytes back first where they
+                // go back, and opens as itself.
+                SCOPED_TRACE("then a later save, kind " + std::to_string(static_cast<int>(who)) + ", length "
+                             + std::to_string(static_cast<int>(length)) + ", " + std::to_string(laterSave.size())
+                             + " bytes");
+                SaveLaterAndOpen(who, old, newer, left, laterSave, cameBack, failing);
             }
         }
     }
