@@ -24,7 +24,7 @@ using Concern = FileWriteResult::Concern;
 FileDescriptor RecordCompletion(const std::string& target, int file, const struct stat& info,
                                 std::string_view data, std::vector<RecordedCopy> copies, std::string& path)
 {
-    FileDescriptor record(CreateFileBeside(target, BesideFile::CompletionRecord, 0600, path));
+    FileDescriptor record(CreateFileBeside(target, BesideFile::CompletionRecord, 0600, path, &info));
     if (record.Get() < 0)
         return record;
     GiveReadAccessOf(file, info, record.Get());
@@ -52,7 +52,7 @@ FileWriteResult WriteInPlace(const std::string& target, std::string_view data)
     // complete: a copy cut short is an unfinished new file, which the next
     // write or open removes.
     std::string copyPath;
-    FileDescriptor copy(CreateFileBeside(target, BesideFile::NewContent, 0600, copyPath));
+    FileDescriptor copy(CreateFileBeside(target, BesideFile::NewContent, 0600, copyPath, &info));
     if (copy.Get() < 0)
         return FileWriteResult::Failed(FolderOf(target), Concern::Folder);
     GiveReadAccessOf(file.Get(), info, copy.Get());

@@ -16,6 +16,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/random.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace {
 
@@ -83,15 +85,72 @@ std::size_t LongestNameFor(BesideFile role, std::size_t longest)
     return longest - std::min(longest, beyond);
 }
 
-// 16 hexadecimal digits of a random number from the system's generator.
-std::optional<std::string> RandomDigits()
+
+// How many of a copy's digits' bits are the tag of its file, and how many
+// check the bits before them.
+constexpr int kTagBits = 16;
+constexpr int kCheckBits = 16;
+
+// SplitMix64's finaliser: each bit of the result depends on every bit of
+// `value`.
+std::uint64_t Mixed(std::uint64_t value)
+{
+    value = (value ^ (value >> 30)) * 0xbf58476d1ce4e5b9u;
+    value = (value ^ (value >> 27)) * 0x94d049bb133111ebu;
+    return value ^ (value >> 31);
+}
+
+// The tag that the names of the copies of the file of status `file` carry,
+// the file named `name` in the folder open as `folder` (AT_FDCWD: `name` is
+// a path): a hash of its device, its inode and, where the file system
+// keeps one, its time of birth. A file system gives a freed inode number
+// to the next file it makes (a project saved anew, another project), and
+// only the time of birth tells those files apart.
+std::uint64_t TagOf(int folder, const char* name, const struct stat& file)
+{
+    struct statx birth {};
+    std::uint64_t born = 0;
+    if (::statx(folder, name, AT_SYMLINK_NOFOLLOW, STATX_BTIME, &birth) == 0 && (birth.stx_mask & STATX_BTIME) != 0
+        && birth.stx_ino == file.st_ino && makedev(birth.stx_dev_major, birth.stx_dev_minor) == file.st_dev)
+        born = static_cast<std::uint64_t>(birth.stx_btime.tv_sec) * 1000000000u + birth.stx_btime.tv_nsec;
+    const std::uint64_t inode
+        = Mixed(Mixed(static_cast<std::uint64_t>(file.st_dev)) ^ static_cast<std::uint64_t>(file.st_ino));
+    return Mixed(inode ^ born) >> (64 - kTagBits);
+}
+
+// The check of a copy's random digits and tag, `front`.
+std::uint64_t CheckOf(std::uint64_t front)
+{
+    return Mixed(front ^ 0x5658353020636f70u) >> (64 - kCheckBits);
+}
+
+// The number that a new file's digits write: random from the system's
+// generator, or for a copy of a file whose copies' tag is `tag`, random
+// bits, then the tag and their check.
+std::optional<std::uint64_t> NewNameNumber(std::optional<std::uint64_t> tag)
 {
     std::uint64_t number = 0;
     if (::getrandom(&number, sizeof number, 0) != static_cast<ssize_t>(sizeof number))
         return std::nullopt;
-    char digits[kRandomDigits + 1];
-    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(number));
-    return std::string(digits, kRandomDigits);
+    if (!tag)
+        return number;
+    const std::uint64_t front = (number >> (kTagBits + kCheckBits) << kTagBits) | *tag;
+    return front << kCheckBits | CheckOf(front);
+}
+
+// Which file a copy's name says it copies, against the tag `tag` of a file.
+enum class NamedCopyOf {
+    ThisFile,
+    OtherFile,
+    Untold, // no tag (an earlier version's name)
+};
+
+NamedCopyOf WhoseCopy(std::uint64_t number, std::uint64_t tag)
+{
+    const std::uint64_t front = number >> kCheckBits;
+    if ((number & ((1u << kCheckBits) - 1)) != CheckOf(front))
+        return NamedCopyOf::Untold;
+    return (front & ((1u << kTagBits) - 1)) == tag ? NamedCopyOf::ThisFile : NamedCopyOf::OtherFile;
 }
 
 bool AreRandomDigits(std::string_view text)
@@ -99,19 +158,6 @@ bool AreRandomDigits(std::string_view text)
     return text.size() == kRandomDigits && std::all_of(text.begin(), text.end(), [](char c) {
         return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
     });
-}
-
-// The role that the rest of a name after "STEM.tmp" gives, when it is one of
-// the names a write makes.
-std::optional<BesideFile> RoleOf(std::string_view rest)
-{
-    BesideFile role = BesideFile::NewContent;
-    for (const BesideFile ended : {BesideFile::OldContent, BesideFile::CompletionRecord})
-        if (rest.ends_with(EndingOf(ended))) {
-            rest.remove_suffix(EndingOf(ended).size());
-            role = ended;
-        }
-    return AreRandomDigits(rest) ? std::optional(role) : std::nullopt;
 }
 
 // The length of the stem of a lock file's name ("STEM.tmp<r>.lock"); nothing
@@ -125,6 +171,75 @@ std::optional<std::size_t> StemLengthOfLock(std::string_view name)
     if (mark == std::string_view::npos || !AreRandomDigits(name.substr(mark + kTemporaryMark.size())))
         return std::nullopt;
     return mark;
+}
+
+// What a name says when it is one of the names a write makes: "STEM.tmp",
+// the digits, and ".old" after a copy's or ".rec" after a record's.
+struct NameBeside {
+    std::size_t stemLength;
+    BesideFile role;
+    std::uint64_t number; // the digits' number
+};
+
+// Looks at the name's end alone, so that a name of another kind costs next
+// to nothing.
+std::optional<NameBeside> NameBesideOf(std::string_view name)
+{
+    BesideFile role = BesideFile::NewContent;
+    for (const BesideFile ended : {BesideFile::OldContent, BesideFile::CompletionRecord})
+        if (name.ends_with(EndingOf(ended))) {
+            name.remove_suffix(EndingOf(ended).size());
+            role = ended;
+        }
+    if (name.size() < kTemporaryMark.size() + kRandomDigits)
+        return std::nullopt;
+    const std::size_t stemLength = name.size() - kRandomDigits - kTemporaryMark.size();
+    if (name.substr(stemLength, kTemporaryMark.size()) != kTemporaryMark)
+        return std::nullopt;
+    std::uint64_t number = 0;
+    for (const char c : name.substr(stemLength + kTemporaryMark.size())) {
+        if (c >= '0' && c <= '9')
+            number = number << 4 | static_cast<std::uint64_t>(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            number = number << 4 | static_cast<std::uint64_t>(c - 'a' + 10);
+        else
+            return std::nullopt;
+    }
+    return NameBeside{stemLength, role, number};
+}
+
+// Which of `stems`, the stems of copies (each short enough to be a name
+// unchanged), a name of the folder open as `folder` has, or stands for
+// (`cutStems`: the stems of the names too long to stand beside unchanged):
+// the others' files were renamed or removed since. A few are looked up one
+// by one; more, by one more reading of the folder's names.
+std::unordered_set<std::string_view> StemsNamed(int folder, const std::vector<std::string_view>& stems,
+                                                const std::unordered_set<std::string>& cutStems, std::size_t longest)
+{
+    constexpr std::size_t kLookups = 16;
+    std::unordered_set<std::string_view> named;
+    std::unordered_set<std::string_view> asked;
+    for (const std::string_view stem : stems)
+        (cutStems.contains(std::string(stem)) ? named : asked).insert(stem);
+    DIR* listing = asked.size() > kLookups ? ::fdopendir(::dup(folder)) : nullptr;
+    if (!listing) {
+        for (const std::string_view stem : asked) {
+            struct stat info {};
+            if (::fstatat(folder, std::string(stem).c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT)
+                named.insert(stem);
+        }
+        return named;
+    }
+    ::rewinddir(listing);
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name = entry->d_name;
+        if (name.size() + kLongestEnding > longest)
+            continue; // its stem is among the cut ones
+        if (const auto stem = asked.find(name); stem != asked.end())
+            named.insert(*stem);
+    }
+    ::closedir(listing);
+    return named;
 }
 
 // Takes the lock of a file just made, unless someone took it first. A file
@@ -146,16 +261,21 @@ std::string NameOfFileBesideIsFor(std::string_view name)
     return std::string(name.substr(0, name.rfind(kTemporaryMark)));
 }
 
-FileDescriptor CreateFileBeside(const std::string& target, BesideFile role, mode_t mode, std::string& path)
+FileDescriptor CreateFileBeside(const std::string& target, BesideFile role, mode_t mode, std::string& path,
+                                const struct stat* copied)
 {
     const std::string folder = FolderOf(target);
     const std::string start = folder + "/" + StemOf(NameOf(target), LongestNameFor(role, LongestNameIn(folder)))
         + std::string(kTemporaryMark);
+    const std::optional<std::uint64_t> tag
+        = copied ? std::optional(TagOf(AT_FDCWD, target.c_str(), *copied)) : std::nullopt;
     for (int attempt = 0; attempt < kMostAttempts; ++attempt) {
-        const std::optional<std::string> digits = RandomDigits();
-        if (!digits)
+        const std::optional<std::uint64_t> number = NewNameNumber(tag);
+        if (!number)
             return FileDescriptor(-1);
-        path = start + *digits + std::string(EndingOf(role));
+        char digits[kRandomDigits + 1];
+        std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(*number));
+        path = start + digits + std::string(EndingOf(role));
         FileDescriptor fd(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
         if (fd.Get() >= 0 && LockNewFile(fd.Get()))
             return fd;
@@ -189,54 +309,81 @@ std::vector<FileLeftBeside> LeftoversBeside(const std::string& target, const str
     DIR* folder = folderFd.Get() >= 0 ? ::fdopendir(::dup(folderFd.Get())) : nullptr;
     if (!folder)
         return found;
-    // The names alone while the folder is open; their status after, each
-    // found from the folder without walking its path again.
+    const std::uint64_t tag = file ? TagOf(folderFd.Get(), ownName.c_str(), *file) : 0;
+    // The names that may be taken, while the folder is open, one after the
+    // other in one string; their status after, each found from the folder
+    // without walking its path again.
     struct Listed {
-        std::string name;
-        std::size_t stemLength;
-        BesideFile role;
+        std::size_t at;
+        std::size_t length;
+        NameBeside name;
     };
+    std::string listedNames;
     std::vector<Listed> listed;
     std::vector<std::string> namesOfTheFile;
-    // The stems of every name in the folder: a copy under a stem that no
-    // name has is of a file renamed (or removed) since.
-    std::unordered_set<std::string> stemsInFolder;
+    // The stems of the names too long to stand beside unchanged: they and
+    // the folder's names that are stems tell whether a copy's stem is a
+    // name of the folder.
+    std::unordered_set<std::string> cutStems;
     bool ownNameListed = false; // under the file's inode
     while (const dirent* entry = ::readdir(folder)) {
         const std::string_view name = entry->d_name;
-        if (file)
-            stemsInFolder.insert(StemOf(std::string(name), longest));
         if (file && entry->d_ino == file->st_ino) {
             namesOfTheFile.emplace_back(name);
             ownNameListed = ownNameListed || name == ownName;
         }
-        const std::size_t mark = name.rfind(kTemporaryMark);
-        if (mark == std::string_view::npos)
+        if (file && name.size() + kLongestEnding > longest)
+            cutStems.insert(StemOf(std::string(name), longest));
+        // Other names than the target's own count only for copies and
+        // records, and one that names another file only under another name
+        // of the file (a file of one name has none).
+        const std::optional<NameBeside> beside = NameBesideOf(name);
+        if (!beside)
             continue;
-        if (const std::optional<BesideFile> role = RoleOf(name.substr(mark + kTemporaryMark.size())))
-            listed.push_back({std::string(name), mark, *role});
+        if (name.substr(0, beside->stemLength) != ownStem
+            && !(file && beside->role != BesideFile::NewContent
+                 && (file->st_nlink > 1 || WhoseCopy(beside->number, tag) != NamedCopyOf::OtherFile)))
+            continue;
+        listed.push_back({listedNames.size(), name.size(), *beside});
+        listedNames.append(name);
     }
     ::closedir(folder);
     std::vector<std::string> stemsOfTheFile;
     for (const std::string& name : namesOfTheFile)
         stemsOfTheFile.push_back(StemOf(name, longest));
     const bool everyName = file && (names == NamesBeside::AnyName || !ownNameListed);
+    const auto nameOf = [&](const Listed& entry) {
+        return std::string_view(listedNames).substr(entry.at, entry.length);
+    };
+    const auto ofTheFile = [&](std::string_view stem) {
+        return stem == ownStem || std::find(stemsOfTheFile.begin(), stemsOfTheFile.end(), stem) != stemsOfTheFile.end();
+    };
+    // Under another file's name, or none, a copy whose name says it is of
+    // another file is not looked at, nor, but for every name, one whose stem
+    // a name of the folder has.
+    std::vector<std::string_view> elsewhere;
+    for (const Listed& entry : listed) {
+        const std::string_view stem = nameOf(entry).substr(0, entry.name.stemLength);
+        if (!everyName && !ofTheFile(stem) && WhoseCopy(entry.name.number, tag) != NamedCopyOf::OtherFile)
+            elsewhere.push_back(stem);
+    }
+    const std::unordered_set<std::string_view> named = StemsNamed(folderFd.Get(), elsewhere, cutStems, longest);
     found.reserve(listed.size());
     for (const Listed& entry : listed) {
-        const std::string_view stem = std::string_view(entry.name).substr(0, entry.stemLength);
+        const std::string_view listedName = nameOf(entry);
+        const std::string_view stem = listedName.substr(0, entry.name.stemLength);
         const bool own = stem == ownStem;
-        const bool ofTheFile
-            = own || std::find(stemsOfTheFile.begin(), stemsOfTheFile.end(), stem) != stemsOfTheFile.end();
-        const bool ofNoName = file && !stemsInFolder.contains(std::string(stem));
-        if (!own && (entry.role == BesideFile::NewContent || !(ofTheFile || ofNoName || everyName)))
+        const bool ofIt = ofTheFile(stem);
+        if (!ofIt && (WhoseCopy(entry.name.number, tag) == NamedCopyOf::OtherFile || named.contains(stem)))
             continue;
+        const std::string name(listedName);
         struct stat info {};
-        if (::fstatat(folderFd.Get(), entry.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
+        if (::fstatat(folderFd.Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
             continue;
         std::string path;
-        path.reserve(folderPath.size() + 1 + entry.name.size());
-        path.append(folderPath).append(1, '/').append(entry.name);
-        found.push_back({std::move(path), entry.role, own, ofTheFile, info});
+        path.reserve(folderPath.size() + 1 + name.size());
+        path.append(folderPath).append(1, '/').append(name);
+        found.push_back({std::move(path), entry.name.role, own, ofIt, info});
     }
     return found;
 }

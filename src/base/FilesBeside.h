@@ -20,10 +20,18 @@
 //                      the target (CompletionRecord.h);
 //   "STEM.tmp<r>.lock" a lock file, held while a write or read of the target
 //                      takes turns with others through it (LockFiles.h).
-// STEM is the target's name; <r> is 16 hexadecimal digits of a random number
-// drawn for each file, so that nobody can tell beforehand the name a write
-// will use, and a name that is taken is passed over for a fresh one. A name
-// so long that these would pass the folder's limit on file names is cut at a
+// STEM is the target's name; <r> is 16 hexadecimal digits drawn for each
+// file, so that nobody can tell beforehand the name a write will use, and a
+// name that is taken is passed over for a fresh one. The digits of a copy
+// and of a record also tell which file they are of: 8 random ones, then 4
+// of a tag of the file (a hash of its device, inode and, where the file
+// system keeps one, time of birth, which tells apart files that got one
+// inode number in turn), then 4 that check the 12 before them. A listing
+// passes over other files' copies and records by their names alone,
+// unopened. Those that earlier versions made have 16 random digits, which
+// fail the check (all but one in 65,536): nothing tells whose they are. A
+// name so long that these would pass the folder's limit on file names is
+// cut at a
 // whole UTF-8 character and marked with a hash of the whole name, so that
 // the names fit whenever the target's own name does.
 //
@@ -45,7 +53,12 @@ std::string NameOfFileBesideIsFor(std::string_view name);
 // A new, empty file of that role beside `target`, open for reading and
 // writing, locked, and made with `mode` (the umask applies); invalid, with
 // errno set, when the folder takes no new file. `path` gets the file's path.
-FileDescriptor CreateFileBeside(const std::string& target, BesideFile role, mode_t mode, std::string& path);
+// `copied`, for a copy of old content (made as NewContent, then renamed) or
+// a record, is the status of the file it is of, whose tag its name then
+// carries; without it the digits are all random, as earlier versions drew
+// them.
+FileDescriptor CreateFileBeside(const std::string& target, BesideFile role, mode_t mode, std::string& path,
+                                const struct stat* copied = nullptr);
 
 // Gives the file made as "STEM.tmp<r>" (role NewContent) at `path` the name
 // of `role` with the same random digits, so that it is found under that name
@@ -67,11 +80,11 @@ struct FileLeftBeside {
 enum class NamesBeside {
     // The target's own, the copies of old content and the records under its
     // file's other names (hard links), and those under names that no file of
-    // the folder has (a file renamed since, this one among them). The folder listing's
-    // inode numbers tell which names are the file's, so that the names of
-    // other files cost nothing more than being listed. Where the listing does not show the file's inode
-    // under the target's name (a file system whose listing tells other
-    // numbers), the copies under every name are taken instead.
+    // the folder has (a file renamed since, this one among them). The folder
+    // listing's inode numbers tell which names are the file's. Where the
+    // listing does not show the file's inode under the target's name (a file
+    // system whose listing tells other numbers), the copies and records
+    // under every name are taken instead.
     NamesOfTheFile,
     // The target's own, and the copies of old content and the records under
     // every name: a copy made under a name that has since gone to another
@@ -81,9 +94,13 @@ enum class NamesBeside {
 
 // The files beside `target` under these names, of `names`. `file` is the
 // target's status, nullptr when it is missing (only its own names are then
-// taken). Only the folder is read: the names first, then the status of
-// those taken; no file is opened, so that any number of files beside the
-// target costs no more than their status.
+// taken). Beyond the target's own names and its file's, a copy or record
+// whose name carries another file's tag is passed over: it cannot be of this
+// file. Only the folder is read: the names first, then the status of those
+// taken; no file is opened, and a name that is not taken costs neither a
+// system call nor an allocation of its own, so that any number of files
+// beside the target costs about what the system's listing of their names
+// costs.
 std::vector<FileLeftBeside> LeftoversBeside(const std::string& target, const struct stat* file, NamesBeside names);
 
 // A lock file beside a target, as the folder lists it.

@@ -21,6 +21,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -773,28 +774,37 @@ std::optional<long> CallsOfOpenAndSave(const std::string& path, Pick counted)
 
 } // namespace
 
-// Names beside a project that cannot hold a copy of it cost its open and
-// its save no status call: the copies of 1,000 other projects, whose own
-// names lead to other files.
-TEST(KilledWriteCopy, OtherProjectsCopiesCostNoStatusCall)
+// Copies beside a project that cannot be of it cost its open and its save
+// no system call of their own: the copies that killed saves of 1,000 other
+// projects left, those projects still in the folder or gone from it since
+// (moved away or removed). Nothing but its name tells that such a copy is
+// not of the project renamed, so a few names that chance makes alike may
+// be looked at.
+TEST(KilledWriteCopy, OtherProjectsCopiesCostNoSystemCall)
 {
-    QTemporaryDir dir;
-    const std::string folder = dir.path().toStdString();
-    const std::string path = folder + "/p.opf";
-    ASSERT_TRUE(WriteFileAtomically(path, "project"));
-    for (int k = 0; k < 1000; ++k) {
-        char name[64];
-        std::snprintf(name, sizeof name, "/q%d.opf", k);
-        ASSERT_TRUE(PutBytes(folder + name, "another project"));
-        std::snprintf(name, sizeof name, "/q%d.opf.tmp%016x.old", k, k + 1);
-        ASSERT_TRUE(PutBytes(folder + name, std::string(100, 'c')));
+    for (const bool gone : {false, true}) {
+        SCOPED_TRACE(gone ? "their projects gone" : "their projects beside");
+        QTemporaryDir dir(InMemoryFolderTemplate());
+        const std::string folder = dir.path().toStdString();
+        const std::string path = folder + "/p.opf";
+        ASSERT_TRUE(WriteFileAtomically(path, "project"));
+        for (int k = 0; k < 1000; ++k) {
+            const std::string other = folder + "/other" + std::to_string(k) + ".opf";
+            ASSERT_TRUE(PutBytes(other, "another project"));
+            ASSERT_FALSE(CopyOfASaveKilledBeforeItsWrite(other, "its new bytes").empty());
+            ASSERT_TRUE(!gone || unlink(other.c_str()) == 0);
+        }
+        std::set<std::string> lookedAt;
+        const std::optional<long> calls = CallsOfOpenAndSave(path, [&](const std::string& call) {
+            const std::size_t at = call.find("other");
+            if (at != std::string::npos)
+                lookedAt.insert(call.substr(at, call.find('.', at) - at));
+            return at != std::string::npos;
+        });
+        if (!calls)
+            GTEST_SKIP() << "strace cannot trace a child here";
+        EXPECT_LE(lookedAt.size(), 10u) << *calls << " calls";
     }
-    const std::optional<long> statusCalls = CallsOfOpenAndSave(path, [](const std::string& call) {
-        return call.find(".tmp") != std::string::npos && call.find("stat") != std::string::npos;
-    });
-    if (!statusCalls)
-        GTEST_SKIP() << "strace cannot trace a child here";
-    EXPECT_EQ(*statusCalls, 0);
 }
 
 // Beside a project that lets nobody but its owner write it, files of 100

@@ -168,7 +168,10 @@ TEST(KilledWriteProof, OnlyAFileThatHoldsNothingGoesFromACopysName)
 
 // A save of a hard-linked project was killed after its first block, and the
 // project was then renamed within its folder: one of its names, or both.
-// The open of any of its names puts the old bytes back, and the copy goes.
+// The open of any of its names puts the old bytes back, and the copy goes;
+// so too a copy named as earlier versions named theirs, whose name does
+// not tell which file it copies, also among many such copies of projects
+// gone from the folder.
 TEST(KilledWriteProof, CopyOfARenamedProjectGoesBack)
 {
     const std::string old = Pattern(3 * kBlock + 700, 'o');
@@ -177,21 +180,38 @@ TEST(KilledWriteProof, CopyOfARenamedProjectGoesBack)
         const char* name;
         std::vector<std::pair<std::string, std::string>> moves;
         std::string opened;
+        bool earlierVersionsName = false;
+        int othersGone = 0; // earlier versions' copies of projects gone
     } cases[] = {
         {"renamed, opened by its new name", {{"p.opf", "q.opf"}}, "q.opf"},
         {"renamed, opened by its other name", {{"p.opf", "q.opf"}}, "link"},
         {"both names renamed", {{"p.opf", "q.opf"}, {"link", "r.opf"}}, "r.opf"},
+        {"both names renamed, the copy of an earlier version", {{"p.opf", "q.opf"}, {"link", "r.opf"}}, "r.opf",
+         true},
+        {"the same among 40 other such copies", {{"p.opf", "q.opf"}, {"link", "r.opf"}}, "r.opf", true, 40},
     };
     QTemporaryDir dir;
     const std::string folder = dir.path().toStdString() + "/f";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_FALSE(KilledSaveIn(folder, old, newer, Overwritten(old, newer, kBlock)).empty());
+        const std::string copy = KilledSaveIn(folder, old, newer, Overwritten(old, newer, kBlock));
+        ASSERT_FALSE(copy.empty());
+        if (c.earlierVersionsName) {
+            ASSERT_EQ(rename(copy.c_str(), (folder + "/p.opf.tmp0123456789abcdef.old").c_str()), 0);
+        }
+        std::vector<std::string> others;
+        for (int k = 0; k < c.othersGone; ++k) {
+            others.push_back(folder + "/gone" + std::to_string(k) + ".opf.tmp0123456789abcdef.old");
+            ASSERT_TRUE(PutBytes(others.back(), Pattern(kBlock, 'g')));
+        }
         for (const auto& [from, to] : c.moves)
             ASSERT_EQ(rename((folder + "/" + from).c_str(), (folder + "/" + to).c_str()), 0);
 
         EXPECT_TRUE(PutBackKilledWrite(folder + "/" + c.opened).Succeeded());
         EXPECT_EQ(ReadTestFile(folder + "/" + c.opened), old);
-        EXPECT_EQ(CopiesIn(folder), std::vector<std::string>{});
+        std::vector<std::string> left = CopiesIn(folder);
+        std::sort(left.begin(), left.end());
+        std::sort(others.begin(), others.end());
+        EXPECT_EQ(left, others);
     }
 }

@@ -145,7 +145,7 @@ inline std::string CopyOfASaveKilledBeforeItsWrite(const std::string& path, std:
     struct stat info {};
     const FileDescriptor file(OpenRegularFile(path, O_RDWR, info));
     std::string copyPath;
-    const FileDescriptor copy(CreateFileBeside(path, BesideFile::OldContent, 0600, copyPath));
+    const FileDescriptor copy(CreateFileBeside(path, BesideFile::OldContent, 0600, copyPath, &info));
     if (file.Get() < 0 || copy.Get() < 0 || !MakeOldBytesCopy(file.Get(), FileIdentity::Of(info), newBytes, copy.Get()))
         return "";
     return copyPath;
