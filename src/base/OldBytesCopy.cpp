@@ -408,9 +408,18 @@ bool HoldsNothing(int copy)
         return false;
     const auto size = static_cast<std::uint64_t>(info.st_size);
     std::string held;
-    for (std::uint64_t at = 0; at < size; at += held.size())
+    for (std::uint64_t at = 0; at < size; at += held.size()) {
+        // A hole holds zeros: only the data is read, however long the file.
+        const off_t data = ::lseek(copy, static_cast<off_t>(at), SEEK_DATA);
+        if (data < 0 && errno == ENXIO)
+            return true; // nothing but a hole to the end
+        if (data > 0)
+            at = static_cast<std::uint64_t>(data);
+        if (at >= size)
+            return true;
         if (!ReadAt(copy, held, at, std::min<std::uint64_t>(kRunBytes, size - at)) || !AllZero(held))
             return false;
+    }
     return true;
 }
 

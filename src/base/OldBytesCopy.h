@@ -103,7 +103,9 @@ CopyFit FitOfCopy(int copy, const CopyMark& mark, int file, const struct stat& i
 // disk, or what retiring a copy leaves). Only such a file under a copy's
 // name that proves no complete copy is proven the program's unfinished
 // copy: any other, even the start of its file's bytes, may be a project
-// that the user saved under that name. False when a read fails.
+// that the user saved under that name. False when a read fails. Only the
+// file's data is read, up to its first byte that is not zero: its holes
+// (a sparse file) cost nothing.
 bool HoldsNothing(int copy);
 
 // Whether the open file `copy` is a complete copy as earlier versions made

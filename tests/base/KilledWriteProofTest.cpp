@@ -12,12 +12,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -214,4 +218,44 @@ TEST(KilledWriteProof, CopyOfARenamedProjectGoesBack)
         std::sort(others.begin(), others.end());
         EXPECT_EQ(left, others);
     }
+}
+
+// Sparse files of a terabyte under the project's copies' names: zeros alone,
+// and zeros but for a byte at the end. The open reads their data alone: at
+// once it removes the first, which holds nothing, and keeps the second.
+TEST(KilledWriteProof, SparseFileAtACopysNameCostsItsDataAlone)
+{
+    constexpr off_t kTerabyte = off_t(1) << 40;
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/p.opf";
+    ASSERT_TRUE(WriteFileAtomically(path, "project"));
+    const std::string zeros = path + ".tmp0000000000000000.old";
+    const std::string marked = path + ".tmp0000000000000001.old";
+    for (const std::string& name : {zeros, marked}) {
+        const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const bool made = fd >= 0 && ftruncate(fd, kTerabyte) == 0
+            && (name == zeros || pwrite(fd, "x", 1, kTerabyte - 1) == 1);
+        close(fd);
+        if (!made)
+            GTEST_SKIP() << "the file system takes no sparse file of a terabyte";
+    }
+
+    const pid_t opener = fork();
+    if (opener == 0)
+        _exit(PutBackKilledWrite(path).Succeeded() ? 0 : 1);
+    int status = 0;
+    pid_t ended = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while ((ended = waitpid(opener, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (ended == 0) {
+        kill(opener, SIGKILL);
+        waitpid(opener, &status, 0);
+        FAIL() << "the open still reads after 20 s";
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    struct stat info {};
+    EXPECT_NE(stat(zeros.c_str(), &info), 0);
+    ASSERT_EQ(stat(marked.c_str(), &info), 0);
+    EXPECT_EQ(info.st_size, kTerabyte);
 }
