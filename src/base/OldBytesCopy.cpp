@@ -310,10 +310,14 @@ std::optional<std::uint64_t> MakeOldBytesCopy(int from, const FileIdentity& file
     Checksum checksum(CopyHash::Words);
     std::string buffer;
     std::uint64_t length = 0;
-    if (::lseek(from, 0, SEEK_SET) != 0)
+    struct stat info {};
+    if (::lseek(from, 0, SEEK_SET) != 0 || ::fstat(from, &info) != 0)
         return std::nullopt;
+    // A run no longer than the file and a byte, which tells its end: a small
+    // file costs no buffer of a whole run.
+    const auto run = static_cast<std::size_t>(std::min(kRunBytes, static_cast<std::uint64_t>(info.st_size) + 1));
     for (bool more = true; more;) {
-        buffer.resize(static_cast<std::size_t>(kRunBytes));
+        buffer.resize(run);
         const std::optional<std::size_t> got = FillBuffer(from, buffer, 0);
         if (!got)
             return std::nullopt;
