@@ -287,7 +287,7 @@ TEST(KilledWriteCopy, RootsOpenWritesTheFileItChecked)
         GTEST_SKIP() << "needs root to act as several users";
     const MachineSetting unprotected("fs/protected_hardlinks", "0");
     if (!unprotected.On())
-        GTEST_SKIP() << "fs.protected_hardlinks cannot be set here";
+        GTEST_SKIP() << unprotected.Why();
     const std::string old = Pattern(3 * 4096 + 5, 'o');
     const std::string secret = "root's own bytes";
     QTemporaryDir dir;

@@ -192,7 +192,7 @@ TEST(KilledWrite, LinkTheSystemWouldNotFollowIsNotWrittenThrough)
         GTEST_SKIP() << "needs root to act as several users";
     const MachineSetting protection("fs/protected_symlinks", "1");
     if (!protection.On())
-        GTEST_SKIP() << "fs.protected_symlinks cannot be set here";
+        GTEST_SKIP() << protection.Why();
     QTemporaryDir dir;
     const std::string shared = Folder(dir, "shared", 01777);
     const std::string plain = Folder(dir, "plain", 0777);

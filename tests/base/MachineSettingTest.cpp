@@ -1,18 +1,20 @@
 // What a test that changes a machine-wide setting leaves behind when its run
 // ends, however it ends: the setting as it was before the run, at once, not
-// only after a later run.
+// only after a later run; and how long it waits for another run's change.
 
 #include "support/MachineSetting.h"
+#include "support/MachineWideLock.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <fstream>
 #include <string>
 #include <thread>
 
-#include <sys/file.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,15 +31,13 @@ std::string SettingNow()
 }
 
 // The value of the setting while no run changes it: read under the lock
-// that every change of it holds.
-std::string SettingAtRest()
+// that every change of it holds. Empty, with `why` set, when another run
+// holds it all the wait long.
+std::string SettingAtRest(std::string& why)
 {
-    const int lock = ::open("/run/lock/vx50-tests-fs.protected_hardlinks.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (lock < 0 || ::flock(lock, LOCK_EX) != 0)
-        return {};
-    const std::string now = SettingNow();
-    ::close(lock);
-    return now;
+    const MachineWideLock lock("fs.protected_hardlinks");
+    why = lock.Why();
+    return lock.Held() ? SettingNow() : std::string();
 }
 
 bool ComesBackTo(const std::string& value)
@@ -72,8 +72,10 @@ TEST(MachineSetting, EveryEndOfTheRunPutsTheSettingBack)
     };
     for (const auto& end : ends) {
         SCOPED_TRACE(end.name);
-        const std::string before = SettingAtRest();
-        ASSERT_FALSE(before.empty());
+        std::string why;
+        const std::string before = SettingAtRest(why);
+        if (before.empty())
+            GTEST_SKIP() << why;
         const std::string changed = before == "0" ? "1" : "0";
         int go[2];
         int report[2];
@@ -130,5 +132,76 @@ TEST(MachineSetting, EveryEndOfTheRunPutsTheSettingBack)
             // and a new change puts it back first.
             const MachineSetting putBack(kSetting, before);
         }
+    }
+}
+
+// Another run holds the lock of a setting and is stopped (Ctrl+Z, a
+// debugger), or goes on past the bound of the wait. A run that waits for
+// the lock gives up after that bound, without the setting, and names the
+// process that holds it. (A setting that no system has: nothing changes.)
+TEST(MachineSetting, WaitForAnotherRunsHoldEndsAndNamesTheHolder)
+{
+    const struct {
+        const char* name;
+        bool stopped;
+    } holds[] = {{"the holder stopped", true}, {"the holder running", false}};
+    for (const auto& hold : holds) {
+        SCOPED_TRACE(hold.name);
+        int held[2];
+        int release[2];
+        ASSERT_EQ(::pipe(held), 0);
+        ASSERT_EQ(::pipe(release), 0);
+        const pid_t holder = ::fork();
+        if (holder == 0) {
+            const MachineWideLock lock("vx50.no-such-setting");
+            const char byte = lock.Held() ? 1 : 0;
+            if (::write(held[1], &byte, 1) != 1 || !lock.Held())
+                ::_exit(1);
+            if (hold.stopped)
+                ::raise(SIGSTOP);
+            char end;
+            [[maybe_unused]] const ssize_t got = ::read(release[0], &end, 1);
+            ::_exit(0);
+        }
+        ::close(held[1]);
+        ::close(release[0]);
+        char byte = 0;
+        const bool holds = ::read(held[0], &byte, 1) == 1 && byte == 1;
+        ::close(held[0]);
+        if (!holds) {
+            ::close(release[1]);
+            ::waitpid(holder, nullptr, 0);
+            GTEST_SKIP() << "no lock can be taken under /run/lock here";
+        }
+
+        // The waiting run, in a process of its own: were it to wait on, it
+        // is ended after a while and the test fails.
+        int told[2];
+        ASSERT_EQ(::pipe(told), 0);
+        const auto start = std::chrono::steady_clock::now();
+        const pid_t waiter = ::fork();
+        if (waiter == 0) {
+            const MachineSetting setting("vx50/no-such-setting", "1", std::chrono::seconds(1));
+            const std::string why = setting.On() ? "set" : setting.Why();
+            ::_exit(::write(told[1], why.data(), why.size()) == static_cast<ssize_t>(why.size()) ? 0 : 1);
+        }
+        ::close(told[1]);
+        pollfd answer{told[0], POLLIN, 0};
+        const bool answered = ::poll(&answer, 1, 20000) == 1;
+        const auto waited = std::chrono::steady_clock::now() - start;
+        char text[512] = {};
+        const ssize_t length = answered ? ::read(told[0], text, sizeof text - 1) : 0;
+        ::close(told[0]);
+        ::kill(waiter, SIGKILL);
+        ::waitpid(waiter, nullptr, 0);
+        ::kill(holder, SIGKILL);
+        ::close(release[1]);
+        ::waitpid(holder, nullptr, 0);
+
+        ASSERT_TRUE(answered) << "the wait went on for 20 s";
+        EXPECT_LT(waited, std::chrono::seconds(10));
+        const std::string why(text, static_cast<std::size_t>(std::max<ssize_t>(length, 0)));
+        EXPECT_NE(why.find("process " + std::to_string(holder) + " ("), std::string::npos) << why;
+        EXPECT_NE(why.find(hold.stopped ? "stopped" : "running"), std::string::npos) << why;
     }
 }

@@ -11,21 +11,25 @@
 // not set, and On() says so.
 //
 // Meanwhile the object holds a lock that every test run on the machine
-// shares (flock on a fixed file under /run/lock), so that two runs never
-// change a setting at the same time; the guard holds it too until the value
-// is back. The lock file keeps the value to put back until it is back: were
-// the guard killed as well, the next run puts it back first. Needs root.
+// shares (MachineWideLock.h), so that two runs never change a setting at
+// the same time; the guard holds it too until the value is back. A run
+// that another holds off longer than the lock's bound (stopped by Ctrl+Z or
+// a debugger) does not set the value, and Why() names who holds it. The
+// lock file keeps the value to put back until it is back: were the guard
+// killed as well, the next run puts it back first. Needs root.
 // Header-only.
+
+#include "support/MachineWideLock.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -34,20 +38,26 @@
 class MachineSetting {
 public:
     // `setting`: the file under /proc/sys, such as "fs/protected_hardlinks".
-    MachineSetting(const std::string& setting, const std::string& value)
-        : m_path("/proc/sys/" + setting),
-          m_lock(::open(("/run/lock/vx50-tests-" + Flat(setting) + ".lock").c_str(),
-                        O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+    // `longestWait`: how long another run's hold of the lock is waited for.
+    MachineSetting(const std::string& setting, const std::string& value,
+                   std::chrono::milliseconds longestWait = MachineWideLock::kLongestWait)
+        : m_path("/proc/sys/" + setting), m_lock(Flat(setting), longestWait)
     {
-        if (m_lock < 0 || ::flock(m_lock, LOCK_EX) != 0)
+        if (!m_lock.Held()) {
+            m_why = setting + " is not changed: " + m_lock.Why();
             return;
+        }
         const std::string left = LockText();
         if (!left.empty())
             Set(left); // a killed run's
         m_old = Read();
-        if (m_old.empty() || !KeepInLock(m_old) || !StartGuard())
+        if (m_old.empty() || !KeepInLock(m_old) || !StartGuard()) {
+            m_why = setting + " cannot be changed here, or no guard of its value can be started";
             return;
+        }
         m_on = Set(value);
+        if (!m_on)
+            m_why = setting + " cannot be set to " + value + " here";
     }
     ~MachineSetting()
     {
@@ -61,14 +71,14 @@ public:
             }
             ::close(m_guard);
         }
-        if (m_lock >= 0)
-            ::close(m_lock); // lets the lock go
     }
     MachineSetting(const MachineSetting&) = delete;
     MachineSetting& operator=(const MachineSetting&) = delete;
 
     // Whether the setting has the value now.
     bool On() const { return m_on; }
+    // Why it has not, for the test's skip.
+    const std::string& Why() const { return m_why; }
 
 private:
     static std::string Flat(std::string setting)
@@ -95,14 +105,14 @@ private:
     std::string LockText() const
     {
         char text[64] = {};
-        const ssize_t length = ::pread(m_lock, text, sizeof text - 1, 0);
+        const ssize_t length = ::pread(m_lock.Fd(), text, sizeof text - 1, 0);
         return length > 0 ? std::string(text, static_cast<std::size_t>(length)) : std::string();
     }
     bool KeepInLock(const std::string& value) const
     {
-        return ::ftruncate(m_lock, 0) == 0
-            && ::pwrite(m_lock, value.data(), value.size(), 0) == static_cast<ssize_t>(value.size())
-            && ::fsync(m_lock) == 0;
+        return ::ftruncate(m_lock.Fd(), 0) == 0
+            && ::pwrite(m_lock.Fd(), value.data(), value.size(), 0) == static_cast<ssize_t>(value.size())
+            && ::fsync(m_lock.Fd()) == 0;
     }
 
     // Starts the guard of the old value; true once it watches.
@@ -140,7 +150,7 @@ private:
     // its end closes `channel`.
     [[noreturn]] void Guard(pid_t test, int channel, const std::string& old) const
     {
-        int kept[] = {channel, m_lock};
+        int kept[] = {channel, m_lock.Fd()};
         std::sort(std::begin(kept), std::end(kept));
         unsigned first = 0;
         for (const int fd : kept) {
@@ -161,14 +171,15 @@ private:
         const int setting = ::open(m_path.c_str(), O_WRONLY | O_CLOEXEC);
         if (setting >= 0 && ::write(setting, old.data(), old.size()) == static_cast<ssize_t>(old.size())
             && ::close(setting) == 0)
-            ::ftruncate(m_lock, 0);
+            ::ftruncate(m_lock.Fd(), 0);
         ::_exit(0);
     }
 
     std::string m_path;
-    int m_lock;
+    MachineWideLock m_lock;
     std::string m_old;
     bool m_on = false;
+    std::string m_why;
     // The test's end of the channel to the guard: a byte or its end lets
     // the guard put the value back, and it ends when the guard does.
     int m_guard = -1;
