@@ -5,7 +5,9 @@
 // process under strace, which attaches just before the action starts, so
 // that strace's counts (its -e inject=...:when=N) are those of the action's
 // own system calls. Needs strace and the right to trace the child (root, or
-// a system that lets a process trace its parent's children). Header-only.
+// a system that lets a process trace its parent's children). The child and
+// strace end with the test process, however it ends (a Ctrl+C, a time
+// limit's kill): none is left behind, stopped or tracing. Header-only.
 
 #include <algorithm>
 #include <chrono>
@@ -18,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,6 +34,29 @@ struct TracedRun {
 };
 
 namespace traced_child_detail {
+
+// Called first in a child of `parent`: the child is killed when its parent
+// ends, even while it is stopped; false when the parent has ended already.
+inline bool EndsWithParent(pid_t parent)
+{
+    return prctl(PR_SET_PDEATHSIG, SIGKILL) == 0 && getppid() == parent;
+}
+
+// Whether an executable strace is on the PATH: without it no child is
+// started at all.
+inline bool StraceOnPath()
+{
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "";
+    for (std::size_t start = 0; start <= folders.size();) {
+        const std::size_t end = std::min(folders.find(':', start), folders.size());
+        const std::string folder = folders.substr(start, end - start);
+        if (access(((folder.empty() ? "." : folder) + "/strace").c_str(), X_OK) == 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
 
 inline bool IsTraced(pid_t child)
 {
@@ -71,13 +97,18 @@ TracedRun RunTraced(Action action, const std::vector<std::string>& options = {})
 {
     using namespace traced_child_detail;
     TracedRun run;
+    if (!StraceOnPath())
+        return run;
     char log[] = "/tmp/vx50-trace-XXXXXX";
     const int logFd = mkstemp(log);
     if (logFd < 0)
         return run;
     close(logFd);
+    const pid_t test = getpid();
     const pid_t child = fork();
     if (child == 0) {
+        if (!EndsWithParent(test))
+            _exit(127);
         raise(SIGSTOP);
         _exit(action());
     }
@@ -94,7 +125,8 @@ TracedRun RunTraced(Action action, const std::vector<std::string>& options = {})
     argv.push_back(nullptr);
     const pid_t tracer = fork();
     if (tracer == 0) {
-        execvp("strace", argv.data());
+        if (EndsWithParent(test))
+            execvp("strace", argv.data());
         _exit(127);
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
