@@ -29,9 +29,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdint>
 #include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -335,12 +341,135 @@ void SaveLaterAndOpen(Later who, const std::string& old, const std::string& newe
         EXPECT_EQ(save.CopyLeft(), !cameBack);
 }
 
+// A killed state whose open is to fail at one of its reads: two folders of
+// it, one to count the open's reads in and one to fail a read in.
+struct ReadFailure {
+    std::string state;
+    std::string old;
+    std::string newer;
+    std::uint32_t draw; // which read fails: this modulo their number
+    std::unique_ptr<KilledSave> counted;
+    std::unique_ptr<KilledSave> failing;
+};
+
+// What strace showed of the open of one save: its reads, and those it made
+// fail.
+struct OpenCalls {
+    long reads = 0;
+    long failed = 0;
+};
+
+// Opens each save of `failures` (`failing`: their second folders), one after
+// the other, each in a thread of its own, in a child that strace traces
+// with -f and `options`: strace counts each thread's calls apart. Each
+// thread first names its save (a call that fails, on "vx50-state-<k>"), then
+// makes padding[k] reads of its own and the open. `verdicts` gets a
+// character for each save: '1' when its open did right (no copy lost, the
+// file opened only whole). The calls of each open; nothing when strace
+// cannot trace.
+std::optional<std::vector<OpenCalls>> TraceOpens(const std::vector<ReadFailure>& failures, bool failing,
+                                                 const std::vector<long>& padding,
+                                                 const std::vector<std::string>& options, std::string& verdicts)
+{
+    int told[2];
+    if (::pipe(told) != 0)
+        return std::nullopt;
+    std::vector<std::string> traced = {"-f"};
+    traced.insert(traced.end(), options.begin(), options.end());
+    const TracedRun run = RunTraced(
+        [&] {
+            const int zeros = ::open("/dev/zero", O_RDONLY | O_CLOEXEC);
+            std::string done(failures.size(), '0');
+            for (std::size_t k = 0; k < failures.size(); ++k) {
+                std::thread([&, k] {
+                    const ReadFailure& failure = failures[k];
+                    const KilledSave& save = failing ? *failure.failing : *failure.counted;
+                    ::access(("vx50-state-" + std::to_string(k)).c_str(), F_OK);
+                    char byte;
+                    for (long read = 0; read < padding[k]; ++read) {
+                        [[maybe_unused]] const ssize_t got = ::pread(zeros, &byte, 1, 0);
+                    }
+                    bool unfinished = false;
+                    const bool opened = PutBackKilledWrite(save.path, &unfinished).Succeeded() && !unfinished;
+                    const std::optional<std::string> bytes = ReadTestFile(save.path);
+                    const bool right = !opened || bytes == failure.old || bytes == failure.newer;
+                    done[k] = right ? '1' : '0';
+                }).join();
+            }
+            ::close(zeros);
+            return ::write(told[1], done.data(), done.size()) == static_cast<ssize_t>(done.size()) ? 0 : 1;
+        },
+        traced);
+    ::close(told[1]);
+    verdicts.assign(failures.size(), '\0');
+    const bool answered = run.traced
+        && ::read(told[0], verdicts.data(), verdicts.size()) == static_cast<ssize_t>(verdicts.size());
+    ::close(told[0]);
+    if (!answered)
+        return std::nullopt;
+    // Each line of the log starts with the number of the thread that made
+    // the call.
+    std::vector<OpenCalls> calls(failures.size());
+    std::map<long, std::size_t> saveOf;
+    for (const std::string& line : run.calls) {
+        if (line.empty() || !std::isdigit(static_cast<unsigned char>(line[0])))
+            continue;
+        std::size_t end = 0;
+        const long thread = std::stol(line, &end);
+        const std::string call = line.substr(line.find_first_not_of(' ', end));
+        const std::size_t named = call.find("vx50-state-");
+        if (named != std::string::npos) {
+            saveOf[thread] = std::stoul(call.substr(named + 11));
+        } else if (saveOf.contains(thread) && CallName(call) == "pread64") {
+            calls[saveOf[thread]].reads += 1;
+            calls[saveOf[thread]].failed += call.find("(INJECTED)") != std::string::npos;
+        }
+    }
+    return calls;
+}
+
+// Makes one read of each open of `failures` fail, the one that each draws
+// among its reads: no copy goes, and the file is opened only whole.
+void CheckReadFailures(const std::vector<ReadFailure>& failures)
+{
+    std::string verdicts;
+    const std::vector<long> none(failures.size(), 0);
+    const std::optional<std::vector<OpenCalls>> plain = TraceOpens(failures, false, none, {}, verdicts);
+    if (!plain)
+        return; // strace cannot trace a child here
+    // Every open's chosen read is made the same read of its thread, the
+    // last one's: reads of its own come before its open.
+    long last = 1;
+    std::vector<long> chosen;
+    for (std::size_t k = 0; k < failures.size(); ++k) {
+        chosen.push_back(1 + static_cast<long>(failures[k].draw % std::max<long>((*plain)[k].reads, 1)));
+        last = std::max(last, chosen.back());
+    }
+    std::vector<long> padding;
+    for (const long read : chosen)
+        padding.push_back(last - read);
+    const std::optional<std::vector<OpenCalls>> failed
+        = TraceOpens(failures, true, padding, {"-e", "inject=pread64:error=EIO:when=" + std::to_string(last)},
+                     verdicts);
+    ASSERT_TRUE(failed.has_value());
+    for (std::size_t k = 0; k < failures.size(); ++k) {
+        const ReadFailure& failure = failures[k];
+        SCOPED_TRACE(failure.state + ", read " + std::to_string(chosen[k]) + " of "
+                     + std::to_string((*plain)[k].reads) + " failed");
+        EXPECT_EQ((*failed)[k].failed, (*plain)[k].reads > 0 ? 1 : 0);
+        EXPECT_EQ(verdicts[k], '1');
+        const std::optional<std::string> bytes = ReadTestFile(failure.failing->path);
+        EXPECT_TRUE(failure.failing->CopyLeft() || bytes == failure.old || bytes == failure.newer);
+    }
+}
+
 } // namespace
 
 TEST(KilledWriteStates, CopyGoesBackOrStaysNamedAndIsNeverLostWhileItIsTheOnlyPlaceOfTheOldBytes)
 {
     std::mt19937 random(20261212);
     int drawn = 0; // later saves drawn: each kind and length in turn
+    std::vector<ReadFailure> readFailures;
     for (int pairs = 0; pairs < 16; ++pairs) {
         const std::string old = RandomBytes(random, RandomLength(random));
         const std::string newer = RandomNewBytes(random, old);
@@ -383,29 +512,12 @@ TEST(KilledWriteStates, CopyGoesBackOrStaysNamedAndIsNeverLostWhileItIsTheOnlyPl
                     EXPECT_EQ(ReadTestFile(users[k]), projects[k]);
             }
             // A read of the open fails: whichever it is, no copy goes, and
-            // the file is opened only whole.
+            // the file is opened only whole (checked below, all at once).
             if (pairs < 2) {
-                const auto open = [&](const KilledSave& save) {
-                    bool unfinished = false;
-                    const bool opened = PutBackKilledWrite(save.path, &unfinished).Succeeded() && !unfinished;
-                    const std::optional<std::string> bytes = ReadTestFile(save.path);
-                    return !opened || bytes == old || bytes == newer ? 0 : 1;
-                };
-                KilledSave save(old, newer, left);
-                ASSERT_TRUE(save.made);
-                const TracedRun plain = RunTraced([&] { return open(save); });
-                if (plain.traced) {
-                    const long reads = std::count_if(plain.calls.begin(), plain.calls.end(),
-                                                     [](const std::string& call) { return CallName(call) == "pread64"; });
-                    const long n = 1 + failedRead % std::max(reads, 1L);
-                    KilledSave failing(old, newer, left);
-                    ASSERT_TRUE(failing.made);
-                    const TracedRun run = RunTraced([&] { return open(failing); },
-                                                    {"-e", "inject=pread64:error=EIO:when=" + std::to_string(n)});
-                    EXPECT_EQ(run.exitCode, 0) << "read " << n << " of " << reads << " failed";
-                    const std::optional<std::string> bytes = ReadTestFile(failing.path);
-                    EXPECT_TRUE(failing.CopyLeft() || bytes == old || bytes == newer);
-                }
+                readFailures.push_back({state.Describe(), old, newer, static_cast<std::uint32_t>(failedRead),
+                                        std::make_unique<KilledSave>(old, newer, left),
+                                        std::make_unique<KilledSave>(old, newer, left)});
+                ASSERT_TRUE(readFailures.back().counted->made && readFailures.back().failing->made);
             }
             for (const Then then : {Then::OtherCopiedIn, Then::OtherRenamedOver}) {
                 SCOPED_TRACE("then " + std::to_string(static_cast<int>(then)));
@@ -444,4 +556,5 @@ TEST(KilledWriteStates, CopyGoesBackOrStaysNamedAndIsNeverLostWhileItIsTheOnlyPl
             }
         }
     }
+    CheckReadFailures(readFailures);
 }
