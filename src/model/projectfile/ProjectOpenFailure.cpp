@@ -91,6 +91,16 @@ std::string ConcernLine(const std::string& path, const FileWriteResult& failure)
     return "";
 }
 
+// The system's reason after ours, in brackets (UTF-8). A wait for another
+// program's lock that was given up says so in Chinese: the system's words
+// for it ("Resource temporarily unavailable") tell the user nothing.
+std::string SystemReasonText(int error)
+{
+    if (error == EWOULDBLOCK)
+        return "(等待超时: 另一个程序一直锁着这个文件)";
+    return "(" + std::system_category().message(error) + ")";
+}
+
 } // namespace
 
 ProjectOpenFailure UnreadableFileFailure(const std::string& path)
@@ -135,7 +145,6 @@ std::string ProjectOpenFailureText(const std::string& path, ProjectOpenFailure f
 std::string FileWriteFailureText(const std::string& path, const FileWriteResult& failure)
 {
     const std::string concern = ConcernLine(path, failure);
-    const std::string reason = std::string(WriteReasonText(failure.error)) + " ("
-        + std::system_category().message(failure.error) + ")";
+    const std::string reason = std::string(WriteReasonText(failure.error)) + " " + SystemReasonText(failure.error);
     return FailureText(path, concern.empty() ? reason : concern + '\n' + reason);
 }

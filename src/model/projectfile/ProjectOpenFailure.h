@@ -43,5 +43,6 @@ std::string ProjectOpenFailureText(const std::string& path, ProjectOpenFailure f
 // whole before it was read: IdsSaveOrOpenFailed, then the path, the file or
 // folder that the failure concerns when it is not the path itself (a copy
 // of old bytes that cannot be put back is named as such), and the reason
-// with the system's own words for it, on lines of their own.
+// with the system's own words for it (for a wait for another program's lock
+// given up, Chinese words), on lines of their own.
 std::string FileWriteFailureText(const std::string& path, const FileWriteResult& failure);

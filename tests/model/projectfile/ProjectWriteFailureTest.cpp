@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -320,9 +321,9 @@ TEST_F(ProjectWriteFailure, OpensDuringAnotherRunsSavesGiveAWholeProject)
 
 // A run of the editor stopped while it held a project's lock for its save
 // (here the test holds it). Other runs' saves and opens wait for it, then
-// give up: each says that the file is busy, naming it, and the project
-// stays as it was, whether a save renames a new file over it or writes it
-// in place (it has a second name).
+// give up: each says that the file is busy, naming it, in Chinese words
+// alone, and the project stays as it was, whether a save renames a new file
+// over it or writes it in place (it has a second name).
 TEST_F(ProjectWriteFailure, SaveAndOpenGiveUpOnAStuckSave)
 {
     const std::string old = ProjectBytes("old");
@@ -348,7 +349,14 @@ TEST_F(ProjectWriteFailure, SaveAndOpenGiveUpOnAStuckSave)
                 bool displaySetting = true;
                 const bool done = save ? SaveProjectFile(doc, path, true) : OpenProjectFile(opened, path, displaySetting);
                 const std::string busy = FileWriteFailureText(path, {EWOULDBLOCK, FileWriteResult::Concern::Target, path});
-                _exit(!done && ui.messages.size() == 1 && ui.messages[0].gbkText == busy ? 0 : 1);
+                if (done || ui.messages.size() != 1 || ui.messages[0].gbkText != busy)
+                    _exit(1);
+                // No Latin letter but the path's.
+                std::string shown = Utf8FromGbk(ui.messages[0].gbkText);
+                shown.erase(shown.find(path), path.size());
+                const bool latin = std::any_of(shown.begin(), shown.end(),
+                                               [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+                _exit(latin ? 2 : 0);
             }
             runs.push_back(run);
         }
