@@ -53,6 +53,9 @@ public:
     // What the wait notice window said at each wait notice, once it was
     // shown (empty once none is shown).
     QStringList waitNotices;
+    // Runs once a wait's notice is shown, before the wait holds the thread:
+    // what it sends through the window system comes during the wait.
+    std::function<void()> duringAWait;
 
     // While set, the device dialog (File New, the Device command) takes the
     // device it shows with OK without using a script.
@@ -98,6 +101,8 @@ public:
             if (window->isVisible())
                 shown = window->Text();
         waitNotices.append(shown);
+        if (!gbkText.empty() && duringAWait)
+            duringAWait();
     }
 
 protected:

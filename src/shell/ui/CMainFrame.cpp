@@ -17,6 +17,7 @@
 #include "shell/ui/CElementListDlg.h"
 #include "shell/ui/CPaneCtrl.h"
 #include "shell/ui/CVX50TextView.h"
+#include "shell/ui/EventsOfAWait.h"
 #include "shell/ui/GuiUserInterface.h"
 #include "shell/ui/MenuTable.h"
 #include "shell/ui/ResourceFile.h"
@@ -257,6 +258,9 @@ void CMainFrame::BindAccelerators()
         const int id = accelerator.commandId;
         connect(shortcut, &QShortcut::activated, this, [this, id] { ExecuteCommand(id); });
     }
+    // The system's key that closes a window, where no window manager takes
+    // it first.
+    connect(new QShortcut(CloseWindowKeys(), this), &QShortcut::activated, this, &QWidget::close);
 }
 
 void CMainFrame::SetPaneText(int pane, const QString& text)
@@ -303,12 +307,15 @@ bool CMainFrame::IsCommandEnabled(int commandId) const
 
 void CMainFrame::RunAtCommandBoundary(const std::function<void()>& work)
 {
+    ++m_commandsRunning;
     // Model errors end the command, never the event loop.
     try {
         work();
     } catch (const std::exception& error) {
         CurrentUi().ShowMessageText(GbkFromUtf8(error.what()), MbOk | MbIconWarning);
     }
+    if (--m_commandsRunning == 0)
+        CloseIfAsked();
 }
 
 void CMainFrame::ExecuteCommand(int commandId)
@@ -557,8 +564,37 @@ void CMainFrame::EndSession(int exitCode)
     QCoreApplication::exit(exitCode);
 }
 
+void CMainFrame::SetWaitingForALock(bool waiting)
+{
+    if (!waiting)
+        DeliverEventsOfAWait([this] { CloseWhenTheCommandEnds(); });
+    m_waitingForALock = waiting;
+}
+
+void CMainFrame::CloseWhenTheCommandEnds()
+{
+    if (m_closeAfterCommand)
+        return;
+    m_closeAfterCommand = true;
+    if (m_commandsRunning == 0)
+        QTimer::singleShot(0, this, [this] { CloseIfAsked(); });
+}
+
+void CMainFrame::CloseIfAsked()
+{
+    if (!m_closeAfterCommand)
+        return;
+    m_closeAfterCommand = false;
+    close();
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
+    if (m_waitingForALock) {
+        event->ignore();
+        CloseWhenTheCommandEnds();
+        return;
+    }
     // A running simulation stops first, once its pass has ended; the window
     // closes at that tick.
     if (Simulating == 1) {

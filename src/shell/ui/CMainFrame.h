@@ -94,6 +94,15 @@ public:
     // EndSession was called.
     bool SessionEnding() const { return m_sessionEndCode.has_value(); }
 
+    // While the program waits for another program's lock, which holds it
+    // from answering the window system: a close asked for meanwhile (the
+    // window's close button, the wait notice's close, Alt+F4) closes the
+    // window as its close button does, once the command under way has
+    // ended. At the wait's end (`waiting` false) what the window system
+    // brought meanwhile is delivered first; other keys and clicks go
+    // unheeded.
+    void SetWaitingForALock(bool waiting);
+
     // The panel exchanges the transfer commands share (transfer/PanelExchanges.h,
     // transfer/PanelFrames.h): the firmware version of an open port (empty
     // after a failure) and the block frame of 256 bytes.
@@ -146,8 +155,14 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    // Runs `work`; an error it throws ends it with a message.
-    static void RunAtCommandBoundary(const std::function<void()>& work);
+    // Runs `work`; an error it throws ends it with a message. A close asked
+    // for meanwhile (CloseWhenTheCommandEnds) follows once it has ended.
+    void RunAtCommandBoundary(const std::function<void()>& work);
+    // Closes the window as its close button does once the command under way
+    // has ended, with the messages it shows; outside a command, once the
+    // event loop runs again.
+    void CloseWhenTheCommandEnds();
+    void CloseIfAsked();
     void CreateActions();
     void CreateMenus();
     void CreateToolBar();
@@ -178,4 +193,9 @@ private:
     // session, with its exit code.
     bool m_closeAfterStop = false;
     std::optional<int> m_sessionEndCode;
+    // A wait for another program's lock holds the program; a close asked
+    // for then waits for the command's end.
+    bool m_waitingForALock = false;
+    int m_commandsRunning = 0;
+    bool m_closeAfterCommand = false;
 };

@@ -150,6 +150,9 @@ void GuiUserInterface::ProgressEnd()
 
 void GuiUserInterface::ShowWaiting(const std::string& gbkText)
 {
+    // What came meanwhile is delivered while the notice is still there to
+    // take what was meant for it.
+    m_frame.SetWaitingForALock(!gbkText.empty());
     // A window of its own: the message pane is too narrow for a file's path.
     delete m_waitNotice;
     m_waitNotice = gbkText.empty() ? nullptr : new WaitNoticeWindow(QStringFromGbk(gbkText), &m_frame);

@@ -1,6 +1,7 @@
 #include "shell/ui/WaitNoticeWindow.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -33,4 +34,11 @@ WaitNoticeWindow::WaitNoticeWindow(const QString& text, QWidget* parent)
 QString WaitNoticeWindow::Text() const
 {
     return m_text->text();
+}
+
+void WaitNoticeWindow::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    if (parentWidget())
+        parentWidget()->close();
 }
