@@ -138,9 +138,12 @@ TEST(MachineSetting, EveryEndOfTheRunPutsTheSettingBack)
 // Another run holds the lock of a setting and is stopped (Ctrl+Z, a
 // debugger), or goes on past the bound of the wait. A run that waits for
 // the lock gives up after that bound, without the setting, and names the
-// process that holds it. (A setting that no system has: nothing changes.)
+// process that holds it. (A setting that no system has: nothing changes.
+// Its lock is the user's own: a lock file that another user's run made may
+// not be open to this one.)
 TEST(MachineSetting, WaitForAnotherRunsHoldEndsAndNamesTheHolder)
 {
+    const std::string setting = "no-such-setting-" + std::to_string(::getuid());
     const struct {
         const char* name;
         bool stopped;
@@ -153,7 +156,7 @@ TEST(MachineSetting, WaitForAnotherRunsHoldEndsAndNamesTheHolder)
         ASSERT_EQ(::pipe(release), 0);
         const pid_t holder = ::fork();
         if (holder == 0) {
-            const MachineWideLock lock("vx50.no-such-setting");
+            const MachineWideLock lock("vx50." + setting);
             const char byte = lock.Held() ? 1 : 0;
             if (::write(held[1], &byte, 1) != 1 || !lock.Held())
                 ::_exit(1);
@@ -181,8 +184,8 @@ TEST(MachineSetting, WaitForAnotherRunsHoldEndsAndNamesTheHolder)
         const auto start = std::chrono::steady_clock::now();
         const pid_t waiter = ::fork();
         if (waiter == 0) {
-            const MachineSetting setting("vx50/no-such-setting", "1", std::chrono::seconds(1));
-            const std::string why = setting.On() ? "set" : setting.Why();
+            const MachineSetting changed("vx50/" + setting, "1", std::chrono::seconds(1));
+            const std::string why = changed.On() ? "set" : changed.Why();
             ::_exit(::write(told[1], why.data(), why.size()) == static_cast<ssize_t>(why.size()) ? 0 : 1);
         }
         ::close(told[1]);
