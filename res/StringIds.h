@@ -234,4 +234,6 @@ enum StringId : int {
     IdsWriteChangesWordOrder = 61561, // Yes/No; formatted as 61559
     IdsUnnamedTableElement = 61562, // formatted with the device, the group, the element's position and its address
     IdsWriteShortensTimeout = 61563, // Yes/No; formatted with the project's time-out, the communication time and the panel's time-out
+    IdsAddressesWithoutGroup = 61570, // formatted with the device's name; lines of 61571 follow
+    IdsAddressWithoutGroup = 61571, // formatted with an address's element type, group index, word and bit
 };

@@ -119,8 +119,12 @@ bool GroupMeetsNeed(const AddressTable& table, int groupIndex, const GroupNeed& 
     if (groupIndex < 0 || static_cast<std::size_t>(groupIndex) >= table.size())
         return false;
     const ElementGroup& g = table[static_cast<std::size_t>(groupIndex)];
-    if (g.name.empty() || FirstGroupNamed(table, g.name) != &g
-        || (need.elementType && g.elementType != *need.elementType))
+    return !g.name.empty() && FirstGroupNamed(table, g.name) == &g && GroupIsOfNeed(g, need);
+}
+
+bool GroupIsOfNeed(const ElementGroup& g, const GroupNeed& need)
+{
+    if (need.elementType && g.elementType != *need.elementType)
         return false;
     switch (need.bits) {
     case GroupNeed::Bits::Coils:

@@ -98,7 +98,12 @@ inline int BitFromBitCode(int bitCode)
 // index, as far as its record tells: the element type of the element's word
 // size (0 bit, 16 or 32, as the property pages offer groups; none where the
 // record does not carry it) and, for a bit whose record tells its kind,
-// coils or bits of words.
+// coils or bits of words. The mode of a word group matters to a record that
+// writes the word and whose code tells the mode (a key or global button that
+// sets, increments or decrements it: the protocol library is given the mode
+// and may write one register with 06H or 10H); `bits` then tells it the same
+// way (Coils: mode 1, OfWords: mode 0 or 2). No other word record asks for a
+// mode.
 struct GroupNeed {
     // Coils: a group of mode 1. OfWords: a word.bit group (mode 0 or 2).
     // CoilsOrModeTwo: any but mode 0, for a dynamic text's code below 0x80:
@@ -107,6 +112,8 @@ struct GroupNeed {
     enum class Bits { Any, Coils, OfWords, CoilsOrModeTwo };
     std::optional<int> elementType;
     Bits bits = Bits::Any;
+
+    bool operator==(const GroupNeed&) const = default;
 };
 
 // What a record that stores a bit code needs of its group: `elementType`,
@@ -121,6 +128,8 @@ GroupNeed NeedOfBitCode(int elementType, int bitCode);
 // may hold a group of another kind there: a coil lamp would be bound to a
 // register.
 bool GroupMeetsNeed(const AddressTable& table, int groupIndex, const GroupNeed& need);
+// Whether `group` is of the element type and kind of `need`, whatever its name.
+bool GroupIsOfNeed(const ElementGroup& group, const GroupNeed& need);
 // The index to bind an element of `need` by: `groupIndex` when its group
 // meets the need, else kNoGroupIndex, so that the element comes back
 // unbound, as one whose element the table lacks.

@@ -1,17 +1,21 @@
 #include "model/AddressRepair.h"
 
-#include "model/CVX50TextDoc.h"
-#include "devices/AddressTableFile.h"
-#include "devices/ElementGroup.h"
-#include "base/CheckedIndex.h"
 #include "base/FormatError.h"
+#include "devices/AddressTableFile.h"
+#include "model/AddressTableIndex.h"
+#include "model/CVX50TextDoc.h"
+#include "model/projectfile/AlarmPositions.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <optional>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 
 namespace {
-
-constexpr int kMaxGroupIndex = 255;
 
 ElementGroup PlaceholderGroup()
 {
@@ -31,175 +35,442 @@ int KeptBit(const ElementGroup& group, int bit)
     return IsWordBitMode(group.accessMode) ? bit : 0;
 }
 
-// Makes group `g` hold the element {name, word, the bit the group keeps}:
-// the element of that name when it is at that address, else a new one under
-// that name or, where another address bears it, the first free name after
-// it. The names the record takes.
-AddressNames EnterElement(CVX50TextDoc& doc, std::size_t g, const std::string& name, int word, int bit)
+AlarmRun RunOf(const AddressRepairPlan& plan)
 {
-    ElementGroup& group = doc.AddressTable[g];
-    const int kept = KeptBit(group, bit);
-    const auto named = std::find_if(group.elements.begin(), group.elements.end(),
-        [&](const DeviceElement& e) { return e.name == name; });
-    if (named != group.elements.end() && named->wordAddress == word && named->bit == kept)
-        return {group.name, name};
-    std::string entered = UniqueElementName(group, name);
-    group.elements.push_back({entered, word, kept});
-    doc.RepairedElements.insert({static_cast<int>(g), entered});
-    doc.TableExtended = 1;
-    return {group.name, std::move(entered)};
+    AlarmRun run;
+    run.bitsOfWords = plan.need.bits == GroupNeed::Bits::OfWords;
+    run.start = {plan.wordAddress, run.bitsOfWords ? plan.bit : 0};
+    run.alarms = plan.alarms;
+    return run;
 }
 
-// Whether the group at `index` is one the repair made for the records of a
-// stored index other than `stored`: the index is theirs only by position.
-bool StandsInForAnother(const CVX50TextDoc& doc, int index, int stored)
+// How much a need tells of its group's kind: the leader of a stored index's
+// records, whose plan shapes the group the repair makes for them, is the
+// first that tells most.
+int Telling(const GroupNeed& need)
 {
-    return std::any_of(doc.StandInGroups.begin(), doc.StandInGroups.end(),
-        [&](const auto& standIn) { return standIn.first != stored && standIn.second.index == index; });
-}
-
-// What a record needs of the group the repair made for the records of its
-// stored index: a record whose code does not tell coils from bits of words
-// takes the kind the index's other records gave that group.
-GroupNeed StandInNeed(GroupNeed need)
-{
-    if (need.bits == GroupNeed::Bits::CoilsOrModeTwo)
-        need.bits = GroupNeed::Bits::Any;
-    return need;
-}
-
-// Whether the plan's need tells coils from bits of words.
-bool TellsKindOfBits(const AddressRepairPlan& plan)
-{
-    return plan.need.bits == GroupNeed::Bits::Coils || plan.need.bits == GroupNeed::Bits::OfWords;
-}
-
-// The group a placeholder at the plan's index becomes, holding the plan's
-// element; it stands for the records stored with the index `stored`.
-AddressNames FillPlaceholder(CVX50TextDoc& doc, const AddressRepairPlan& plan, int stored)
-{
-    doc.StandInGroups[stored] = {plan.groupIndex, !TellsKindOfBits(plan)};
-    ElementGroup& group = doc.AddressTable[static_cast<std::size_t>(plan.groupIndex)];
-    group.name = FreeGroupName(doc.AddressTable, plan.newGroupFormat, plan.groupIndex);
-    group.elementType = plan.newGroupType;
-    group.accessMode = plan.newGroupMode;
-    group.interval32 = plan.newGroupInterval;
-    group.elements.push_back({plan.newElementName, plan.wordAddress, KeptBit(group, plan.bit)});
-    doc.RepairedElements.insert({plan.groupIndex, plan.newElementName});
-    doc.TableExtended = 1;
-    return {group.name, plan.newElementName};
-}
-
-// Whether `name` is one FreeGroupName gives for `format` (a prefix and one
-// %d or %x conversion): the prefix, the number, and maybe "_" and a count.
-bool IsGeneratedGroupName(const std::string& name, const std::string& format)
-{
-    const std::size_t conversion = format.find('%');
-    if (conversion == std::string::npos || conversion + 2 != format.size()
-        || !name.starts_with(format.substr(0, conversion)))
-        return false;
-    const bool hex = format[conversion + 1] == 'x';
-    const auto isDigit = [hex](char c) { return (c >= '0' && c <= '9') || (hex && c >= 'a' && c <= 'f'); };
-    std::size_t k = conversion;
-    const std::size_t numberStart = k;
-    while (k < name.size() && isDigit(name[k]))
-        ++k;
-    if (k == numberStart)
-        return false;
-    if (k == name.size())
-        return true;
-    if (name[k] != '_' || k + 1 == name.size())
-        return false;
-    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(k) + 1, name.end(),
-        [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// The group an earlier open added for the records of the plan's index and
-// wrote into the device file: one named as the repair names the plan's
-// groups, of the plan's kind and shape, not yet standing in for another
-// index, that holds the plan's element at its word and bit. -1 when there is
-// none. A group of the PC's own is never one: its reads are not the
-// record's.
-int WrittenStandIn(const CVX50TextDoc& doc, const AddressRepairPlan& plan)
-{
-    for (std::size_t g = 0; g < doc.AddressTable.size(); ++g) {
-        const ElementGroup& group = doc.AddressTable[g];
-        const int index = static_cast<int>(g);
-        if (index == plan.groupIndex || !IsGeneratedGroupName(group.name, plan.newGroupFormat)
-            || group.elementType != plan.newGroupType
-            || group.interval32 != plan.newGroupInterval
-            || !GroupMeetsNeed(doc.AddressTable, index, StandInNeed(plan.need))
-            || StandsInForAnother(doc, index, plan.groupIndex))
-            continue;
-        const int kept = KeptBit(group, plan.bit);
-        if (std::any_of(group.elements.begin(), group.elements.end(), [&](const DeviceElement& e) {
-                return e.name == plan.existingElementName && e.wordAddress == plan.wordAddress && e.bit == kept;
-            }))
-            return index;
+    switch (need.bits) {
+    case GroupNeed::Bits::Coils:
+    case GroupNeed::Bits::OfWords:
+        return 2;
+    case GroupNeed::Bits::CoilsOrModeTwo:
+        return 1;
+    case GroupNeed::Bits::Any:
+        break;
     }
-    return -1;
+    return 0;
 }
 
-// The names of an address whose stored group index names no group of the
-// record's kind: its element in the group the repair added for the records
-// of that index (StandInGroups; in an earlier open, whose device file holds
-// it, WrittenStandIn), or in a new one at the table's end, made as a
-// placeholder at that index is. Nothing when the table has no room.
-std::optional<AddressNames> EnterIntoStandIn(CVX50TextDoc& doc, const AddressRepairPlan& plan)
+// A code that does not tell coils from bits of words takes the kind the
+// index's other bit records tell; the group made for it is shaped so.
+void TakeKind(AddressRepairPlan& plan, GroupNeed::Bits kind)
 {
-    if (!doc.StandInGroups.contains(plan.groupIndex))
-        if (const int written = WrittenStandIn(doc, plan); written >= 0)
-            doc.StandInGroups[plan.groupIndex] = {written, false};
-    const auto known = doc.StandInGroups.find(plan.groupIndex);
-    if (known != doc.StandInGroups.end()) {
-        CVX50TextDoc::StandInGroup& standIn = known->second;
-        ElementGroup& group = doc.AddressTable[static_cast<std::size_t>(standIn.index)];
-        if (standIn.bitsOpen && group.elementType == plan.newGroupType) {
-            if (TellsKindOfBits(plan)) {
-                group.accessMode = plan.newGroupMode;
-                standIn.bitsOpen = false;
-            } else if (plan.need.bits == GroupNeed::Bits::CoilsOrModeTwo && group.accessMode == WordBitMode) {
-                // Not a word.bit group of mode 0, whose bits every record
-                // stores with their code; a later record may still tell.
-                group.accessMode = plan.newGroupMode;
+    plan.need.bits = kind;
+    if (kind == GroupNeed::Bits::Coils) {
+        plan.newGroupMode = CoilOrMultiWriteMode;
+        plan.newElementFormat = plan.existingElementFormat = "B%x";
+    } else {
+        // Files store such a code for a bit of a mode-2 group.
+        plan.newGroupMode = SingleWriteMode;
+        plan.newElementFormat = plan.existingElementFormat = "B%x-%x";
+    }
+}
+
+// The decisions and entries of one open, and the bindings they lead to.
+class Repair {
+public:
+    Repair(CVX50TextDoc& doc, std::vector<AddressRequest>& requests)
+        : m_doc(doc), m_table(doc.AddressTable), m_requests(requests), m_index(m_table),
+          m_tableSize(m_table.size())
+    {
+    }
+
+    std::vector<UnboundAddress> Run()
+    {
+        TakeKindsFromIndexes();
+        std::vector<int> found(m_requests.size());
+        std::vector<std::size_t> unfound;
+        for (std::size_t r = 0; r < m_requests.size(); ++r) {
+            found[r] = Find(Plan(r));
+            if (found[r] < 0 && MayRepair(m_requests[r]))
+                unfound.push_back(r);
+        }
+        if (!unfound.empty()) {
+            Decide(unfound);
+            EnterElements(unfound);
+            EnterAlarms(unfound, found);
+        }
+        PlaceReportRegisters();
+        for (std::size_t r = 0; r < m_requests.size(); ++r)
+            m_requests[r].sink(m_doc, Bound(Plan(r), m_changed ? Find(Plan(r)) : found[r]));
+        return m_unbound;
+    }
+
+private:
+    const AddressRepairPlan& Plan(std::size_t r) const { return m_requests[r].plan; }
+
+    bool MayRepair(const AddressRequest& request) const
+    {
+        if (request.plan.groupIndex == kNoGroupIndex)
+            return false;
+        switch (request.when) {
+        case RepairWhen::Always:
+            return true;
+        case RepairWhen::TableMissing:
+            return m_doc.TableMissing != 0;
+        case RepairWhen::Never:
+            break;
+        }
+        return false;
+    }
+
+    // Dynamic texts whose code does not tell their kind take the one the
+    // other bit records of their stored index tell, where they tell one.
+    void TakeKindsFromIndexes()
+    {
+        enum : unsigned { TellsCoils = 1, TellsBitsOfWords = 2 };
+        std::array<unsigned, 256> told{};
+        for (const AddressRequest& request : m_requests) {
+            const AddressRepairPlan& plan = request.plan;
+            if (plan.kindFromIndex || plan.need.elementType != BitElementType)
+                continue;
+            if (plan.need.bits == GroupNeed::Bits::Coils)
+                told[static_cast<std::size_t>(plan.groupIndex)] |= TellsCoils;
+            else if (plan.need.bits == GroupNeed::Bits::OfWords)
+                told[static_cast<std::size_t>(plan.groupIndex)] |= TellsBitsOfWords;
+        }
+        for (AddressRequest& request : m_requests) {
+            AddressRepairPlan& plan = request.plan;
+            if (!plan.kindFromIndex || plan.need.elementType != BitElementType)
+                continue;
+            const unsigned kinds = told[static_cast<std::size_t>(plan.groupIndex)];
+            if (kinds == TellsCoils)
+                TakeKind(plan, GroupNeed::Bits::Coils);
+            else if (kinds == TellsBitsOfWords)
+                TakeKind(plan, GroupNeed::Bits::OfWords);
+        }
+    }
+
+    bool Meets(int group, const AddressRepairPlan& plan) const { return m_index.Meets(m_table, group, plan.need); }
+
+    // The alarms of a run that a table can hold: those up to the last word
+    // address.
+    static int HeldAlarms(const AlarmRun& run)
+    {
+        int held = 0;
+        while (held < run.alarms && run.At(held).word <= kHighestWordAddress)
+            ++held;
+        return held;
+    }
+
+    // Whether group `group` holds the plan's element; for an alarm run, every
+    // alarm and as many elements from the start on, so that the segment's
+    // rows take the group's elements from its start.
+    bool Holds(int group, const AddressRepairPlan& plan) const
+    {
+        const std::optional<std::size_t> start = m_index.ElementAt(m_table, group, plan.wordAddress, plan.bit);
+        if (!start || plan.alarms <= 1)
+            return start.has_value();
+        const AlarmRun run = RunOf(plan);
+        const int alarms = HeldAlarms(run);
+        if (*start + static_cast<std::size_t>(alarms) > m_table[static_cast<std::size_t>(group)].elements.size())
+            return false;
+        for (int k = 1; k < alarms; ++k) {
+            const AlarmPosition at = run.At(k);
+            if (!m_index.ElementAt(m_table, group, at.word, at.bit))
+                return false;
+        }
+        return true;
+    }
+
+    // Where the plan's record binds in the table as it stands: rules 1 and 2.
+    int Find(const AddressRepairPlan& plan) const
+    {
+        if (plan.groupIndex == kNoGroupIndex)
+            return -1;
+        if (Meets(plan.groupIndex, plan) && Holds(plan.groupIndex, plan))
+            return plan.groupIndex;
+        const int first = m_index.FirstGroupHolding(m_table, plan.need, plan.wordAddress, plan.bit);
+        if (first < 0 || plan.alarms <= 1)
+            return first;
+        for (int g = first; g < static_cast<int>(m_table.size()); ++g)
+            if (Meets(g, plan) && Holds(g, plan))
+                return g;
+        return -1;
+    }
+
+    AddressBinding Bound(const AddressRepairPlan& plan, int group) const
+    {
+        if (group < 0)
+            return {};
+        const ElementGroup& g = m_table[static_cast<std::size_t>(group)];
+        const std::size_t element = *m_index.ElementAt(m_table, group, plan.wordAddress, plan.bit);
+        return {group, element, {g.name, g.elements[element].name}};
+    }
+
+    std::size_t Leader(const std::vector<std::size_t>& records) const
+    {
+        std::size_t leader = records.front();
+        for (const std::size_t r : records)
+            if (Telling(Plan(r).need) > Telling(Plan(leader).need))
+                leader = r;
+        return leader;
+    }
+
+    // The group at `index` becomes the one `plan` describes.
+    void Fill(int index, const AddressRepairPlan& plan)
+    {
+        ElementGroup& group = m_table[static_cast<std::size_t>(index)];
+        group.name = FreeGroupName(m_table, plan.newGroupFormat, index);
+        group.elementType = plan.newGroupType;
+        group.accessMode = plan.newGroupMode;
+        group.interval32 = plan.newGroupInterval;
+        m_made.insert(index);
+        m_index.Made(m_table, index);
+        Changed();
+    }
+
+    void MakeAt(int index, const AddressRepairPlan& plan)
+    {
+        while (m_table.size() <= static_cast<std::size_t>(index))
+            m_table.push_back(PlaceholderGroup());
+        Fill(index, plan);
+    }
+
+    // The group the repair adds for records that their stored index's group
+    // does not take, shaped by `plan`: the table's first placeholder left
+    // (the stored indexes that name placeholders took theirs first), or one
+    // at the table's end, or else, in a full table, the first group a name
+    // finds that meets the plan's need. -1 when none.
+    int StandIn(const AddressRepairPlan& plan)
+    {
+        for (std::size_t g = 0; g < m_table.size(); ++g)
+            if (m_table[g].elementType == PlaceholderElementType) {
+                Fill(static_cast<int>(g), plan);
+                return static_cast<int>(g);
+            }
+        if (m_table.size() < kMaxAddressGroups) {
+            const int index = static_cast<int>(m_table.size());
+            MakeAt(index, plan);
+            return index;
+        }
+        for (int g = 0; g < static_cast<int>(m_table.size()); ++g)
+            if (Meets(g, plan))
+                return g;
+        return -1;
+    }
+
+    // The groups each stored index's records that no group holds go into:
+    // one decision for the records of an index that need a group of one
+    // kind (a file's records of one index need one, but for a word that
+    // some write with its group's mode and others only read).
+    void Decide(const std::vector<std::size_t>& unfound)
+    {
+        std::vector<int> order;
+        for (const std::size_t r : unfound) {
+            std::vector<std::size_t>& records = m_unfoundOf[static_cast<std::size_t>(Plan(r).groupIndex)];
+            if (records.empty())
+                order.push_back(Plan(r).groupIndex);
+            records.push_back(r);
+        }
+        // A stored index past the table's end (placeholders fill the table
+        // up to it) or at a placeholder becomes the group the index's records
+        // describe. Those come first, so that the groups added for others
+        // leave them to their records.
+        std::set<int> made;
+        std::vector<GroupNeed> placeless;
+        for (const int g : order)
+            if (static_cast<std::size_t>(g) >= m_tableSize
+                || m_table[static_cast<std::size_t>(g)].elementType == PlaceholderElementType) {
+                MakeAt(g, Plan(Leader(m_unfoundOf[static_cast<std::size_t>(g)])));
+                m_targets[static_cast<std::size_t>(g)].push_back(g);
+                made.insert(g);
+            }
+        for (const int g : order) {
+            std::vector<int>& targets = m_targets[static_cast<std::size_t>(g)];
+            for (const std::size_t r : m_unfoundOf[static_cast<std::size_t>(g)]) {
+                const AddressRepairPlan& plan = Plan(r);
+                if (std::any_of(targets.begin(), targets.end(), [&](int t) { return Meets(t, plan); })
+                    || std::find(placeless.begin(), placeless.end(), plan.need) != placeless.end())
+                    continue;
+                const int target = !made.contains(g) && Meets(g, plan) ? g : StandIn(plan);
+                if (target >= 0 && Meets(target, plan))
+                    targets.push_back(target);
+                else
+                    placeless.push_back(plan.need); // a full table without a group of this kind
             }
         }
-        if (GroupMeetsNeed(doc.AddressTable, standIn.index, StandInNeed(plan.need)))
-            return EnterElement(doc, static_cast<std::size_t>(standIn.index), plan.existingElementName,
-                plan.wordAddress, plan.bit);
     }
-    // Index 255 stands for no group in records, and a table file holds no
-    // more groups than kMaxAddressGroups: a full table's first placeholder
-    // becomes the group, or there is none to make.
-    AddressRepairPlan made = plan;
-    if (doc.AddressTable.size() < kMaxAddressGroups) {
-        made.groupIndex = static_cast<int>(doc.AddressTable.size());
-        doc.AddressTable.push_back(PlaceholderGroup());
-    } else {
-        const auto placeholder = std::find_if(doc.AddressTable.begin(), doc.AddressTable.end(),
-            [](const ElementGroup& g) { return g.elementType == PlaceholderElementType; });
-        if (placeholder == doc.AddressTable.end())
-            return std::nullopt;
-        made.groupIndex = static_cast<int>(placeholder - doc.AddressTable.begin());
-    }
-    return FillPlaceholder(doc, made, plan.groupIndex);
-}
 
-// The group of a full table with no placeholder left that takes a record
-// whose stored group is not of its kind: the first group of its kind, where
-// the record keeps its kind and a later open binds it again; else the first
-// of its element type, which keeps its word and width; else the stored
-// group, which keeps its word at least.
-std::size_t FullTableGroup(const CVX50TextDoc& doc, const AddressRepairPlan& plan)
-{
-    for (const GroupNeed& need : {StandInNeed(plan.need), GroupNeed{plan.need.elementType}})
-        for (std::size_t g = 0; g < doc.AddressTable.size(); ++g)
-            if (GroupMeetsNeed(doc.AddressTable, static_cast<int>(g), need))
+    // The group the plan's record goes into; -1 when none takes it.
+    int TargetOf(const AddressRepairPlan& plan) const
+    {
+        for (const int g : m_targets[static_cast<std::size_t>(plan.groupIndex)])
+            if (Meets(g, plan))
                 return g;
-    return static_cast<std::size_t>(plan.groupIndex);
-}
+        return -1;
+    }
+
+    std::unordered_set<std::string>& NamesIn(int group)
+    {
+        const auto [names, added] = m_names.try_emplace(group);
+        if (added)
+            for (const DeviceElement& e : m_table[static_cast<std::size_t>(group)].elements)
+                names->second.insert(e.name);
+        return names->second;
+    }
+
+    void AddElement(int group, const AddressRepairPlan& plan)
+    {
+        ElementGroup& g = m_table[static_cast<std::size_t>(group)];
+        const char* format = m_made.contains(group) ? plan.newElementFormat : plan.existingElementFormat;
+        std::unordered_set<std::string>& names = NamesIn(group);
+        std::string name = FirstFreeName(GeneratedElementName(format, plan.wordAddress, plan.bit),
+            [&](const std::string& candidate) { return names.contains(candidate); });
+        names.insert(name);
+        m_entered.insert({group, name});
+        g.elements.push_back({std::move(name), plan.wordAddress, KeptBit(g, plan.bit)});
+        m_index.Update(m_table, group, g.elements.size() - 1);
+        Changed();
+    }
+
+    // Each record's element (an alarm run's start) in the group it goes into.
+    void EnterElements(const std::vector<std::size_t>& unfound)
+    {
+        for (const std::size_t r : unfound) {
+            const AddressRepairPlan& plan = Plan(r);
+            const int group = TargetOf(plan);
+            if (group < 0) {
+                m_unbound.push_back({plan.groupIndex, plan.wordAddress, plan.bit, plan.need});
+                continue;
+            }
+            if (plan.wordAddress < 0 || plan.wordAddress > kHighestWordAddress || plan.bit < 0
+                || plan.bit > kHighestBit)
+                throw FormatError("an address of word " + std::to_string(plan.wordAddress) + " bit "
+                                  + std::to_string(plan.bit) + ", which no table holds");
+            if (!m_index.ElementAt(m_table, group, plan.wordAddress, plan.bit))
+                AddElement(group, plan);
+        }
+    }
+
+    // The alarms of the runs that went into a group, in order with the runs
+    // bound there before, group by group in the order the groups first occur.
+    void EnterAlarms(const std::vector<std::size_t>& unfound, const std::vector<int>& found)
+    {
+        std::vector<int> groupOf = found;
+        std::vector<int> entering;
+        for (const std::size_t r : unfound) {
+            groupOf[r] = TargetOf(Plan(r));
+            if (Plan(r).alarms > 0 && groupOf[r] >= 0
+                && std::find(entering.begin(), entering.end(), groupOf[r]) == entering.end())
+                entering.push_back(groupOf[r]);
+        }
+        for (const int group : entering) {
+            std::vector<AlarmRun> runs;
+            for (std::size_t r = 0; r < m_requests.size(); ++r)
+                if (Plan(r).alarms > 0 && groupOf[r] == group)
+                    runs.push_back(RunOf(Plan(r)));
+            // The positions enter in place of what was there: the table
+            // changed where the entering says so.
+            const int extended = std::exchange(m_doc.TableExtended, 0);
+            EnterAlarmPositions(m_doc, group, runs);
+            if (m_doc.TableExtended) {
+                m_index.Update(m_table, group);
+                m_changed = true;
+            }
+            m_doc.TableExtended |= extended;
+        }
+    }
+
+    // The panel writes its screen to the element after the control register
+    // in the register's group, and the settings record stores the register's
+    // word alone: where the register (at `word`) is an element the repair
+    // entered in this open, records before it may have entered other words
+    // after it. The register becomes the group's first element at its word
+    // (the one an open binds it to), placed right before the group's element
+    // at the next word, or, where the group has none, last, followed by a new
+    // element at that word. A register with nothing after it gets the next
+    // word after it. Nothing for the last word.
+    void PlaceReportRegisters()
+    {
+        for (const AddressRequest& request : m_requests) {
+            const AddressRepairPlan& plan = request.plan;
+            const int group = plan.reportFollows ? Find(plan) : -1;
+            if (group < 0 || plan.wordAddress >= kHighestWordAddress)
+                continue;
+            std::vector<DeviceElement>& elements = m_table[static_cast<std::size_t>(group)].elements;
+            const std::size_t control = *m_index.ElementAt(m_table, group, plan.wordAddress, 0);
+            if (m_entered.contains({group, elements[control].name}))
+                PlaceEnteredRegister(group, plan.wordAddress);
+            if (*m_index.ElementAt(m_table, group, plan.wordAddress, 0) + 1 == elements.size())
+                AppendWord(group, plan.wordAddress + 1);
+        }
+    }
+
+    void PlaceEnteredRegister(int group, int word)
+    {
+        std::vector<DeviceElement>& elements = m_table[static_cast<std::size_t>(group)].elements;
+        const auto atWord = [&](const DeviceElement& e) { return e.wordAddress == word && e.bit == 0; };
+        const auto first = std::find_if(elements.begin(), elements.end(), atWord);
+        if (first + 1 != elements.end() && (first + 1)->wordAddress == word + 1)
+            return;
+        std::vector<DeviceElement> moved;
+        std::erase_if(elements, [&](const DeviceElement& e) {
+            if (!atWord(e) || !m_entered.contains({group, e.name}))
+                return false;
+            moved.push_back(e);
+            return true;
+        });
+        auto report = std::find_if(
+            elements.begin(), elements.end(), [&](const DeviceElement& e) { return e.wordAddress == word + 1; });
+        if (report == elements.end()) {
+            AppendWord(group, word + 1);
+            report = elements.end() - 1;
+        }
+        report = elements.insert(report, moved.front());
+        elements.insert(report + 2, moved.begin() + 1, moved.end());
+        m_index.Update(m_table, group);
+        Changed();
+    }
+
+    void AppendWord(int group, int word)
+    {
+        ElementGroup& g = m_table[static_cast<std::size_t>(group)];
+        const std::string name = UniqueElementName(g, GeneratedElementName("W%x", word));
+        m_entered.insert({group, name});
+        g.elements.push_back({name, word, 0});
+        m_index.Update(m_table, group, g.elements.size() - 1);
+        Changed();
+    }
+
+    void Changed()
+    {
+        m_changed = true;
+        m_doc.TableExtended = 1;
+    }
+
+    CVX50TextDoc& m_doc;
+    AddressTable& m_table;
+    std::vector<AddressRequest>& m_requests;
+    AddressTableIndex m_index;
+    const std::size_t m_tableSize; // before the repair
+    bool m_changed = false;
+    // For each stored index, its records that no group held, and the groups
+    // they go into.
+    std::array<std::vector<std::size_t>, 256> m_unfoundOf;
+    std::array<std::vector<int>, 256> m_targets;
+    std::set<int> m_made; // groups the repair made
+    std::set<std::pair<int, std::string>> m_entered; // elements the repair entered, by group and name
+    std::unordered_map<int, std::unordered_set<std::string>> m_names; // element names of groups entered into
+    std::vector<UnboundAddress> m_unbound;
+};
 
 } // namespace
+
+std::vector<UnboundAddress> BindAddressRequests(CVX50TextDoc& doc, std::vector<AddressRequest>& requests)
+{
+    return Repair(doc, requests).Run();
+}
 
 std::string FirstFreeName(const std::string& name, const std::function<bool(const std::string&)>& taken)
 {
@@ -240,83 +511,6 @@ std::string GeneratedElementName(const char* format, int word, int bit)
     return name;
 }
 
-bool BindsAtStoredGroup(CVX50TextDoc& doc, int groupIndex, const GroupNeed& need)
-{
-    // A group index the table holds is one a record can store.
-    const bool binds = GroupMeetsNeed(doc.AddressTable, groupIndex, need)
-        && !doc.StoredGroupsStoodIn.test(static_cast<std::size_t>(groupIndex))
-        && !StandsInForAnother(doc, groupIndex, groupIndex);
-    if (binds)
-        doc.StoredGroupsBoundInPlace.set(static_cast<std::size_t>(groupIndex));
-    return binds;
-}
-
-CVX50TextDoc::StoredGroupIndexes SplitStoredGroups(const CVX50TextDoc& doc)
-{
-    CVX50TextDoc::StoredGroupIndexes split;
-    for (const auto& [stored, standIn] : doc.StandInGroups)
-        if (standIn.index != stored && stored >= 0 && static_cast<std::size_t>(stored) < split.size()
-            && doc.StoredGroupsBoundInPlace.test(static_cast<std::size_t>(stored)))
-            split.set(static_cast<std::size_t>(stored));
-    return split;
-}
-
-AddressNames RepairAddress(CVX50TextDoc& doc, const AddressRepairPlan& plan)
-{
-    CheckIndex(plan.groupIndex, kMaxGroupIndex + 1);
-    if (plan.wordAddress < 0 || plan.wordAddress > kHighestWordAddress || plan.bit < 0 || plan.bit > kHighestBit)
-        throw FormatError("an address of word " + std::to_string(plan.wordAddress) + " bit "
-                          + std::to_string(plan.bit) + ", which no table holds");
-    std::vector<ElementGroup>& table = doc.AddressTable;
-    while (table.size() < static_cast<std::size_t>(plan.groupIndex) + 1)
-        table.push_back(PlaceholderGroup());
-    if (table[static_cast<std::size_t>(plan.groupIndex)].elementType == PlaceholderElementType)
-        return FillPlaceholder(doc, plan, plan.groupIndex);
-    std::size_t group = static_cast<std::size_t>(plan.groupIndex);
-    if (!BindsAtStoredGroup(doc, plan.groupIndex, plan.need)) {
-        if (std::optional<AddressNames> names = EnterIntoStandIn(doc, plan))
-            return *names;
-        group = FullTableGroup(doc, plan);
-    }
-    return EnterElement(doc, group, plan.existingElementName, plan.wordAddress, plan.bit);
-}
-
-void PlaceReportRegister(CVX50TextDoc& doc, AddressNames& control, int word)
-{
-    const int g = FindElementGroupIndex(doc.AddressTable, control.group);
-    if (g < 0 || word >= kHighestWordAddress)
-        return;
-    ElementGroup& group = doc.AddressTable[static_cast<std::size_t>(g)];
-    std::vector<DeviceElement>& elements = group.elements;
-    // A later open binds the register to the group's first element at its
-    // word and bit 0.
-    const auto atWord = [&](const DeviceElement& e) { return e.wordAddress == word && e.bit == 0; };
-    const auto first = std::find_if(elements.begin(), elements.end(), atWord);
-    if (first == elements.end() || !doc.RepairedElements.contains({g, first->name}))
-        return;
-    control.element = first->name;
-    if (first + 1 != elements.end() && (first + 1)->wordAddress == word + 1)
-        return;
-    std::vector<DeviceElement> moved;
-    std::erase_if(elements, [&](const DeviceElement& e) {
-        if (!atWord(e) || !doc.RepairedElements.contains({g, e.name}))
-            return false;
-        moved.push_back(e);
-        return true;
-    });
-    auto report = std::find_if(
-        elements.begin(), elements.end(), [&](const DeviceElement& e) { return e.wordAddress == word + 1; });
-    if (report == elements.end()) {
-        const std::string name = UniqueElementName(group, GeneratedElementName("W%x", word + 1));
-        doc.RepairedElements.insert({g, name});
-        elements.push_back({name, word + 1, 0});
-        report = elements.end() - 1;
-    }
-    report = elements.insert(report, moved.front());
-    elements.insert(report + 2, moved.begin() + 1, moved.end());
-    doc.TableExtended = 1;
-}
-
 AddressRepairPlan WordRepairPlan(const CVX50TextDoc& doc, int groupIndex, int wordAddress, int wordSize)
 {
     const bool word16 = wordSize == 16;
@@ -328,35 +522,6 @@ AddressRepairPlan WordRepairPlan(const CVX50TextDoc& doc, int groupIndex, int wo
     plan.newGroupType = wordSize;
     plan.newGroupMode = word16 ? WordBitMode : CoilOrMultiWriteMode;
     plan.newGroupInterval = word16 ? 1 : doc.Register32Interval;
-    plan.newElementName = GeneratedElementName(word16 ? "W%x" : "DW%x", wordAddress);
-    plan.existingElementName = plan.newElementName;
+    plan.newElementFormat = plan.existingElementFormat = word16 ? "W%x" : "DW%x";
     return plan;
-}
-
-AddressNames BindStoredAddress(CVX50TextDoc& doc, const AddressRepairPlan& plan, int bitCode, RepairWhen when)
-{
-    // An element that was never bound stores "no group": it reads back
-    // unbound. Repairing it would fill the table with placeholder groups up
-    // to index 255 and write them into the device file.
-    if (plan.groupIndex == kNoGroupIndex)
-        return {};
-    if (doc.TableMissing)
-        return RepairAddress(doc, plan);
-    // A group of another kind at the index names the address of another
-    // kind, or of another group (a name an earlier group bears, or none).
-    const AddressNames names = BindsAtStoredGroup(doc, plan.groupIndex, plan.need)
-        ? DecodeAddress(doc.AddressTable, plan.groupIndex, plan.wordAddress, bitCode)
-        : AddressNames{};
-    bool repair = false;
-    switch (when) {
-    case RepairWhen::TableMissing:
-        break;
-    case RepairWhen::Unnamed:
-        repair = names.group.empty() && names.element.empty();
-        break;
-    case RepairWhen::PartlyUnnamed:
-        repair = names.group.empty() || names.element.empty();
-        break;
-    }
-    return repair ? RepairAddress(doc, plan) : names;
 }

@@ -1,121 +1,138 @@
 #pragma once
 
 #include "devices/AddressLookup.h"
-#include "model/CVX50TextDoc.h"
 
+#include <cstddef>
 #include <functional>
-#include <optional>
 #include <string>
+#include <vector>
 
-// The address repair that record readers share: a stored address code whose
-// names the device's address table lacks (or any code read while the table
-// file is missing) extends the table so that the element can be bound again.
+class CVX50TextDoc;
+
+// The binding of the addresses a project file's records store (group index,
+// word address, bit code) to the groups and elements of the opening PC's
+// address table, and the repair of that table where it lacks an address.
 //
-// Placeholder groups (empty name, no elements, type 255, mode 1, interval 1)
-// fill the table up to the stored group index. A placeholder at that index
-// becomes the group the record describes, with the record's element; a real
-// group at that index gets the record's element when it lacks it. The
-// element keeps the record's bit in a group of mode 0 or 2, whose records
-// store a bit and whose file entries keep it (WritesBitPart); in a group of
-// mode 1 it is bit 0, as records of that group store it.
+// Group indexes are those of the table of the PC where the file was saved;
+// a built-in device does not embed its table, so on another PC an index may
+// name another group, or none. What the device is told decides where a
+// record binds: a coil or a bit of a word (and of which word and bit), a word
+// of which width, and, for a record that writes a 16-bit word and whose code
+// tells the group's mode, that mode (the protocol library may write a single
+// register otherwise). Every record of a file is bound once the whole file
+// is read (StoredAddressReading), by these rules:
 //
-// The group a record is bound to must be of the record's kind (its `need`):
-// a coil stays a coil, a bit of a word a bit of a word, a word a word of its
-// width, so that a save stores the same bit code and the panel image sends
-// the device the same commands. A table that lists its groups in another
-// order than the one the record was saved with, or that names the group at
-// the stored index as an earlier group or not at all (names select the first
-// group of a name: the record would be saved without its address), has no
-// such group at the index: the records of that index are entered into a
-// group the repair adds for them at the table's end, made as a placeholder
-// at that index is (the document's StandInGroups). They share that group as
-// they shared theirs where they were saved: the panel merges the reads of
-// neighbouring addresses of one group, and a record entered into another
-// group that the PC's file has would change the reads the device gets.
+//  1. The group at the record's stored index, where it meets the record's
+//     need (GroupNeed) and holds the record's element.
+//  2. Else the first group of the table that a name finds, meets the need
+//     and holds the element (AddressTableIndex).
+//  3. Else the table is repaired, one decision for the records of each
+//     stored index that no group holds and that need a group of one kind:
+//     they go into the group at that index where it meets their need (a
+//     placeholder there, or a place past the table's end, becomes the group
+//     they describe, placeholders filling the table up to it); else into one
+//     group the repair adds for them: the table's first placeholder, or one
+//     at its end, made as a placeholder at that index would be. A full table
+//     (255 groups) without a placeholder takes the first group that a name
+//     finds and that meets their need. The elements enter those groups, and
+//     the records then bind by rules 1 and 2 on the repaired table.
 //
-// A group the repair names takes the generated name, or, where another group
-// bears it, the name followed by "_2", "_3" and so on: the first that no
-// group bears.
-//
-// Every addition sets the document's table-extended flag, so that loading
-// ends by writing the table back.
+// So a project opened on the PC it was saved on binds each record to its own
+// group, and every open of a file binds its records as an open of what it
+// saved does; a device file changes at most at a file's first open on a PC.
+// Where one table holds an element in several groups of a record's kind, the
+// record takes the first: which one another PC's save named is not stored.
+// A record that no group can take (a full table without a group of its kind)
+// stays unbound and is reported (UnboundAddress): the panel image is refused
+// until it is bound anew, and no group of another kind sends the device
+// other commands.
+
+// What a record stores of its address and what it needs of its group, and
+// how the repair enters it.
 struct AddressRepairPlan {
-    int groupIndex = 0; // 0 to 255, as stored
+    int groupIndex = 0; // 0 to 255, as stored; 255 names no group
     int wordAddress = 0;
-    int bit = 0; // bit number of the element to add, where its group keeps one
+    // The bit its code tells (a coil's element keeps bit 0, as coil groups
+    // store their elements).
+    int bit = 0;
 
-    // What the record's group must be: the record's element type and, for a
-    // record that stores a bit code, the kind of bits the code tells
-    // (NeedOfBitCode).
+    // What the record's group must be (NeedOfBitCode); an element type is
+    // always given.
     GroupNeed need;
+    // A code that does not tell coils from bits of words (a dynamic text's
+    // code below 0x80, or no code): the kind the index's other bit records
+    // tell, where they tell one.
+    bool kindFromIndex = false;
+    // An alarm segment's count of alarms (AlarmRun from the address on):
+    // its group must hold every alarm and as many elements from the address
+    // on; the repair enters them in order.
+    int alarms = 0;
+    // The control register of a screen report: the panel writes its screen
+    // to the element after the register in its group. A register the repair
+    // enters is placed right before the next word, which a group without an
+    // element after the register gets.
+    bool reportFollows = false;
 
-    // When the group at the index is a placeholder, it becomes this group,
-    // named by `newGroupFormat` (printf-style, its index), and receives
-    // `newElementName`.
+    // A group the repair makes for the record: named by `newGroupFormat`
+    // (printf-style, its index), of this type, mode and 32-bit interval.
     const char* newGroupFormat = "BIT%d";
     int newGroupType = 0;
     int newGroupMode = 1;
     int newGroupInterval = 1;
-    std::string newElementName;
-
-    // When the group at the index is a real group, it must hold an element
-    // named `existingElementName` at the record's word and the bit it keeps.
-    // Where another address bears that name, the element is entered under
-    // the first free name UniqueElementName gives: binding the record to
-    // that element would change its address, and a second element of the
-    // name would be one that no lookup by name finds.
-    std::string existingElementName;
+    // The element's name (GeneratedElementName of the word and bit) in a
+    // group the repair makes, and in a group the PC's table has.
+    const char* newElementFormat = "B%x";
+    const char* existingElementFormat = "B%x";
 };
 
-// Whether a record stored with group index `groupIndex` is bound to the
-// group at that index: it meets the record's need, it is not a group the
-// repair appended at the table's end for the records of another stored
-// index (those keep their own group; the index is theirs only by position),
-// and the reading has not decided that the index's records all go into a
-// group the repair adds (StoredGroupsStoodIn). Notes a binding in place.
-bool BindsAtStoredGroup(CVX50TextDoc& doc, int groupIndex, const GroupNeed& need);
+// When an address that no group holds is entered into the table.
+enum class RepairWhen {
+    Always,
+    TableMissing, // only while the device's table file is missing
+    Never,
+};
 
-// The stored group indexes whose records a reading split: some bound in
-// place, others into the group the repair added for the index. Reading the
-// file again with these in StoredGroupsStoodIn keeps each index's records in
-// one group.
-CVX50TextDoc::StoredGroupIndexes SplitStoredGroups(const CVX50TextDoc& doc);
+// Where a stored address was bound: the group's index and its element's, and
+// their names; group -1 and empty names for an address left unbound.
+struct AddressBinding {
+    int group = -1;
+    std::size_t element = 0;
+    AddressNames names;
+};
 
-// Applies `plan` to the document's address table; returns the names the
-// record takes. Throws std::out_of_range for a group index outside 0 to 255,
-// and FormatError for an element that no table file holds (a word above
-// kHighestWordAddress or a bit above kHighestBit): a record the editor
-// writes never names one, and the table written back would not read again.
-AddressNames RepairAddress(CVX50TextDoc& doc, const AddressRepairPlan& plan);
+// Receives where the address was bound.
+using AddressSink = std::function<void(CVX50TextDoc&, AddressBinding)>;
 
-// The panel writes its screen to the element after the control register in
-// the register's group, and the settings record stores the register's word
-// alone: where the register (`control`, at `word`) is an element the repair
-// entered in this read, records read before the settings may have entered
-// other words after it. The register becomes the group's first element at
-// its word and bit 0 (the one a later open binds it to), placed right before
-// the group's element at the next word, or, where the group has none, last,
-// followed by a new element at that word. Nothing for the last word.
-void PlaceReportRegister(CVX50TextDoc& doc, AddressNames& control, int word);
+struct AddressRequest {
+    AddressRepairPlan plan;
+    RepairWhen when = RepairWhen::Always;
+    AddressSink sink;
+};
+
+// A stored address that no group can take, as the record stores it.
+struct UnboundAddress {
+    int groupIndex = 0;
+    int wordAddress = 0;
+    int bit = 0;
+    GroupNeed need;
+
+    bool operator==(const UnboundAddress&) const = default;
+};
+
+// Binds `requests` (in their order, which is the file's) by the rules above,
+// repairing the document's table; each request's sink receives its binding.
+// Every addition sets the document's table-extended flag. Throws FormatError
+// for an address to enter that no table file holds (a word above
+// kHighestWordAddress, a bit above kHighestBit): a record the editor writes
+// never names one, and the table written back would not read again. Returns
+// the addresses left unbound for want of a group.
+std::vector<UnboundAddress> BindAddressRequests(CVX50TextDoc& doc, std::vector<AddressRequest>& requests);
 
 // The plan that enters a 16-bit or 32-bit word address into the table as
 // value elements store it: group "WORD<index>" in word.bit mode or
 // "DWORD<index>" with the document's 32-bit interval, element "W<address>" or
 // "DW<address>" (hexadecimal); the record needs a group of its width.
 AddressRepairPlan WordRepairPlan(const CVX50TextDoc& doc, int groupIndex, int wordAddress, int wordSize);
-
-// When the address code read from a record is entered into the table.
-enum class RepairWhen {
-    TableMissing,  // only while the table file is missing
-    Unnamed,       // also when the table names neither its group nor its element
-    PartlyUnnamed, // also when the table lacks either name
-};
-
-// The names an address code read from a record takes: those the document's
-// table gives for the plan's group index and word address and `bitCode`, or,
-// when `when` says so, those of RepairAddress(doc, plan). The "no group"
-// index gives empty names and never extends the table.
-AddressNames BindStoredAddress(CVX50TextDoc& doc, const AddressRepairPlan& plan, int bitCode, RepairWhen when);
 
 // `name`, or, where an element of `group` bears it, `name` followed by "_2",
 // "_3" and so on: the first that no element of the group bears.

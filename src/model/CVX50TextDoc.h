@@ -17,11 +17,8 @@
 #include "model/ScreenRecord.h"
 #include "model/ScreenSet.h"
 
-#include <bitset>
-#include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +37,8 @@
 // (PrepareScreenForEdit), which clones it for them. Every screen but the
 // edited one stays tied to the history's entry of its state until it is
 // prepared, so that snapshots, undo and redo pass over it.
+struct PendingAddressBindings;
+
 class CVX50TextDoc {
 public:
     // Builds the default project: one screen numbered 1 described "画面1"
@@ -175,33 +174,9 @@ public:
     std::optional<int> ReadPanelHighFront;
     int TableMissing = 0; // the table file could not be read: readers repair every address
     int TableExtended = 0; // a reader added groups or elements: the table is written back
-    // While a project file is read: for a stored group index, the group the
-    // repair made for its records (from a placeholder at that index, or at
-    // the table's end where the group at the index is not of their kind), so
-    // that they share one group, as they did where they were saved (the panel
-    // merges the reads of neighbouring addresses of one group).
-    struct StandInGroup {
-        int index = 0;
-        // Made for a record whose code does not tell coils from bits of words
-        // (a register, which stores none; a dynamic text's code below 0x80):
-        // a record whose code tells may still give the group its kind.
-        bool bitsOpen = false;
-    };
-    std::map<int, StandInGroup> StandInGroups;
-    // While a project file is read: the stored group indexes some record was
-    // bound to in place, at the group the PC's table has there
-    // (BindsAtStoredGroup); and those whose records all go into the group the
-    // repair adds for them, because an earlier reading of the file bound
-    // some of them in place and others into such a group. The records of one
-    // index shared one group where they were saved.
-    // One bit for each group index a record can store (one byte).
-    using StoredGroupIndexes = std::bitset<256>;
-    StoredGroupIndexes StoredGroupsBoundInPlace;
-    StoredGroupIndexes StoredGroupsStoodIn;
-    // While a project file is read: the elements the repair entered, by
-    // group index and element name; their place in the group is the
-    // repair's, not the device file's.
-    std::set<std::pair<int, std::string>> RepairedElements;
+    // While a project file is read: the stored addresses its readers asked
+    // to bind once the whole file is read (StoredAddressReading).
+    std::shared_ptr<PendingAddressBindings> PendingAddresses;
     int Register32Interval = 1; // interval of 32-bit groups that the repair creates
     int DeviceChange = 0; // 1 while elements are rebound to another device
     // Whether element addresses go through the address table and the protocol

@@ -1,10 +1,14 @@
 #include "base/FormatError.h"
+#include "base/StringTable.h"
+#include "devices/ElementTypeText.h"
 #include "devices/AddressLookup.h"
 #include "devices/AddressTableFile.h"
 #include "model/elements/CFuncKeyElement.h"
 #include "model/elements/CLampElement.h"
 
+#include "model/StoredAddressReading.h"
 #include "model/elements/ElementRecordFixtures.h"
+#include "support/RecordingUserInterface.h"
 
 #include <gtest/gtest.h>
 
@@ -166,53 +170,57 @@ TEST(AddressRepair, ReadRecordKeepsWordAndBitAndItsTableReadsBackFromItsFile)
 
 // With no bit group addressed word.bit in the table, a bit that the group at
 // the stored index cannot keep goes to a new one, named after its index as
-// the repair names a group it makes at a stored index.
+// the repair names a group it makes at a stored index; the other bits of its
+// stored index in the file go to the same group.
 TEST(AddressRepair, BitNoGroupCanKeepGoesToANewBitGroup)
 {
     CVX50TextDoc doc = DocumentWithTable();
     doc.AddressTable.erase(doc.AddressTable.begin()); // only D, 16-bit of mode 1
+    StoredAddressReading reading(doc);
     const auto lamp = ReadRecord<CLampElement>(LampRecord(0x10, 0x85, 0), doc);
+    const auto second = ReadRecord<CLampElement>(LampRecord(0x11, 0x83, 0), doc);
+    EXPECT_TRUE(reading.Bind().empty());
     ASSERT_EQ(doc.AddressTable.size(), 2u);
     const ElementGroup& added = doc.AddressTable[1];
     EXPECT_EQ(added.name, "BIT1");
     EXPECT_EQ(added.elementType, BitElementType);
     EXPECT_EQ(added.accessMode, WordBitMode);
-    EXPECT_EQ(added.elements, (std::vector<DeviceElement>{{"B10-5", 0x10, 5}}));
+    EXPECT_EQ(added.elements, (std::vector<DeviceElement>{{"B10-5", 0x10, 5}, {"B11-3", 0x11, 3}}));
     EXPECT_EQ(lamp->GroupName, "BIT1");
     EXPECT_EQ(lamp->ElementName, "B10-5");
+    EXPECT_EQ(second->GroupName, "BIT1");
     EXPECT_EQ(doc.TableExtended, 1);
-
-    // A second such bit goes to the same group.
-    ReadRecord<CLampElement>(LampRecord(0x11, 0x83, 0), doc);
-    EXPECT_EQ(doc.AddressTable.size(), 2u);
-    EXPECT_EQ(Last(doc.AddressTable[1]).name, "B11-3");
 }
 
-// The group the repair adds at the table's end for the records of one
-// stored index takes a position that another stored index names: the
-// records of that index get a group of their own, as they had where they
-// were saved, and do not join the other index's.
-TEST(AddressRepair, AGroupAddedForOneStoredIndexIsNotTheGroupOfThePositionItTakes)
+// A stored index past the table's end gets the group its records describe
+// there, and a group the repair adds at the table's end for the records of
+// another index comes after it: the records of each index keep a group of
+// their own, as they had where they were saved.
+TEST(AddressRepair, AGroupAddedForOneStoredIndexIsNotTheGroupOfAnotherIndex)
 {
     CVX50TextDoc doc = DocumentWithTable();
     doc.AddressTable.erase(doc.AddressTable.begin()); // only D, 16-bit of mode 1
+    StoredAddressReading reading(doc);
     const auto first = ReadRecord<CLampElement>(LampRecord(0x10, 0x85, 0), doc);
-    ASSERT_EQ(FindElementGroupIndex(doc.AddressTable, first->GroupName), 1);
     const auto second = ReadRecord<CLampElement>(LampRecord(0x20, 0x83, 1), doc);
-    EXPECT_NE(second->GroupName, first->GroupName);
-    EXPECT_EQ(doc.AddressTable[1].elements, (std::vector<DeviceElement>{{"B10-5", 0x10, 5}}));
+    reading.Bind();
     ASSERT_EQ(doc.AddressTable.size(), 3u);
-    EXPECT_EQ(doc.AddressTable[2].elements, (std::vector<DeviceElement>{{"B20-3", 0x20, 3}}));
+    EXPECT_EQ(FindElementGroupIndex(doc.AddressTable, second->GroupName), 1);
+    EXPECT_EQ(doc.AddressTable[1].elements, (std::vector<DeviceElement>{{"B20-3", 0x20, 3}}));
+    EXPECT_EQ(FindElementGroupIndex(doc.AddressTable, first->GroupName), 2);
+    EXPECT_EQ(doc.AddressTable[2].elements, (std::vector<DeviceElement>{{"B10-5", 0x10, 5}}));
 }
 
 // A table file holds at most kMaxAddressGroups groups, and records store
 // index 255 for no group: the repair adds a group at the table's end only
 // while its index is one a file and a record can hold. In a full table the
 // record's group is made from the first placeholder; without one, the record
-// goes to the first group of its kind, keeping its word and bit, or, where
-// none is of its kind, to the first of its element type.
+// goes to the first group of its kind, keeping its word and bit. Where no
+// group is of its kind it stays unbound, and the open says so: a group of
+// another kind would send the device other commands.
 TEST(AddressRepair, NoGroupIsAddedPastTheLastIndexAFileHolds)
 {
+    RecordingUserInterface ui;
     CVX50TextDoc doc = DocumentWithTable();
     doc.AddressTable.erase(doc.AddressTable.begin()); // only D, 16-bit of mode 1
     while (doc.AddressTable.size() + 1 < kMaxAddressGroups)
@@ -227,29 +235,27 @@ TEST(AddressRepair, NoGroupIsAddedPastTheLastIndexAFileHolds)
     EXPECT_EQ(beyond->GroupName, last->GroupName);
     EXPECT_EQ(EncodeAddress(doc.AddressTable, beyond->GroupName, beyond->ElementName).bitCode, 0x83);
     EXPECT_EQ(FindElementAddress(doc.AddressTable, beyond->GroupName, beyond->ElementName), 0x20);
-
-    const auto coil = ReadRecord<CLampElement>(LampRecord(0x30, 0, 1), doc);
-    EXPECT_EQ(doc.AddressTable.size(), kMaxAddressGroups);
-    EXPECT_EQ(coil->GroupName, last->GroupName);
-    EXPECT_EQ(FindElementAddress(doc.AddressTable, coil->GroupName, coil->ElementName), 0x30);
-    // A later open starts without the groups this one added for stored
-    // indexes.
-    doc.StandInGroups.clear();
-    const auto again = ReadRecord<CLampElement>(RecordOf(*coil, doc), doc);
-    EXPECT_EQ(again->GroupName, coil->GroupName);
-    EXPECT_EQ(again->ElementName, coil->ElementName);
     AddressTable readBack;
     EXPECT_EQ(ReadAddressTableBytes(FormatAddressTable({}, "DEV", doc.AddressTable), readBack), TableReading::Sound);
 
+    const AddressTable full = doc.AddressTable;
+    EXPECT_TRUE(ui.messages.empty());
+    const auto coil = ReadRecord<CLampElement>(LampRecord(0x30, 0, 1), doc);
+    EXPECT_EQ(coil->GroupName, "");
+    EXPECT_EQ(coil->ElementName, "");
+    EXPECT_EQ(doc.AddressTable, full);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    // The message names the address as the record stores it.
+    const std::string line = StringGbkWithEach(IdsAddressWithoutGroup, "%s", {ElementTypeText(0), "1", "48", "0"});
+    EXPECT_TRUE(ui.messages[0].gbkText.ends_with(line));
+
     // A placeholder of a full table becomes the group of a record that no
     // group takes, and the next open binds the record there again.
-    doc.StandInGroups.clear();
     doc.AddressTable[100] = ElementGroup{};
     doc.AddressTable[100].elementType = PlaceholderElementType;
     const auto word = ReadRecord<CLampElement>(LampRecord(0x40, 0, 2), doc);
     EXPECT_EQ(FindElementGroupIndex(doc.AddressTable, word->GroupName), 100);
     EXPECT_EQ(doc.AddressTable[100].accessMode, CoilOrMultiWriteMode);
-    doc.StandInGroups.clear();
     const auto reread = ReadRecord<CLampElement>(RecordOf(*word, doc), doc);
     EXPECT_EQ(reread->GroupName, word->GroupName);
     EXPECT_EQ(reread->ElementName, word->ElementName);

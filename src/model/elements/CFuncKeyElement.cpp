@@ -1,7 +1,7 @@
 #include "model/elements/CFuncKeyElement.h"
 
 #include "model/elements/AddressHeader.h"
-#include "model/AddressRepair.h"
+#include "model/StoredAddressReading.h"
 #include "base/ByteReader.h"
 #include "base/ByteWriter.h"
 #include "model/CVX50TextDoc.h"
@@ -116,30 +116,27 @@ void CFuncKeyElement::ResolveReadAddress(CVX50TextDoc& doc, int wordAddress, int
     AddressRepairPlan plan;
     plan.groupIndex = groupIndex;
     plan.wordAddress = wordAddress;
-    plan.need = NeedOfBitCode(WordSize, bitCode);
+    plan.bit = BitFromBitCode(bitCode);
     plan.newGroupType = WordSize;
-    if (bitCode >= 0x80) {
-        plan.bit = bitCode - 0x80;
-        plan.newGroupMode = WordBitMode;
-        plan.newElementName = plan.existingElementName = GeneratedElementName("B%x-%x", wordAddress, plan.bit);
-    } else if (WordSize == 0) {
-        plan.bit = bitCode;
-        plan.newElementName = plan.existingElementName = GeneratedElementName("B%x", wordAddress);
-    } else if (WordSize == 16) {
-        plan.newGroupFormat = "WORD%d";
-        plan.newElementName = GeneratedElementName("W%x", wordAddress);
-        plan.existingElementName = GeneratedElementName("D%x", wordAddress);
+    // A coil key writes a coil, or a bit of a word; a register key writes a
+    // word, which the protocol library is given its group's mode for: the
+    // code tells both alike. A screen jump tells the device nothing.
+    plan.need = GetAction() == ScreenJump ? GroupNeed{WordSize} : NeedOfBitCode(WordSize, bitCode);
+    if (WordSize == 0) {
+        plan.newGroupMode = bitCode >= 0x80 ? WordBitMode : CoilOrMultiWriteMode;
+        plan.newElementFormat = plan.existingElementFormat = bitCode >= 0x80 ? "B%x-%x" : "B%x";
     } else {
-        plan.newGroupFormat = "DWORD%d";
-        plan.newGroupInterval = doc.Register32Interval;
-        plan.newElementName = plan.existingElementName = GeneratedElementName("DW%x", wordAddress);
+        const bool word16 = WordSize == 16;
+        plan.newGroupFormat = word16 ? "WORD%d" : "DWORD%d";
+        plan.newGroupMode = bitCode >= 0x80 ? SingleWriteMode : CoilOrMultiWriteMode;
+        plan.newGroupInterval = word16 ? 1 : doc.Register32Interval;
+        plan.newElementFormat = word16 ? "W%x" : "DW%x";
+        plan.existingElementFormat = word16 ? "D%x" : "DW%x";
     }
     // A screen jump needs no device address: its unknown address stays
     // unnamed unless the whole table is being rebuilt.
-    const AddressNames names = BindStoredAddress(
-        doc, plan, bitCode, GetAction() == ScreenJump ? RepairWhen::TableMissing : RepairWhen::Unnamed);
-    GroupName = names.group;
-    ElementName = names.element;
+    BindStoredAddress(doc, plan, GetAction() == ScreenJump ? RepairWhen::TableMissing : RepairWhen::Always,
+        NamesInto(GroupName, ElementName));
 }
 
 void CFuncKeyElement::LoadFromPanelRecord(CVX50TextDoc& doc, int x, int y, int panelKeyCode, int flags,

@@ -2,7 +2,7 @@
 
 #include "model/elements/AddressHeader.h"
 #include "devices/AddressLookup.h"
-#include "model/AddressRepair.h"
+#include "model/StoredAddressReading.h"
 #include "base/ByteReader.h"
 #include "base/ByteWriter.h"
 #include "model/CVX50TextDoc.h"
@@ -129,11 +129,8 @@ void CGraphElement::ReadProjectRecord(ByteReader& in, CVX50TextDoc& doc)
 
 void CGraphElement::ResolveStoredAddress(CVX50TextDoc& doc, int groupIndex, int wordAddress)
 {
-    // Only an address the table lacks altogether is entered into it.
-    const AddressNames names =
-        BindStoredAddress(doc, WordRepairPlan(doc, groupIndex, wordAddress, WordSize), 0, RepairWhen::Unnamed);
-    GroupName = names.group;
-    ElementName = names.element;
+    BindStoredAddress(doc, WordRepairPlan(doc, groupIndex, wordAddress, WordSize), RepairWhen::Always,
+        NamesInto(GroupName, ElementName));
 }
 
 void CGraphElement::LoadFromPanelRecord(CVX50TextDoc& doc, const PanelRecord& record)

@@ -1,7 +1,7 @@
 #include "model/elements/CLampElement.h"
 
 #include "model/elements/AddressHeader.h"
-#include "model/AddressRepair.h"
+#include "model/StoredAddressReading.h"
 #include "base/ByteReader.h"
 #include "base/ByteWriter.h"
 #include "model/CVX50TextDoc.h"
@@ -51,20 +51,15 @@ void CLampElement::ResolveReadAddress(CVX50TextDoc& doc, int wordAddress, int bi
     AddressRepairPlan plan;
     plan.groupIndex = groupIndex;
     plan.wordAddress = wordAddress;
+    plan.bit = BitFromBitCode(bitCode);
+    // The panel reads a lamp's coil, or its bit of a word, whatever its width.
     plan.need = NeedOfBitCode(WordSize, bitCode);
     plan.newGroupType = WordSize;
-    if (bitCode < 0x80) {
-        plan.bit = bitCode;
-        plan.newElementName = GeneratedElementName("B%x", wordAddress);
-    } else {
-        plan.bit = bitCode - 0x80;
+    if (bitCode >= 0x80) {
         plan.newGroupMode = WordBitMode;
-        plan.newElementName = GeneratedElementName("B%x-%x", wordAddress, plan.bit);
+        plan.newElementFormat = plan.existingElementFormat = "B%x-%x";
     }
-    plan.existingElementName = plan.newElementName;
-    const AddressNames names = BindStoredAddress(doc, plan, bitCode, RepairWhen::Unnamed);
-    GroupName = names.group;
-    ElementName = names.element;
+    BindStoredAddress(doc, plan, RepairWhen::Always, NamesInto(GroupName, ElementName));
 }
 
 void CLampElement::LoadFromPanelRecord(CVX50TextDoc& doc, int x, int y, int styleCode, int wordAddress,

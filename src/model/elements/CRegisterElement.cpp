@@ -3,7 +3,7 @@
 #include "model/elements/AddressHeader.h"
 #include "devices/AddressFileText.h"
 #include "devices/AddressLookup.h"
-#include "model/AddressRepair.h"
+#include "model/StoredAddressReading.h"
 #include "base/ByteReader.h"
 #include "base/ByteWriter.h"
 #include "model/CVX50TextDoc.h"
@@ -153,9 +153,7 @@ void CRegisterElement::ResolveStoredAddress(CVX50TextDoc& doc, int groupIndex, i
         plan.newGroupInterval = 0;
     else
         plan.newGroupFormat = "DWORD%x";
-    const AddressNames names = BindStoredAddress(doc, plan, 0, RepairWhen::PartlyUnnamed);
-    GroupName = names.group;
-    ElementName = names.element;
+    BindStoredAddress(doc, plan, RepairWhen::Always, NamesInto(GroupName, ElementName));
 }
 
 void CRegisterElement::LoadFromPanelRecord(CVX50TextDoc& doc, const PanelRecord& record)

@@ -2,7 +2,7 @@
 
 #include "devices/AddressFileText.h"
 #include "devices/AddressLookup.h"
-#include "model/AddressRepair.h"
+#include "model/StoredAddressReading.h"
 #include "base/ByteReader.h"
 #include "base/ByteWriter.h"
 #include "model/CVX50TextDoc.h"
@@ -222,30 +222,28 @@ void CTextElement::ResolveStoredAddress(CVX50TextDoc& doc, int groupIndex, int w
     AddressRepairPlan plan;
     plan.groupIndex = groupIndex;
     plan.wordAddress = wordAddress;
-    // Records before version 6 store no bit code: any kind of bits may be
-    // theirs. A code below 0x80 names a coil, or a bit of a mode-2 group,
-    // which files before this editor's stored with code 0 in this record.
-    if (doc.ReadingVersion < 6)
-        plan.need = {WordSize};
-    else if (bitCode >= 0x80)
-        plan.need = NeedOfBitCode(WordSize, bitCode);
-    else
-        plan.need = {WordSize, GroupNeed::Bits::CoilsOrModeTwo};
+    plan.bit = BitFromBitCode(bitCode);
     plan.newGroupType = WordSize;
-    if (bitCode >= 0x80) {
-        plan.bit = BitFromBitCode(bitCode);
+    if (WordSize == Word16ElementType) {
+        // The panel reads the word whatever its group's mode, which the code
+        // only mirrors: a group made for the text keeps that code.
+        plan.need = {WordSize};
+        plan.newGroupFormat = "WORD%d";
+        plan.newGroupMode = bitCode >= 0x80 ? SingleWriteMode : CoilOrMultiWriteMode;
+        plan.newElementFormat = plan.existingElementFormat = "W%x";
+    } else if (bitCode >= 0x80) {
+        plan.need = NeedOfBitCode(WordSize, bitCode);
         plan.newGroupMode = WordBitMode;
-        plan.newElementName = GeneratedElementName("B%x-%x", wordAddress, plan.bit);
+        plan.newElementFormat = plan.existingElementFormat = "B%x-%x";
     } else {
-        const bool bit = WordSize == 0;
-        plan.newGroupFormat = bit ? "BIT%d" : "WORD%d";
-        plan.newGroupMode = CoilOrMultiWriteMode;
-        plan.newElementName = GeneratedElementName(bit ? "B%x" : "W%x", wordAddress);
+        // Records before version 6 store no bit code: any kind of bits may
+        // be theirs. A code below 0x80 names a coil, or a bit of a mode-2
+        // group, which files before this editor's stored with code 0 in this
+        // record. The index's other records tell which, where they tell.
+        plan.need = {WordSize, doc.ReadingVersion < 6 ? GroupNeed::Bits::Any : GroupNeed::Bits::CoilsOrModeTwo};
+        plan.kindFromIndex = true;
     }
-    plan.existingElementName = plan.newElementName;
-    const AddressNames names = BindStoredAddress(doc, plan, bitCode, RepairWhen::PartlyUnnamed);
-    GroupName = names.group;
-    ElementName = names.element;
+    BindStoredAddress(doc, plan, RepairWhen::Always, NamesInto(GroupName, ElementName));
 }
 
 void CTextElement::LoadFromPanelRecord(CVX50TextDoc& doc, const PanelRecord& record)

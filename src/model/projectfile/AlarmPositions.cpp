@@ -2,7 +2,6 @@
 
 #include "model/AddressRepair.h"
 #include "model/CVX50TextDoc.h"
-#include "model/projectfile/SectionAddress.h"
 
 #include <algorithm>
 #include <string>
@@ -201,19 +200,6 @@ void ElementPositions::Update(const ElementGroup& group, std::size_t from)
         if (named && (!held->second.firstNamed || *held->second.firstNamed >= from))
             held->second.firstNamed = i;
     }
-}
-
-int EnterAlarmGroup(CVX50TextDoc& doc, int g, const AlarmRun& run)
-{
-    const AddressRepairPlan plan = SectionRepairPlan(g, run.start.word, run.start.bit, "BIT%d", BitElementType,
-        run.bitsOfWords ? WordBitMode : CoilOrMultiWriteMode, doc.Register32Interval, NameOf(run.start, run.bitsOfWords));
-    const AddressTable& table = doc.AddressTable;
-    const bool real = static_cast<std::size_t>(g) < table.size()
-        && table[static_cast<std::size_t>(g)].elementType != PlaceholderElementType;
-    if (real && BindsAtStoredGroup(doc, g, plan.need))
-        return g;
-    const int index = FindElementGroupIndex(doc.AddressTable, RepairAddress(doc, plan).group);
-    return index >= 0 ? index : g;
 }
 
 ElementPositions EnterAlarmPositions(CVX50TextDoc& doc, int g, const std::vector<AlarmRun>& runs)

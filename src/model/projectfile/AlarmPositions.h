@@ -15,7 +15,8 @@ class CVX50TextDoc;
 // record stores only the segment's start element (word, bit code, group
 // index) and its row count; the alarms are the positions that follow it,
 // and the segment's rows take the group's elements from the start element
-// on, so those positions must lie in the group in order.
+// on, so those positions must lie in the group in order. The group a
+// segment goes into is the address repair's (AddressRepairPlan::alarms).
 
 // An element's word and bit.
 struct AlarmPosition {
@@ -62,17 +63,6 @@ private:
     };
     std::unordered_map<std::uint64_t, Held> m_held;
 };
-
-// The index of the group that `run`, stored with the group index `g`, goes
-// into, which this makes present: a group the table lacks (or a placeholder)
-// becomes the bit group "BIT<g>" holding the run's start element. A real
-// group that is not a bit group of the run's kind (coils against bits of
-// words: a table that lists its groups in another order than the one the
-// segment was saved with), or whose name an earlier group bears or that has
-// none, would make the alarms other positions, of another kind, or none: the
-// run then goes into the group the repair adds for the records of index `g`
-// (RepairAddress), so that a save keeps each alarm's word and bit code.
-int EnterAlarmGroup(CVX50TextDoc& doc, int g, const AlarmRun& run);
 
 // Makes group `g` hold the positions of `runs`, those of runs of one kind
 // that overlap as one span: a span whose positions the group lacks, or with

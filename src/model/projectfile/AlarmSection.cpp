@@ -1,12 +1,13 @@
 #include "model/AlarmBlocks.h"
 #include "model/CVX50TextDoc.h"
-#include "model/projectfile/AlarmPositions.h"
 #include "model/projectfile/ProjectSections.h"
 #include "model/projectfile/SectionAddress.h"
+#include "model/StoredAddressReading.h"
 #include "base/ShortText.h"
 
 #include <algorithm>
-#include <map>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -29,19 +30,24 @@ void WriteSegment(ByteWriter& out, const AlarmSegment& segment, const AddressTab
         WriteShortText(out, GbkPrefix(segment.Entries[static_cast<std::size_t>(k)].Text, AlarmEntry::kMaxTextBytes));
 }
 
-// A segment read from the file: its rows take their element names once
-// every segment has been read and the table holds their positions.
+// A segment read from the file: its rows take their element names once the
+// file's addresses are bound.
 struct ReadSegment {
     AlarmSegment segment;
-    // The group the rows take their elements from: the segment's, where it
-    // has alarms (from its start element on), else the table's first bit
-    // group (from its first element on); NoGroupIndex for none.
-    int groupIndex = NoGroupIndex;
-    bool positioned = false; // the rows start at the start element
-    AlarmRun run;
+    // The segment's alarms lie in its group from its start element on: where
+    // it has alarms and a group. A segment without alarms shows the table's
+    // first bit group; alarms stored without a group (a panel read whose
+    // table lacked their bits) stay without elements: the first bit group's
+    // watch other bits.
+    bool positioned = false;
+    bool firstBitGroup = false;
+    AddressBinding start; // where its start element was bound
 };
 
-ReadSegment ReadOneSegment(ByteReader& in, CVX50TextDoc& doc)
+// Reads segment `index` of the section; its start element is bound with the
+// file's addresses.
+ReadSegment ReadOneSegment(ByteReader& in, CVX50TextDoc& doc, std::shared_ptr<std::vector<ReadSegment>> read,
+    std::size_t index)
 {
     const int startWord = in.U16Le();
     const int rows = in.U8();
@@ -51,67 +57,45 @@ ReadSegment ReadOneSegment(ByteReader& in, CVX50TextDoc& doc)
     const int g = in.U8();
     const int bitCode = in.U8();
 
-    ReadSegment read;
-    read.run.bitsOfWords = bitCode >= 0x80;
-    read.run.start = {startWord, read.run.bitsOfWords ? bitCode - 0x80 : 0};
-    read.run.alarms = rows - 1; // the last row is the typing row
-    if (g != NoGroupIndex && read.run.alarms > 0) {
-        read.groupIndex = EnterAlarmGroup(doc, g, read.run);
-        read.positioned = true;
-    } else if (read.run.alarms <= 0) {
-        // A segment without alarms, whose one row is the typing row, shows
-        // the table's first bit group. Alarms stored without a group (a panel
-        // read whose table lacked their bits) stay without elements: the
-        // first bit group's watch other bits.
-        const auto firstBitGroup = std::find_if(doc.AddressTable.begin(), doc.AddressTable.end(),
-                                                [](const ElementGroup& e) { return e.elementType == BitElementType; });
-        if (firstBitGroup != doc.AddressTable.end())
-            read.groupIndex = static_cast<int>(firstBitGroup - doc.AddressTable.begin());
+    ReadSegment segment;
+    const int alarms = rows - 1; // the last row is the typing row
+    segment.firstBitGroup = alarms <= 0;
+    if (g != NoGroupIndex && alarms > 0) {
+        segment.positioned = true;
+        const bool bitsOfWords = bitCode >= 0x80;
+        AddressRepairPlan plan = SectionRepairPlan(g, startWord, bitsOfWords ? bitCode - 0x80 : 0, "BIT%d",
+            BitElementType, bitsOfWords ? WordBitMode : CoilOrMultiWriteMode, doc.Register32Interval,
+            bitsOfWords ? "B%x-%x" : "B%x");
+        plan.alarms = alarms;
+        BindStoredAddress(doc, plan, RepairWhen::Always,
+            [read = std::move(read), index](CVX50TextDoc&, AddressBinding bound) { (*read)[index].start = std::move(bound); });
     }
-
-    AlarmSegment& segment = read.segment;
     for (int m = 1; m < rows; ++m) {
         AlarmEntry entry;
         entry.Text = ReadShortText(in);
-        segment.Entries.push_back(std::move(entry));
+        segment.segment.Entries.push_back(std::move(entry));
     }
-    segment.Station = std::to_string(station);
-    segment.Port = std::to_string(port);
-    segment.Number = 1;
-    segment.Entries.push_back({});
-    return read;
+    segment.segment.Station = std::to_string(station);
+    segment.segment.Port = std::to_string(port);
+    segment.segment.Number = 1;
+    segment.segment.Entries.push_back({});
+    return segment;
 }
 
-// Enters the segments' positions group by group, in the order the groups
-// first occur, so that segments that overlap lie in order together. Where
-// the elements of each group that holds alarms then lie.
-std::map<int, ElementPositions> EnterPositions(CVX50TextDoc& doc, const std::vector<ReadSegment>& read)
-{
-    std::vector<int> groups;
-    for (const ReadSegment& r : read)
-        if (r.positioned && std::find(groups.begin(), groups.end(), r.groupIndex) == groups.end())
-            groups.push_back(r.groupIndex);
-    std::map<int, ElementPositions> entered;
-    for (const int g : groups) {
-        std::vector<AlarmRun> runs;
-        for (const ReadSegment& r : read)
-            if (r.positioned && r.groupIndex == g)
-                runs.push_back(r.run);
-        entered.emplace(g, EnterAlarmPositions(doc, g, runs));
-    }
-    return entered;
-}
-
-// The segment's group, start index and the element names of its alarm rows;
-// `entered` tells where the elements of the groups that hold alarms lie.
-void NameRows(const AddressTable& table, const std::map<int, ElementPositions>& entered, ReadSegment& r)
+// The segment's group, start index and the element names of its alarm rows.
+void NameRows(const AddressTable& table, ReadSegment& r)
 {
     AlarmSegment& segment = r.segment;
-    std::size_t startIndex = 0;
-    if (r.groupIndex != NoGroupIndex) {
-        const ElementGroup& group = table[static_cast<std::size_t>(r.groupIndex)];
-        if (r.positioned)
-            startIndex = entered.at(r.groupIndex).IndexOf(r.run.At(0)).value_or(0);
+    int groupIndex = r.positioned ? r.start.group : -1;
+    const std::size_t startIndex = r.positioned && groupIndex >= 0 ? r.start.element : 0;
+    if (r.firstBitGroup) {
+        const auto firstBitGroup = std::find_if(table.begin(), table.end(),
+            [](const ElementGroup& e) { return e.elementType == BitElementType; });
+        if (firstBitGroup != table.end())
+            groupIndex = static_cast<int>(firstBitGroup - table.begin());
+    }
+    if (groupIndex >= 0) {
+        const ElementGroup& group = table[static_cast<std::size_t>(groupIndex)];
         segment.GroupName = group.name;
         for (std::size_t m = 0; m + 1 < segment.Entries.size(); ++m)
             if (startIndex + m < group.elements.size())
@@ -132,18 +116,21 @@ void WriteAlarmSection(ByteWriter& out, const CVX50TextDoc& doc)
 
 void ReadAlarmSection(ByteReader& in, CVX50TextDoc& doc)
 {
+    StoredAddressReading reading(doc);
     const int count = in.U8();
     doc.ShownAlarmSegment = in.U8();
     doc.AlarmSegments.clear();
     doc.AlarmBlocks.clear();
 
-    std::vector<ReadSegment> read;
+    const auto read = std::make_shared<std::vector<ReadSegment>>();
     for (int s = 0; s < count; ++s)
-        read.push_back(ReadOneSegment(in, doc));
-    const std::map<int, ElementPositions> entered = EnterPositions(doc, read);
-    for (ReadSegment& r : read) {
-        NameRows(doc.AddressTable, entered, r);
-        doc.AlarmSegments.push_back(std::move(r.segment));
-    }
-    doc.AlarmBlocks = BuildAlarmBlocks(doc.AlarmSegments, doc.AddressTable);
+        read->push_back(ReadOneSegment(in, doc, read, read->size()));
+    AfterAddressesBound(doc, [read](CVX50TextDoc& bound) {
+        for (ReadSegment& r : *read) {
+            NameRows(bound.AddressTable, r);
+            bound.AlarmSegments.push_back(std::move(r.segment));
+        }
+        bound.AlarmBlocks = BuildAlarmBlocks(bound.AlarmSegments, bound.AddressTable);
+    });
+    ReportUnboundAddresses(doc, reading.Bind());
 }

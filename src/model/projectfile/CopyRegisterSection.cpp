@@ -1,31 +1,23 @@
 #include "model/CVX50TextDoc.h"
 #include "model/projectfile/ProjectSections.h"
 #include "model/projectfile/SectionAddress.h"
+#include "model/StoredAddressReading.h"
+
+#include <utility>
 
 namespace {
 
-// A stored 16-bit register address (word, then group index) back to names;
-// a missing one becomes element "W<word>" of group "WORD<index>". The record
-// stores no bit code: any 16-bit group may hold the register.
-AddressNames ReadRegister(ByteReader& in, CVX50TextDoc& doc)
+// A stored 16-bit register address (word, then group index), whose names
+// `sink` receives; a missing one becomes element "W<word>" of group
+// "WORD<index>". The record stores no bit code: any 16-bit group may hold
+// the register.
+void ReadRegister(ByteReader& in, CVX50TextDoc& doc, AddressSink sink)
 {
     const int word = in.U16Le();
     const int g = in.U8();
-    AddressRepairPlan plan =
-        SectionRepairPlan(g, word, 0, "WORD%d", Word16ElementType, WordBitMode, 0, GeneratedElementName("W%x", word));
+    AddressRepairPlan plan = SectionRepairPlan(g, word, 0, "WORD%d", Word16ElementType, WordBitMode, 0, "W%x");
     plan.need = {Word16ElementType};
-    return RestoreSectionAddress(doc, plan);
-}
-
-CopyRegEntry ReadTarget(ByteReader& in, CVX50TextDoc& doc)
-{
-    CopyRegEntry target;
-    target.Station = in.U8();
-    target.Port = in.U8();
-    AddressNames names = ReadRegister(in, doc);
-    target.GroupName = std::move(names.group);
-    target.StartElement = std::move(names.element);
-    return target;
+    BindStoredAddress(doc, plan, RepairWhen::Always, std::move(sink));
 }
 
 } // namespace
@@ -53,19 +45,30 @@ void WriteCopyRegisterSection(ByteWriter& out, const CVX50TextDoc& doc)
 
 void ReadCopyRegisterSection(ByteReader& in, CVX50TextDoc& doc, int groupCount)
 {
+    StoredAddressReading reading(doc);
     doc.CopyRegGroups.clear();
-    for (int i = 0; i < groupCount; ++i) {
-        CopyRegGroup group;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(groupCount); ++i) {
+        CopyRegGroup& group = doc.CopyRegGroups.emplace_back();
         group.GroupNumber = in.U8();
         group.SourceStation = in.U8();
         group.ElementCount = in.U8();
         group.SourcePort = in.U8();
-        AddressNames names = ReadRegister(in, doc);
-        group.SourceGroupName = std::move(names.group);
-        group.SourceStartElement = std::move(names.element);
+        ReadRegister(in, doc, [i](CVX50TextDoc& bound, AddressBinding address) {
+            CopyRegGroup& named = bound.CopyRegGroups[i];
+            named.SourceGroupName = std::move(address.names.group);
+            named.SourceStartElement = std::move(address.names.element);
+        });
         const int targets = in.U8();
-        for (int t = 0; t < targets; ++t)
-            group.Targets.push_back(ReadTarget(in, doc));
-        doc.CopyRegGroups.push_back(std::move(group));
+        for (std::size_t t = 0; t < static_cast<std::size_t>(targets); ++t) {
+            CopyRegEntry& target = doc.CopyRegGroups[i].Targets.emplace_back();
+            target.Station = in.U8();
+            target.Port = in.U8();
+            ReadRegister(in, doc, [i, t](CVX50TextDoc& bound, AddressBinding address) {
+                CopyRegEntry& named = bound.CopyRegGroups[i].Targets[t];
+                named.GroupName = std::move(address.names.group);
+                named.StartElement = std::move(address.names.element);
+            });
+        }
     }
+    ReportUnboundAddresses(doc, reading.Bind());
 }

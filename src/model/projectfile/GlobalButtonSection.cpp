@@ -2,6 +2,7 @@
 #include "devices/ElementTypeText.h"
 #include "model/projectfile/ProjectSections.h"
 #include "model/projectfile/SectionAddress.h"
+#include "model/StoredAddressReading.h"
 
 namespace {
 
@@ -33,27 +34,35 @@ void WriteButton(ByteWriter& out, const GlobalButton& button, const CVX50TextDoc
     }
 }
 
-// The group and element that stand for a button's stored address when the
-// table lacks it.
+// What a button's stored address needs of its group, and the group and
+// element that stand for it when the table lacks it. A button that acts on
+// the device needs the kind of bits, or the mode of the word it writes, that
+// its code tells; a jump tells the device nothing.
 AddressRepairPlan ButtonRepair(const GlobalButton& button, int word, int bitCode, int g, const CVX50TextDoc& doc)
 {
-    if (bitCode >= 0x80)
-        return SectionRepairPlan(g, word, bitCode - 0x80, "BIT%d", button.ElementType, WordBitMode, 1,
-                                 GeneratedElementName("B%x-%x", word, bitCode - 0x80));
+    const int bit = BitFromBitCode(bitCode);
+    const int mode = bitCode >= 0x80 ? SingleWriteMode : CoilOrMultiWriteMode;
+    AddressRepairPlan plan;
     switch (button.ElementType) {
     case BitElementType:
-        return SectionRepairPlan(g, word, bitCode, "BIT%d", BitElementType, CoilOrMultiWriteMode, 1,
-                                 GeneratedElementName("B%x", word));
+        plan = bitCode >= 0x80 ? SectionRepairPlan(g, word, bit, "BIT%d", BitElementType, WordBitMode, 1, "B%x-%x")
+                               : SectionRepairPlan(g, word, bit, "BIT%d", BitElementType, CoilOrMultiWriteMode, 1, "B%x");
+        break;
     case Word16ElementType:
-        return SectionRepairPlan(g, word, 0, "WORD%d", Word16ElementType, CoilOrMultiWriteMode, 1,
-                                 GeneratedElementName("W%x", word));
+        plan = SectionRepairPlan(g, word, bit, "WORD%d", Word16ElementType, mode, 1, "W%x");
+        break;
     default:
-        return SectionRepairPlan(g, word, 0, "DWORD%d", Word32ElementType, CoilOrMultiWriteMode,
-                                 doc.Register32Interval, GeneratedElementName("DW%x", word));
+        plan = SectionRepairPlan(g, word, bit, "DWORD%d", button.ElementType, mode, doc.Register32Interval, "DW%x");
+        break;
     }
+    if (!button.ActsOnDevice())
+        plan.need.bits = GroupNeed::Bits::Any;
+    return plan;
 }
 
-GlobalButton ReadButton(ByteReader& in, CVX50TextDoc& doc)
+// Reads button `index` of the section; its names follow once the file's
+// addresses are bound.
+GlobalButton ReadButton(ByteReader& in, CVX50TextDoc& doc, std::size_t index)
 {
     const bool withPort = doc.ReadingVersion >= 2;
     GlobalButton button;
@@ -73,9 +82,12 @@ GlobalButton ReadButton(ByteReader& in, CVX50TextDoc& doc)
     const int g = in.U8();
     doc.SelectedGlobalButton = in.U8();
     button.TypeText = ElementTypeText(button.ElementType);
-    AddressNames names = RestoreSectionAddress(doc, ButtonRepair(button, word, bitCode, g, doc));
-    button.GroupName = std::move(names.group);
-    button.ElementName = std::move(names.element);
+    BindStoredAddress(doc, ButtonRepair(button, word, bitCode, g, doc), RepairWhen::Always,
+        [index](CVX50TextDoc& bound, AddressBinding address) {
+            GlobalButton& named = bound.GlobalButtons[index];
+            named.GroupName = std::move(address.names.group);
+            named.ElementName = std::move(address.names.element);
+        });
     if (button.HasSingleWordValues()) {
         // Signed buttons keep negative values sign-extended, as the dialog does.
         const bool isSigned = button.DisplayFormat == 2;
@@ -102,8 +114,10 @@ void WriteGlobalButtonSection(ByteWriter& out, const CVX50TextDoc& doc)
 
 void ReadGlobalButtonSection(ByteReader& in, CVX50TextDoc& doc)
 {
+    StoredAddressReading reading(doc);
     const int count = in.U8();
     doc.GlobalButtons.clear();
     for (int i = 0; i < count; ++i)
-        doc.GlobalButtons.push_back(ReadButton(in, doc));
+        doc.GlobalButtons.push_back(ReadButton(in, doc, doc.GlobalButtons.size()));
+    ReportUnboundAddresses(doc, reading.Bind());
 }

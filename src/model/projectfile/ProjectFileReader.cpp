@@ -1,6 +1,6 @@
 #include "StringIds.h"
 #include "devices/AddressTableFile.h"
-#include "model/AddressRepair.h"
+#include "model/StoredAddressReading.h"
 #include "model/CVX50TextDoc.h"
 #include "devices/DeviceDataFile.h"
 #include "devices/DeviceKeys.h"
@@ -43,10 +43,6 @@ constexpr char FallbackProtocol[] = "ModBus Slave.dll";
 // before version 4); what such a file holds after them is at most a trailer.
 constexpr int TrailerVersion = 5;
 
-// How often a file is read at most to keep each stored group index's
-// records in one group (ReadProjectBytes).
-constexpr int kMostReadings = 3;
-
 // A failure that ends reading with a message of its own.
 struct ReadAbort {
     int messageId;
@@ -68,9 +64,8 @@ public:
     void Run()
     {
         m_doc.TableExtended = 0;
-        m_doc.StandInGroups.clear();
-        m_doc.StoredGroupsBoundInPlace.reset();
-        m_doc.RepairedElements.clear();
+        // The records' stored addresses are bound once all of them are read.
+        StoredAddressReading addresses(m_doc);
         ReadVersion();
         CheckTrailer();
         m_screenCount = ReadHead();
@@ -84,6 +79,7 @@ public:
             m_ui.ProgressStep(i + 3);
         }
         ReadSections();
+        m_unbound = addresses.Bind();
         TakeEditedScreen();
     }
 
@@ -96,6 +92,7 @@ public:
         m_ui.RedrawCanvas();
         m_ui.ProgressStep(m_screenCount + 4);
         m_ui.ProgressEnd();
+        ReportUnboundAddresses(doc, m_unbound);
         if (doc.TableExtended) {
             doc.TableEditable = IsBuiltInDeviceName(doc.DeviceName) ? 0 : 1;
             // The extended table takes the place of the embedded one.
@@ -331,6 +328,7 @@ private:
     int m_screenCount = 0;
     bool m_unnumberedRead = false; // an element of an old file without its number
     std::optional<std::string> m_embeddedTable;
+    std::vector<UnboundAddress> m_unbound; // addresses no group of the table could take
 };
 
 // Logs why a file was refused; the user sees the message alone.
@@ -352,35 +350,18 @@ std::string RefusalText(const std::string& path, ProjectOpenFailure failure)
 bool ReadProjectBytes(CVX50TextDoc& doc, std::string_view bytes, bool& displaySetting, const std::string* path)
 {
     UserInterface& ui = CurrentUi();
-    CVX50TextDoc read;
+    // The read-in project starts with its own history (Complete resets it).
+    CVX50TextDoc read = doc.CopyWithoutHistory();
+    // A file before the trailer knows of no panel it was read from.
+    read.ReadPanelHighFront.reset();
+    read.Panel.ReportRegisterLost = 0;
     bool readDisplaySetting = displaySetting;
     // The windows show `doc` until the project read replaces it: the
     // refreshes that reading asks for wait until then, and run once.
     HeldRefreshes refreshes;
-    std::optional<ProjectReader> reader;
+    ProjectReader reader(read, bytes, readDisplaySetting);
     try {
-        // The records of a stored group index bind in place, or all into the
-        // group the repair adds for them: where a reading split them, the
-        // file is read again with those indexes decided. One more reading
-        // decides them; the groups it adds never make another index split
-        // but in a file no editor writes, which keeps its last reading.
-        CVX50TextDoc::StoredGroupIndexes split;
-        for (int reading = 0; reading < kMostReadings; ++reading) {
-            // The read-in project starts with its own history (Complete
-            // resets it); a file before the trailer knows of no panel it was
-            // read from.
-            read = doc.CopyWithoutHistory();
-            read.ReadPanelHighFront.reset();
-            read.Panel.ReportRegisterLost = 0;
-            read.StoredGroupsStoodIn = split;
-            readDisplaySetting = displaySetting;
-            reader.emplace(read, bytes, readDisplaySetting);
-            reader->Run();
-            split = SplitStoredGroups(read);
-            if (split.none())
-                break;
-            split |= read.StoredGroupsStoodIn;
-        }
+        reader.Run();
     } catch (const ReadAbort& abort) {
         LogRefusal(abort.reason);
         ui.ProgressEnd();
@@ -402,7 +383,7 @@ bool ReadProjectBytes(CVX50TextDoc& doc, std::string_view bytes, bool& displaySe
     }
     doc = std::move(read);
     displaySetting = readDisplaySetting;
-    reader->Complete(doc);
+    reader.Complete(doc);
     refreshes.Release();
     return true;
 }

@@ -34,7 +34,7 @@ int SectionNumber(std::string_view text)
 }
 
 AddressRepairPlan SectionRepairPlan(int groupIndex, int wordAddress, int bit, const char* groupFormat, int type,
-                                    int mode, int interval, std::string element)
+                                    int mode, int interval, const char* elementFormat)
 {
     AddressRepairPlan plan;
     plan.groupIndex = groupIndex;
@@ -45,26 +45,6 @@ AddressRepairPlan SectionRepairPlan(int groupIndex, int wordAddress, int bit, co
     plan.newGroupType = type;
     plan.newGroupMode = mode;
     plan.newGroupInterval = interval;
-    plan.newElementName = element;
-    plan.existingElementName = std::move(element);
+    plan.newElementFormat = plan.existingElementFormat = elementFormat;
     return plan;
-}
-
-AddressNames LookUpSectionAddress(CVX50TextDoc& doc, const AddressRepairPlan& plan)
-{
-    if (plan.groupIndex == NoGroupIndex || doc.TableMissing
-        || !BindsAtStoredGroup(doc, plan.groupIndex, plan.need))
-        return {};
-    return {FindElementName(doc.AddressTable, plan.wordAddress, plan.groupIndex, plan.bit, GroupNameSelector),
-            FindElementName(doc.AddressTable, plan.wordAddress, plan.groupIndex, plan.bit, ElementNameSelector)};
-}
-
-AddressNames RestoreSectionAddress(CVX50TextDoc& doc, const AddressRepairPlan& plan)
-{
-    if (plan.groupIndex == NoGroupIndex)
-        return {};
-    AddressNames names = LookUpSectionAddress(doc, plan);
-    if (!names.group.empty() || !names.element.empty())
-        return names;
-    return RepairAddress(doc, plan);
 }

@@ -24,21 +24,11 @@ int SectionNumber(std::string_view text);
 // The group index that stands for no group.
 constexpr int NoGroupIndex = 0xFF;
 
-// A repair that turns a placeholder at `groupIndex` into the group that
-// `groupFormat` names (type, mode, interval) holding `element`, or adds
-// `element` by name to a real group. The record needs a group of `type`, and
-// for a stored bit code of the kind of bits `mode` tells (the plan's need,
-// which the caller may widen).
+// The plan of a section's stored address: a group the repair makes is the
+// one `groupFormat` names (type, mode, interval), its element named by
+// `elementFormat` (GeneratedElementName), as is an element entered into a
+// group the PC has. The record needs a group of `type`, and for a stored bit
+// code of the kind of bits (or, for a word, the mode) that `mode` tells (the
+// plan's need, which the caller may widen).
 AddressRepairPlan SectionRepairPlan(int groupIndex, int wordAddress, int bit, const char* groupFormat, int type,
-                                    int mode, int interval, std::string element);
-
-// The table's names for the plan's stored address; empty for NoGroupIndex,
-// while the table file is missing, when the group at the index is not of
-// the plan's need or the index's records go into a group the repair adds
-// (BindsAtStoredGroup), and when the table lacks the address.
-AddressNames LookUpSectionAddress(CVX50TextDoc& doc, const AddressRepairPlan& plan);
-
-// The names of a stored address: none for NoGroupIndex; else the table's
-// names, or, when LookUpSectionAddress finds none, the names `plan` repairs
-// the table with.
-AddressNames RestoreSectionAddress(CVX50TextDoc& doc, const AddressRepairPlan& plan);
+                                    int mode, int interval, const char* elementFormat);

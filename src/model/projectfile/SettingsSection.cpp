@@ -1,6 +1,9 @@
 #include "model/CVX50TextDoc.h"
 #include "model/projectfile/ProjectSections.h"
 #include "model/projectfile/SectionAddress.h"
+#include "model/StoredAddressReading.h"
+
+#include <utility>
 
 namespace {
 
@@ -22,38 +25,21 @@ void ReadPortHead(ByteReader& in, PortSettings& port)
 }
 
 // The main-control register as the settings record stores it: a 16-bit
-// word of group "WORD<index>" when the table lacks it. The record stores no
-// bit code: any 16-bit group may hold the register.
-AddressRepairPlan ControlRepair(int word, int g)
-{
-    AddressRepairPlan plan =
-        SectionRepairPlan(g, word, 0, "WORD%d", Word16ElementType, WordBitMode, 0, GeneratedElementName("W%x", word));
-    plan.need = {Word16ElementType};
-    return plan;
-}
-
-// The control register's names; created in the table only when the panel
-// uses the register (automatic screen switch or screen report).
+// word of group "WORD<index>" when the table lacks it, entered only when the
+// panel uses the register (automatic screen switch or screen report), and
+// followed by the screen report's register where the panel reports. The
+// record stores no bit code: any 16-bit group may hold the register.
 void RestoreControlRegister(CVX50TextDoc& doc, int word, int g)
 {
-    if (g == NoGroupIndex)
-        return;
-    AddressNames names = LookUpSectionAddress(doc, ControlRepair(word, g));
-    if (names.group.empty() && names.element.empty() && (doc.Panel.AutoScreenSwitch || doc.Panel.ReportScreen))
-        names = RepairAddress(doc, ControlRepair(word, g));
-    // The report register is the element after the control register in its
-    // group (which may not be the one at the stored index): the next word,
-    // right after a register the repair entered, and where the group holds
-    // nothing after it. A control register at the last word address has none
-    // after it to name.
-    const AddressTable& table = doc.AddressTable;
-    if (doc.Panel.ReportScreen && !names.element.empty())
-        PlaceReportRegister(doc, names, word);
-    if (doc.Panel.ReportScreen && word < kHighestWordAddress && !names.element.empty()
-        && FindFollowingElementAddress(table, names.group, names.element) < 0)
-        RepairAddress(doc, ControlRepair(word + 1, FindElementGroupIndex(table, names.group)));
-    doc.Panel.ControlGroupName = std::move(names.group);
-    doc.Panel.ControlElementName = std::move(names.element);
+    AddressRepairPlan plan = SectionRepairPlan(g, word, 0, "WORD%d", Word16ElementType, WordBitMode, 0, "W%x");
+    plan.need = {Word16ElementType};
+    plan.reportFollows = doc.Panel.ReportScreen != 0;
+    const bool used = doc.Panel.AutoScreenSwitch || doc.Panel.ReportScreen;
+    BindStoredAddress(doc, plan, used ? RepairWhen::Always : RepairWhen::Never,
+        [](CVX50TextDoc& bound, AddressBinding address) {
+            bound.Panel.ControlGroupName = std::move(address.names.group);
+            bound.Panel.ControlElementName = std::move(address.names.element);
+        });
 }
 
 } // namespace
@@ -78,6 +64,7 @@ void WriteSettingsSection(ByteWriter& out, const CVX50TextDoc& doc)
 
 int ReadSettingsSection(ByteReader& in, CVX50TextDoc& doc)
 {
+    StoredAddressReading reading(doc);
     const int version = doc.ReadingVersion;
     ReadPortHead(in, doc.Rs485Port);
     const int parityAndPort = in.U8();
@@ -106,9 +93,12 @@ int ReadSettingsSection(ByteReader& in, CVX50TextDoc& doc)
         doc.Panel.EncryptProject = in.U8();
     RestoreControlRegister(doc, controlWord, controlGroup);
 
-    if (version < 4)
-        return 0;
-    ReadPortHead(in, doc.Com1Port);
-    doc.Com1Port.parity = in.U8() & 0x0F;
-    return in.U8();
+    int copyGroups = 0;
+    if (version >= 4) {
+        ReadPortHead(in, doc.Com1Port);
+        doc.Com1Port.parity = in.U8() & 0x0F;
+        copyGroups = in.U8();
+    }
+    ReportUnboundAddresses(doc, reading.Bind());
+    return copyGroups;
 }

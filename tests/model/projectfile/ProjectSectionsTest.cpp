@@ -4,6 +4,7 @@
 #include "base/GbkText.h"
 #include "model/projectfile/ProjectSections.h"
 #include "model/projectfile/SectionAddress.h"
+#include "model/StoredAddressReading.h"
 #include "support/RecordingUserInterface.h"
 #include "support/TableGroups.h"
 
@@ -199,11 +200,14 @@ TEST_F(ProjectSections, InsertedAlarmElementsStayInsideTheirGroup)
 TEST_F(ProjectSections, OverlappingSegmentsAndPositionsEnteredBeforeLieInOrder)
 {
     doc.TableMissing = 1;
-    RepairAddress(doc, SectionRepairPlan(0, 0x10, 4, "BIT0", BitElementType, WordBitMode, 1, "B10-4"));
+    StoredAddressReading reading(doc);
+    BindStoredAddress(doc, SectionRepairPlan(0, 0x10, 4, "BIT%d", BitElementType, WordBitMode, 1, "B%x-%x"),
+        RepairWhen::Always, [](CVX50TextDoc&, AddressBinding) {});
     const std::string bytes = Bytes({2, 0}) + SegmentRecord(0x10, 4, 0, 0x86, {"six", "seven", "eight"})
         + SegmentRecord(0x10, 8, 0, 0x83, {"3", "4", "5", "6", "7", "8", "9"});
     ByteReader in(bytes);
     ReadAlarmSection(in, doc);
+    reading.Bind();
 
     std::vector<std::string> ordered;
     for (int bit = 3; bit <= 9; ++bit)
@@ -496,12 +500,15 @@ TEST_F(ProjectSections, RepairedControlRegisterIsFollowedByTheNextWord)
         CVX50TextDoc first;
         first.ReadingVersion = 3;
         first.TableMissing = 1;
+        StoredAddressReading reading(first);
         for (const auto& [word, bit] : c.entered)
-            RepairAddress(first, bit < 0 ? WordRepairPlan(first, 1, word, 16)
-                                         : SectionRepairPlan(1, word, bit, "WORD%d", Word16ElementType, WordBitMode,
-                                             0, GeneratedElementName("B%x-%x", word, bit)));
+            BindStoredAddress(first,
+                bit < 0 ? WordRepairPlan(first, 1, word, 16)
+                        : SectionRepairPlan(1, word, bit, "WORD%d", Word16ElementType, WordBitMode, 0, "B%x-%x"),
+                RepairWhen::Always, [](CVX50TextDoc&, AddressBinding) {});
         ByteReader in(bytes);
         ReadSettingsSection(in, first);
+        reading.Bind();
         EXPECT_EQ(first.Panel.ControlElementName, c.control) << c.what;
         EXPECT_EQ(FindFollowingElementAddress(first.AddressTable, first.Panel.ControlGroupName,
                       first.Panel.ControlElementName),

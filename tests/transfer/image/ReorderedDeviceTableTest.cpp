@@ -269,11 +269,13 @@ TEST_F(ReorderedDeviceTable, FixtureOnEveryOrderAndSubsetOfItsGroups)
 // The fixture with a word register and a coil lamp in groups 4 and 5, opened
 // on PCs whose file has a group of the name the open's repair gives a group
 // at a stored index ("WORD4", "BIT5"), or repeats an earlier group's name at
-// the stored index, or has a group without a name there.
+// the stored index, or has a group without a name there. The lamp's coil is
+// one no other group holds: a coil that two groups hold is the first's on
+// another PC.
 TEST_F(ReorderedDeviceTable, FixtureOnFilesWhoseGroupNamesTheRepairWouldGive)
 {
     const ElementGroup words = MakeGroup("Words", Word16ElementType, SingleWriteMode, {{"W", 10, 0}});
-    const ElementGroup flags = MakeGroup("Flags", BitElementType, CoilOrMultiWriteMode, {{"F", 10, 0}});
+    const ElementGroup flags = MakeGroup("Flags", BitElementType, CoilOrMultiWriteMode, {{"F", 40, 0}});
     CVX50TextDoc original;
     FillFixtureProject(original);
     original.AddressTable.push_back(words);
@@ -301,9 +303,9 @@ TEST_F(ReorderedDeviceTable, FixtureOnFilesWhoseGroupNamesTheRepairWouldGive)
         {"BIT5 at index 1", with(1, MakeGroup("BIT5", BitElementType, CoilOrMultiWriteMode, {{"B7", 7, 0}}))},
         {"BIT5 at index 0", with(0, MakeGroup("BIT5", BitElementType, WordBitMode, {{"B7", 7, 0}}))},
         {"Reg again at index 4", with(4, MakeGroup("Reg", Word16ElementType, SingleWriteMode, {{"R0", 10, 0}}))},
-        {"Coil again at index 5", with(5, MakeGroup("Coil", BitElementType, CoilOrMultiWriteMode, {{"C0", 10, 0}}))},
+        {"Coil again at index 5", with(5, MakeGroup("Coil", BitElementType, CoilOrMultiWriteMode, {{"C0", 40, 0}}))},
         {"no name at index 4", with(4, MakeGroup("", Word16ElementType, SingleWriteMode, {{"W", 10, 0}}))},
-        {"no name at index 5", with(5, MakeGroup("", BitElementType, CoilOrMultiWriteMode, {{"F", 10, 0}}))},
+        {"no name at index 5", with(5, MakeGroup("", BitElementType, CoilOrMultiWriteMode, {{"F", 40, 0}}))},
     };
     for (const auto& c : cases)
         for (const bool fileWritable : {true, false}) {
