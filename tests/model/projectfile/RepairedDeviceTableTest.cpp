@@ -6,6 +6,7 @@
 #include "model/CVX50TextDoc.h"
 #include "model/elements/CFuncKeyElement.h"
 #include "model/elements/CLampElement.h"
+#include "model/elements/CRegisterElement.h"
 #include "model/elements/ElementKind.h"
 #include "model/projectfile/ProjectFile.h"
 #include "model/projectfile/ProjectSections.h"
@@ -17,7 +18,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -28,25 +31,13 @@ AddressTable DeviceTable()
     return {MakeGroup("D", Word16ElementType, SingleWriteMode, {{"D0", 0, 0}, {"D1", 1, 0}})};
 }
 
-// A project file without an embedded table (so each open reads the device's
-// file) of one screen with a lamp and a set-coil key stored as bit 2 of word
-// 1 in group index 0: bit code 0x82, saved on a PC whose group 0 is a bit
-// group of mode 2. The device's group 0 is a word group: the open enters the
-// address into a group it adds for them.
-std::string ProjectNamingABitOfAWord()
+// A project file of device MINE without an embedded table (so each open
+// reads the device's file) whose one screen holds `elements`, their
+// addresses stored as `coding` gives them.
+std::string ProjectFileOf(const AddressTable& coding, const std::vector<std::shared_ptr<CScreenElement>>& elements)
 {
-    CVX50TextDoc coding;
-    coding.AddressTable = {MakeGroup("M", BitElementType, SingleWriteMode, {{"X", 1, 2}})};
-    CLampElement lamp;
-    lamp.GroupName = "M";
-    lamp.ElementName = "X";
-    lamp.Number = 1;
-    CFuncKeyElement key;
-    key.SetAction(CFuncKeyElement::SetCoil);
-    key.GroupName = "M";
-    key.ElementName = "X";
-    key.Number = 1;
-
+    CVX50TextDoc doc;
+    doc.AddressTable = coding;
     ByteWriter out;
     WriteProjectHeader(out);
     out.U8(1);
@@ -59,14 +50,33 @@ std::string ProjectNamingABitOfAWord()
     out.U16Le(1);
     out.U16Le(1);
     out.U16Le(1);
-    out.U8(2);
+    out.U8(static_cast<std::uint8_t>(elements.size()));
     out.U8(0);
-    out.U8(KindLamp);
-    lamp.WriteProjectRecord(out, coding);
-    out.U8(KindFuncKey);
-    key.WriteProjectRecord(out, coding);
-    WriteProjectWideSections(out, coding);
+    for (const std::shared_ptr<CScreenElement>& element : elements) {
+        out.U8(static_cast<std::uint8_t>(element->Kind()));
+        element->WriteProjectRecord(out, doc);
+    }
+    WriteProjectWideSections(out, doc);
     return out.Take();
+}
+
+// A lamp and a set-coil key stored as bit 2 of word 1 in group index 0: bit
+// code 0x82, saved on a PC whose group 0 is a bit group of mode 2. The
+// device's group 0 is a word group: the open enters the address into a group
+// it adds for them.
+std::string ProjectNamingABitOfAWord()
+{
+    const AddressTable coding = {MakeGroup("M", BitElementType, SingleWriteMode, {{"X", 1, 2}})};
+    auto lamp = std::make_shared<CLampElement>();
+    lamp->GroupName = "M";
+    lamp->ElementName = "X";
+    lamp->Number = 1;
+    auto key = std::make_shared<CFuncKeyElement>();
+    key->SetAction(CFuncKeyElement::SetCoil);
+    key->GroupName = "M";
+    key->ElementName = "X";
+    key->Number = 1;
+    return ProjectFileOf(coding, {lamp, key});
 }
 
 class RepairedDeviceTable : public ::testing::Test {
@@ -162,4 +172,35 @@ TEST_F(RepairedDeviceTable, UnboundElementBesidePlaceholderGroupsSavesToTheSameB
     EXPECT_EQ(reopened.TableExtended, 0);
     ASSERT_TRUE(SaveProjectFile(reopened, PathOf("again.opf"), display));
     EXPECT_EQ(ReadTestFile(PathOf("again.opf")), ReadTestFile(PathOf("unbound.opf")));
+}
+
+// A register and a key that sets a register stored with the same group
+// index, saved where that group was a 16-bit group of mode 1: on this PC the
+// group there is of mode 2, which takes the register but not the key (the
+// protocol library writes the key's register with its group's mode). Every
+// stored index is decided from all its records before any binds: the file is
+// read once.
+TEST_F(RepairedDeviceTable, AnIndexWhoseRecordsGoApartIsReadOnce)
+{
+    const AddressTable coding = {MakeGroup("W", Word16ElementType, CoilOrMultiWriteMode, {{"W0", 0, 0}, {"W1", 1, 0}})};
+    auto reg = std::make_shared<CRegisterElement>();
+    reg->GroupName = "W";
+    reg->ElementName = "W0";
+    auto key = std::make_shared<CFuncKeyElement>();
+    key->SetAction(CFuncKeyElement::SetRegister);
+    key->WordSize = Word16ElementType;
+    key->GroupName = "W";
+    key->ElementName = "W1";
+    key->SetPosition(32, 0);
+    CVX50TextDoc doc;
+    bool display = true;
+    ASSERT_TRUE(ReadProject(doc, ProjectFileOf(coding, {reg, key}), display));
+    EXPECT_EQ(std::count_if(ui.calls.begin(), ui.calls.end(),
+                  [](const std::string& call) { return call.starts_with("ProgressCaption"); }),
+        1);
+    const auto& opened = static_cast<const CFuncKeyElement&>(*doc.Screens[0].Elements[1].element);
+    EXPECT_EQ(static_cast<const CRegisterElement&>(*doc.Screens[0].Elements[0].element).GroupName, "D");
+    ASSERT_EQ(doc.AddressTable.size(), 2u);
+    EXPECT_EQ(opened.GroupName, doc.AddressTable[1].name);
+    EXPECT_EQ(doc.AddressTable[1].accessMode, CoilOrMultiWriteMode);
 }

@@ -9,6 +9,8 @@
 // open on, whether the open may write that file or not.
 
 #include "base/FileIo.h"
+#include "base/StringTable.h"
+#include "devices/ElementTypeText.h"
 #include "base/ProgramPaths.h"
 #include "devices/AddressTableFile.h"
 #include "model/AlarmBlocks.h"
@@ -29,6 +31,8 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 using namespace image_test;
 
@@ -116,6 +120,58 @@ void FillSmallProject(CVX50TextDoc& doc)
     doc.AlarmSegments = {AlarmSegmentOf(doc.AddressTable[0], 2, AlarmTexts(5, "bit ")),
         AlarmSegmentOf(doc.AddressTable[2], 4, AlarmTexts(3, "coil "))};
     doc.AlarmBlocks = BuildAlarmBlocks(doc.AlarmSegments, doc.AddressTable);
+}
+
+// A full table (as many groups as a table file holds) with `placed` at their
+// indexes, the other places taken by named groups of the kinds `kinds` gives
+// in turn, each holding one element at a word that no project here names.
+struct GroupKind {
+    int type;
+    int mode;
+};
+AddressTable FullTable(const std::vector<std::pair<std::size_t, ElementGroup>>& placed,
+    const std::vector<GroupKind>& kinds = {{BitElementType, CoilOrMultiWriteMode}, {BitElementType, WordBitMode},
+        {Word16ElementType, SingleWriteMode}, {Word32ElementType, CoilOrMultiWriteMode}})
+{
+    AddressTable table;
+    for (std::size_t g = 0; g < kMaxAddressGroups; ++g) {
+        const GroupKind& kind = kinds[g % kinds.size()];
+        const int word = 1000 + static_cast<int>(g);
+        table.push_back(MakeGroup("Pad" + std::to_string(g), kind.type, kind.mode, {{"P", word, 0}}));
+    }
+    for (const auto& [at, group] : placed)
+        table[at] = group;
+    return table;
+}
+
+// Numbers the elements of every screen, as the editor has numbered those of
+// a project it saved: an open numbers the elements a file leaves unnumbered.
+void NumberElements(CVX50TextDoc& doc)
+{
+    for (ScreenRecord& screen : doc.Screens)
+        for (std::size_t e = 0; e < screen.Elements.size(); ++e)
+            screen.Elements[e].element->Number = static_cast<int>(e) + 1;
+}
+
+// A project of PN07 on `table` whose one screen holds `elements`.
+std::unique_ptr<CVX50TextDoc> ProjectOf(const AddressTable& table,
+    std::initializer_list<std::shared_ptr<CScreenElement>> elements)
+{
+    auto doc = std::make_unique<CVX50TextDoc>();
+    doc->AddressTable = table;
+    doc->DeviceName = "PN07";
+    doc->ProtocolLibraryName = "ModBus Slave.dll";
+    doc->TableEditable = 0;
+    doc->CommBufferLength = 30;
+    int y = 0;
+    for (const std::shared_ptr<CScreenElement>& e : elements) {
+        e->SetPosition(0, y);
+        y += 16;
+        doc->Screens[0].Elements.push_back({e->Kind(), e});
+    }
+    doc->WorkingElements = doc->Screens[0].Elements;
+    NumberElements(*doc);
+    return doc;
 }
 
 class ReorderedDeviceTable : public ::testing::Test {
@@ -364,5 +420,202 @@ TEST_F(ReorderedDeviceTable, AnOlderFilesTextOnAModeTwoGroupKeepsItsGroup)
         EXPECT_EQ(round.addresses, opened.addresses);
         EXPECT_TRUE(SameCommands(round.commands, opened.commands));
         EXPECT_EQ(round.deviceFile, deviceFile);
+    }
+}
+
+// The fixture saved on a PC whose device file lists its groups in another
+// order (or, in a full table, at other places among groups of its own),
+// where the open may write that file or not, then opened on the PC it was
+// made on: every record comes home to its own group, the project opens to the
+// bytes it was made with and sends the device what it did there, and that
+// PC's device file stays as it was. Back on the other PC it saves as it did
+// there.
+TEST_F(ReorderedDeviceTable, FixtureSavedOnAnotherPcOpensToItsOwnBytesAtHome)
+{
+    const AddressTable fixture = FixtureAddressTable();
+    const struct {
+        const char* what;
+        AddressTable home;
+        AddressTable other;
+    } cases[] = {
+        {"groups reversed", fixture, InOrder(fixture, {3, 2, 1, 0})},
+        {"groups turned round", fixture, InOrder(fixture, {1, 2, 3, 0})},
+        {"full tables", FullTable({{0, fixture[0]}, {1, fixture[1]}, {2, fixture[2]}, {3, fixture[3]}}),
+            FullTable({{254, fixture[0]}, {200, fixture[1]}, {100, fixture[2]}, {7, fixture[3]}})},
+    };
+    for (const auto& c : cases) {
+        CVX50TextDoc original;
+        FillFixtureProject(original);
+        NumberElements(original);
+        original.AddressTable = c.home;
+        const Saved saved = SavedOnItsPc(original);
+        for (const bool fileWritable : {true, false}) {
+            SCOPED_TRACE(testing::Message() << c.what << (fileWritable ? ", device file written" : ", device file kept"));
+            InstallDeviceFile(c.other);
+            const Round there = OpenAndSave(saved.project);
+
+            InstallDeviceFile(c.home);
+            const std::string homeFile = ReadTestFile(DeviceTablePath("PN07")).value_or("");
+            const Round home = OpenAndSave(there.saved);
+            EXPECT_EQ(home.saved, saved.project);
+            EXPECT_EQ(home.addresses, saved.addresses);
+            EXPECT_TRUE(SameCommands(home.commands, saved.commands));
+            EXPECT_EQ(home.deviceFile, homeFile);
+
+            InstallDeviceFile(fileWritable ? there.table : c.other);
+            EXPECT_EQ(OpenAndSave(home.saved).saved, there.saved);
+        }
+    }
+}
+
+// Keys and global buttons that set, increment or decrement a 16-bit register
+// of a mode-2 group, opened on a PC whose group at that index is of mode 1:
+// the protocol library is given a register's group mode for its write, so
+// they go into one group of mode 2 that the open adds, and every other record
+// stays in that PC's group. The same unsaved file opened again and again
+// gives the same project, and the device file stays as the first open wrote
+// it.
+TEST_F(ReorderedDeviceTable, FileOpenedAgainOnAPcOfAnotherModeGivesTheSameProject)
+{
+    CVX50TextDoc original;
+    FillFixtureProject(original);
+    const Saved saved = SavedOnItsPc(original);
+    AddressTable other = FixtureAddressTable();
+    other[2].accessMode = CoilOrMultiWriteMode;
+    InstallDeviceFile(other);
+
+    const Round first = OpenAndSave(saved.project);
+    EXPECT_TRUE(SameCommands(first.commands, saved.commands));
+    ASSERT_EQ(first.table.size(), other.size() + 1);
+    const ElementGroup& added = first.table.back();
+    EXPECT_EQ(added.elementType, Word16ElementType);
+    EXPECT_EQ(added.accessMode, SingleWriteMode);
+    // The keys' words R5 to R7, the buttons' R8 and R9.
+    EXPECT_EQ(ElementNames(added), (std::vector<std::string>{"W69", "W6A", "W6B", "W6C", "W6D"}));
+    EXPECT_EQ(first.table[2].elements, other[2].elements);
+    for (int again = 2; again <= 4; ++again) {
+        const Round round = OpenAndSave(saved.project);
+        EXPECT_EQ(round.saved, first.saved) << again;
+        EXPECT_EQ(round.deviceFile, first.deviceFile) << again;
+        EXPECT_EQ(round.table, first.table) << again;
+    }
+}
+
+// A 16-bit group of mode 1 on one PC and of mode 2 on the other: a dynamic
+// text, two registers and the control register of a screen report on it
+// send the device the same commands on either, since none of them writes
+// with the group's mode. Saved on either PC and opened on the other, the
+// project stays in that PC's group and saves as that PC saves it; neither
+// device file changes.
+TEST_F(ReorderedDeviceTable, WordsOfAModeOneAndAModeTwoGroupStayInTheirGroup)
+{
+    const auto made = [](int mode) {
+        AddressTable table = SmallTable();
+        table[1].accessMode = mode;
+        auto text = std::make_shared<CTextElement>(1);
+        Bind(*text, "Reg", "R0");
+        text->WordSize = Word16ElementType;
+        text->AddState("off", "0");
+        auto first = std::make_shared<CRegisterElement>();
+        Bind(*first, "Reg", "R2");
+        auto second = std::make_shared<CRegisterElement>();
+        Bind(*second, "Reg", "R3");
+        auto doc = ProjectOf(table, {text, first, second});
+        doc->Panel.AutoScreenSwitch = 1;
+        doc->Panel.ReportScreen = 1;
+        doc->Panel.MainScreen = 1;
+        doc->Panel.ControlGroupName = "Reg";
+        doc->Panel.ControlElementName = "R1";
+        return doc;
+    };
+    const auto onModeOne = made(CoilOrMultiWriteMode);
+    const auto onModeTwo = made(SingleWriteMode);
+    const Saved one = SavedOnItsPc(*onModeOne);
+    const Saved two = SavedOnItsPc(*onModeTwo);
+    ASSERT_NE(one.project, two.project); // the text's code mirrors the mode
+    const struct {
+        const char* what;
+        const Saved& from;
+        const CVX50TextDoc& to;
+        const Saved& expected;
+    } trips[] = {{"mode 2 to mode 1", two, *onModeOne, one}, {"mode 1 to mode 2", one, *onModeTwo, two}};
+    for (const auto& trip : trips) {
+        SCOPED_TRACE(trip.what);
+        InstallDeviceFile(trip.to.AddressTable);
+        const std::string deviceFile = ReadTestFile(DeviceTablePath("PN07")).value_or("");
+        const Round round = OpenAndSave(trip.from.project);
+        EXPECT_EQ(round.saved, trip.expected.project);
+        EXPECT_TRUE(SameCommands(round.commands, trip.expected.commands));
+        EXPECT_EQ(round.deviceFile, deviceFile);
+        EXPECT_EQ(OpenAndSave(round.saved).saved, round.saved);
+    }
+}
+
+// A coil text whose stored index names, in a full table, a group of bits of
+// words of mode 2 that lacks the text's word: the coil that another group of
+// the table holds is the text's, and the panel reads it with the coil command
+// as it did where the project was made; the table stays as it was.
+TEST_F(ReorderedDeviceTable, CoilTextOfAFullTableReadsItsCoil)
+{
+    auto text = std::make_shared<CTextElement>(1);
+    Bind(*text, "Coil", "C48");
+    text->WordSize = BitElementType;
+    text->AddState("off", "0");
+    const ElementGroup coils = MakeGroup("Coil", BitElementType, CoilOrMultiWriteMode, {{"C48", 48, 0}});
+    const auto original = ProjectOf({coils}, {text});
+    const Saved saved = SavedOnItsPc(*original);
+
+    const AddressTable full = FullTable(
+        {{0, MakeGroup("Two", BitElementType, SingleWriteMode, {{"T0", 60, 0}})}, {200, coils}});
+    for (const bool fileWritable : {true, false}) {
+        SCOPED_TRACE(fileWritable ? "device file written" : "device file kept");
+        ExpectStableOn(full, saved, fileWritable);
+        EXPECT_EQ(ReadTestFile(DeviceTablePath("PN07")).value_or(""),
+            FormatAddressTable({"ModBus Slave.dll", 0, 30, 0}, "PN07", full));
+    }
+}
+
+// A full table of named groups without a 16-bit group has no group for a
+// 16-bit register and no room for one: the register stays unbound and the
+// open says which stored address it could not bind. No group of another
+// width reads the device in its place (the panel image is refused until the
+// register is bound anew), and opening and saving again and again gives the
+// same bytes and leaves the device file alone.
+TEST_F(ReorderedDeviceTable, FullTableWithoutAGroupOfARegistersWidthLeavesItUnbound)
+{
+    auto reg = std::make_shared<CRegisterElement>();
+    Bind(*reg, "Reg", "R2");
+    const auto original = ProjectOf(SmallTable(), {reg});
+    const Saved saved = SavedOnItsPc(*original);
+    const AddressTable full = FullTable({}, {{BitElementType, CoilOrMultiWriteMode}, {BitElementType, WordBitMode}});
+    InstallDeviceFile(full);
+    const std::string deviceFile = ReadTestFile(DeviceTablePath("PN07")).value_or("");
+
+    std::string project = saved.project;
+    std::string first;
+    for (int cycle = 1; cycle <= 4; ++cycle) {
+        SCOPED_TRACE(testing::Message() << "cycle " << cycle);
+        ui.messages.clear();
+        CVX50TextDoc doc;
+        bool display = true;
+        ASSERT_TRUE(ReadProject(doc, project, display));
+        const auto& opened = static_cast<const CRegisterElement&>(*doc.Screens[0].Elements[0].element);
+        EXPECT_EQ(opened.GroupName, "");
+        if (cycle == 1) {
+            ASSERT_EQ(ui.messages.size(), 1u);
+            EXPECT_EQ(ui.messages[0].gbkText,
+                StringGbkWith(IdsAddressesWithoutGroup, "%s", "PN07")
+                    + StringGbkWithEach(IdsAddressWithoutGroup, "%s", {ElementTypeText(16), "1", "102", "0"}));
+        } else {
+            EXPECT_TRUE(ui.messages.empty());
+        }
+        EXPECT_EQ(doc.AddressTable, full);
+        EXPECT_EQ(ReadTestFile(DeviceTablePath("PN07")).value_or(""), deviceFile);
+        EXPECT_FALSE(PanelImageOf(doc, Modbus(), ui, FixtureFont()));
+        project = ProjectFileBytes(doc, display).value_or("");
+        if (cycle == 1)
+            first = project;
+        else
+            EXPECT_EQ(project, first);
     }
 }
