@@ -7,6 +7,7 @@
 #include "model/projectfile/ProjectSections.h"
 #include "support/HeapUse.h"
 #include "support/RecordingUserInterface.h"
+#include "support/StoredAddresses.h"
 #include "support/TableGroups.h"
 #include "support/TestFiles.h"
 #include "support/TestPaths.h"
@@ -78,9 +79,9 @@ std::string SavedAfterReading(CVX50TextDoc& doc, const std::string& section)
 struct RandomAlarmProject {
     explicit RandomAlarmProject(unsigned seed) : m_random(seed) {}
 
-    std::string Saved()
+    // Gives `doc` the project's table; the project's alarm section.
+    std::string Made(CVX50TextDoc& doc)
     {
-        CVX50TextDoc doc;
         doc.TableMissing = Pick(6) == 0 ? 1 : 0;
         if (!doc.TableMissing)
             for (int g = Pick(3); g > 0; --g)
@@ -93,7 +94,14 @@ struct RandomAlarmProject {
             const int bit = bitsOfWords ? Pick(16) : 0;
             records.Add(word, group, bitsOfWords ? 0x80 + bit : 0, Pick(7) == 0 ? 0 : 1 + Pick(24));
         }
-        return SavedAfterReading(doc, records.Section());
+        return records.Section();
+    }
+
+    std::string Saved()
+    {
+        CVX50TextDoc doc;
+        const std::string section = Made(doc);
+        return SavedAfterReading(doc, section);
     }
 
 private:
@@ -175,6 +183,33 @@ TEST_F(AlarmPositions, RandomProjectsSaveTheBytesTheyAlwaysSaved)
         EXPECT_EQ(line, keptLine);
     }
     EXPECT_FALSE(std::getline(ours, line)) << line;
+}
+
+// What a random project's alarms saved reads back against the table the
+// save went with to the same bytes, and the table gains nothing: a device
+// file changes at a project's first open on a PC at most. Tables that repeat
+// an element name in a group, which no editor writes, are left out: a name
+// finds only the first of its elements.
+TEST_F(AlarmPositions, RandomProjectsOpenedAgainSaveAlike)
+{
+    int checked = 0;
+    for (unsigned seed = 1; seed <= 600; ++seed) {
+        CVX50TextDoc first;
+        const std::string section = RandomAlarmProject(seed).Made(first);
+        const std::string saved = SavedAfterReading(first, section);
+        if (saved.starts_with("refused") || !GroupsRepeatingANameIn(first.AddressTable).empty())
+            continue;
+        ++checked;
+        CVX50TextDoc again;
+        again.AddressTable = first.AddressTable;
+        ByteWriter alarms;
+        WriteAlarmSection(alarms, first);
+        const std::string savedAgain = SavedAfterReading(again, alarms.Data());
+        // Both end with their table-extended flag.
+        EXPECT_EQ(savedAgain.substr(0, savedAgain.size() - 1), saved.substr(0, saved.size() - 1)) << "seed " << seed;
+        EXPECT_EQ(again.TableExtended, 0) << "seed " << seed;
+    }
+    EXPECT_GT(checked, 300);
 }
 
 #ifdef VX50_HEAP_COUNTED_BY_ASAN
