@@ -9,6 +9,8 @@
 #include "LargestProject.h"
 #include "MemoryUse.h"
 
+#include "base/FileIo.h"
+#include "devices/AddressTableFile.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/GuiUserInterface.h"
 #include "shell/ui/ProjectOpen.h"
@@ -80,6 +82,51 @@ void BM_OpenLargestProject(benchmark::State& state)
     state.SetLabel("goal < 100 ms");
 }
 BENCHMARK(BM_OpenLargestProject)->ArgName("pictures")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The largest project without pictures as the built-in PN07 (whose table
+// projects do not embed) saves it, opened on a PC whose device file lists
+// its two groups the other way round (arg 0), or after 253 groups of its own
+// in a full table (arg 1): no record finds its element at its stored group
+// index. Each open starts from that file.
+void BM_OpenLargestProjectOnAnotherPc(benchmark::State& state)
+{
+    LargeProject& project = Project(false);
+    CVX50TextDoc builtIn = project.doc.CopyWithoutHistory();
+    builtIn.DeviceName = "PN07";
+    builtIn.TableEditable = 0;
+    const DeviceKeys keys{builtIn.ProtocolLibraryName, 0, 30, 0};
+    const std::string tablePath = DeviceTablePath(builtIn.DeviceName);
+    const std::string path = project.folder.path().toStdString() + "/pn07.opf";
+    if (!WriteAddressTableFile(tablePath, keys, builtIn.DeviceName, builtIn.AddressTable)
+        || !SaveProjectFile(builtIn, path, true)) {
+        state.SkipWithError("the project could not be saved as PN07");
+        return;
+    }
+    AddressTable other;
+    for (int g = 0; state.range(0) != 0 && g < 253; ++g) {
+        ElementGroup pad;
+        pad.name = "P" + std::to_string(g);
+        pad.elementType = g % 2 == 0 ? BitElementType : Word32ElementType;
+        pad.elements = {{"P", 10000 + g, 0}};
+        other.push_back(std::move(pad));
+    }
+    other.push_back(builtIn.AddressTable.at(1));
+    other.push_back(builtIn.AddressTable.at(0));
+    const std::string otherFile = FormatAddressTable(keys, builtIn.DeviceName, other);
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!WriteFileAtomically(tablePath, otherFile)) {
+            state.SkipWithError("the device's table could not be written");
+            return;
+        }
+        state.ResumeTiming();
+        CVX50TextDoc doc;
+        bool display = true;
+        benchmark::DoNotOptimize(OpenProjectFile(doc, path, display));
+    }
+    state.SetLabel("goal < 100 ms, as on its own PC");
+}
+BENCHMARK(BM_OpenLargestProjectOnAnotherPc)->ArgName("fullTable")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The heap the opened project holds: its screens, elements and tables, and
 // its undo history's first snapshot. Goal: under 15 MB, about 200 bytes an
