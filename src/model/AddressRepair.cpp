@@ -163,9 +163,10 @@ private:
         return held;
     }
 
-    // Whether group `group` holds the plan's element; for an alarm run, every
-    // alarm and as many elements from the start on, so that the segment's
-    // rows take the group's elements from its start.
+    // Whether group `group` holds the plan's element; for an alarm run, its
+    // start and every alarm after it (with a name or without) and as many
+    // elements from the start on, so that the segment's rows take the
+    // group's elements from its start.
     bool Holds(int group, const AddressRepairPlan& plan) const
     {
         const std::optional<std::size_t> start = m_index.ElementAt(m_table, group, plan.wordAddress, plan.bit);
@@ -177,7 +178,7 @@ private:
             return false;
         for (int k = 1; k < alarms; ++k) {
             const AlarmPosition at = run.At(k);
-            if (!m_index.ElementAt(m_table, group, at.word, at.bit))
+            if (!m_index.HoldsPosition(m_table, group, at.word, at.bit))
                 return false;
         }
         return true;
@@ -410,7 +411,7 @@ private:
     void PlaceEnteredRegister(int group, int word)
     {
         std::vector<DeviceElement>& elements = m_table[static_cast<std::size_t>(group)].elements;
-        const auto atWord = [&](const DeviceElement& e) { return e.wordAddress == word && e.bit == 0; };
+        const auto atWord = [&](const DeviceElement& e) { return e.wordAddress == word && e.bit == 0 && IsNamed(e); };
         const auto first = std::find_if(elements.begin(), elements.end(), atWord);
         if (first + 1 != elements.end() && (first + 1)->wordAddress == word + 1)
             return;

@@ -47,18 +47,27 @@ bool AddressTableIndex::Meets(const AddressTable& table, int group, const GroupN
     return Findable(group) && GroupIsOfNeed(table[static_cast<std::size_t>(group)], need);
 }
 
-std::optional<std::size_t> AddressTableIndex::ElementAt(const AddressTable& table, int group, int word, int bit) const
+const AddressTableIndex::Held* AddressTableIndex::HeldAt(const AddressTable& table, int group, int word, int bit) const
 {
     if (group < 0 || static_cast<std::size_t>(group) >= table.size())
-        return std::nullopt;
+        return nullptr;
     const bool keepsBit = IsWordBitMode(table[static_cast<std::size_t>(group)].accessMode);
     const std::optional<std::uint64_t> key = ElementKey(group, word, keepsBit ? bit : 0);
     if (!key)
-        return std::nullopt;
-    const auto found = m_firstElement.find(*key);
-    if (found == m_firstElement.end())
-        return std::nullopt;
-    return found->second;
+        return nullptr;
+    const auto found = m_held.find(*key);
+    return found == m_held.end() ? nullptr : &found->second;
+}
+
+std::optional<std::size_t> AddressTableIndex::ElementAt(const AddressTable& table, int group, int word, int bit) const
+{
+    const Held* held = HeldAt(table, group, word, bit);
+    return held ? held->firstNamed : std::nullopt;
+}
+
+bool AddressTableIndex::HoldsPosition(const AddressTable& table, int group, int word, int bit) const
+{
+    return HeldAt(table, group, word, bit) != nullptr;
 }
 
 int AddressTableIndex::FirstGroupHolding(const AddressTable& table, const GroupNeed& need, int word, int bit) const
@@ -93,9 +102,12 @@ void AddressTableIndex::Update(const AddressTable& table, int group, std::size_t
         const std::optional<std::uint64_t> key = ElementKey(group, e.wordAddress, e.bit);
         if (!key)
             continue;
-        const auto [first, added] = m_firstElement.try_emplace(*key, i);
-        if (!added && first->second >= from)
-            first->second = i;
+        const auto [position, added] = m_held.try_emplace(*key, Held{i, std::nullopt});
+        Held& held = position->second;
+        if (!added && held.first >= from)
+            held.first = i;
+        if (IsNamed(e) && (!held.firstNamed || *held.firstNamed >= from))
+            held.firstNamed = i;
     }
 }
 
@@ -137,7 +149,8 @@ const AddressTableIndex::GroupsHolding& AddressTableIndex::FirstGroups(const Add
             continue;
         const ElementGroup& group = table[g];
         for (const DeviceElement& e : group.elements)
-            if (const std::optional<std::uint64_t> key = GroupKey(group.elementType, e.wordAddress, e.bit)) {
+            if (const std::optional<std::uint64_t> key = GroupKey(group.elementType, e.wordAddress, e.bit);
+                key && IsNamed(e)) {
                 auto [first, added] = groups.try_emplace(*key);
                 if (added)
                     first->second.fill(kNone);

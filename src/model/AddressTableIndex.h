@@ -18,7 +18,8 @@
 // findable groups hold elements for a record: a record bound to any other
 // would be saved without its address. An element is kept at its word and, in
 // a group addressed word.bit (mode 0 or 2), its bit; a coil or a word keeps
-// bit 0, as the table file stores it.
+// bit 0, as the table file stores it. An element without a name (IsNamed)
+// holds its position, but no record binds it.
 class AddressTableIndex {
 public:
     explicit AddressTableIndex(const AddressTable& table);
@@ -27,14 +28,17 @@ public:
     // Whether group `group` is findable and of the element type and kind
     // that `need` asks for (GroupMeetsNeed, at once).
     bool Meets(const AddressTable& table, int group, const GroupNeed& need) const;
-    // The index of group `group`'s first element at `word` and at the bit
-    // the group keeps of `bit`.
+    // The index of group `group`'s first element with a name at `word` and
+    // at the bit the group keeps of `bit`: the one a record there binds.
     std::optional<std::size_t> ElementAt(const AddressTable& table, int group, int word, int bit) const;
+    // Whether group `group` holds an element at that position, with a name or
+    // without.
+    bool HoldsPosition(const AddressTable& table, int group, int word, int bit) const;
     // The first findable group of `need` (its element type is required) that
-    // holds an element at `word` and `bit`; -1 when none. A need that takes a
-    // coil or a bit of a mode-2 group takes a coil: records store both alike
-    // only in files older than this editor's, where the group at the
-    // record's stored index alone tells such a bit.
+    // holds an element with a name at `word` and `bit`; -1 when none. A need
+    // that takes a coil or a bit of a mode-2 group takes a coil: records
+    // store both alike only in files older than this editor's, where the
+    // group at the record's stored index alone tells such a bit.
     int FirstGroupHolding(const AddressTable& table, const GroupNeed& need, int word, int bit) const;
 
     // Follows group `group` once it was made from a placeholder or appended.
@@ -60,7 +64,14 @@ private:
     const GroupsHolding& FirstGroups(const AddressTable& table) const;
     int FirstIn(const GroupsHolding& groups, Bucket bucket, int type, int word, int bit) const;
 
+    // Of a group's position: its first element, and its first with a name.
+    struct Held {
+        std::size_t first = 0;
+        std::optional<std::size_t> firstNamed;
+    };
+    const Held* HeldAt(const AddressTable& table, int group, int word, int bit) const;
+
     std::vector<bool> m_findable;
-    std::unordered_map<std::uint64_t, std::size_t> m_firstElement;
+    std::unordered_map<std::uint64_t, Held> m_held;
     mutable std::optional<GroupsHolding> m_firstGroups;
 };
