@@ -25,51 +25,67 @@ int GroupType(const AddressTable& table, std::string_view group)
     return GroupTypeAt(table, FindElementGroupIndex(table, group));
 }
 
-// The address of an element bound by its group and element names: word and
-// bit code as the element's record stores them, or (`withBit` false) the
-// word of a record that stores no bit code.
-template <class Element>
-StoredAddress Bound(const AddressTable& table, std::string record, const Element& element, bool withBit)
-{
-    const AddressCode code = EncodeAddress(table, element.GroupName, element.ElementName);
-    return {std::move(record), code.wordAddress, withBit ? code.bitCode : 0, GroupType(table, element.GroupName)};
-}
+// How a record that names its address stores the address's bit.
+enum class StoredBit {
+    None,   // no bit code: a word
+    Code,   // the element's bit code (0x80 + bit in groups of mode 0 or 2)
+    Button, // as a global button stores it, with the bit of a coil too
+};
 
 template <class Element> const Element& As(const ElementRef& ref)
 {
     return static_cast<const Element&>(*ref.element);
 }
 
-void AddElement(const AddressTable& table, const std::string& at, const ElementRef& ref,
-    std::vector<StoredAddress>& out)
+// Calls `named(record, group, element, bit)` for every record of `doc` that
+// names its address by group and element, in document order, and
+// `alarms()` where the alarms come in that order.
+template <class Named, class Alarms> void WalkRecords(const CVX50TextDoc& doc, Named named, Alarms alarms)
 {
-    switch (ref.kind) {
-    case KindLamp:
-        out.push_back(Bound(table, at + " lamp", As<CLampElement>(ref), true));
-        break;
-    case KindFuncKey:
-        out.push_back(Bound(table, at + " key", As<CFuncKeyElement>(ref), true));
-        break;
-    case KindText:
-        if (As<CTextElement>(ref).IsDynamic())
-            out.push_back(Bound(table, at + " text", As<CTextElement>(ref), true));
-        break;
-    case KindRegister:
-        out.push_back(Bound(table, at + " register", As<CRegisterElement>(ref), false));
-        break;
-    case KindGraph:
-        out.push_back(Bound(table, at + " graph", As<CGraphElement>(ref), false));
-        break;
-    default:
-        break;
+    for (std::size_t s = 0; s < doc.Screens.size(); ++s) {
+        const auto& elements = doc.Screens[s].Elements;
+        for (std::size_t e = 0; e < elements.size(); ++e) {
+            const std::string at = "screen " + std::to_string(s) + " element " + std::to_string(e);
+            const ElementRef& ref = elements[e];
+            const auto element = [&](const auto& bound, const char* kind, StoredBit bit) {
+                named(at + kind, bound.GroupName, bound.ElementName, bit);
+            };
+            switch (ref.kind) {
+            case KindLamp:
+                element(As<CLampElement>(ref), " lamp", StoredBit::Code);
+                break;
+            case KindFuncKey:
+                element(As<CFuncKeyElement>(ref), " key", StoredBit::Code);
+                break;
+            case KindText:
+                if (As<CTextElement>(ref).IsDynamic())
+                    element(As<CTextElement>(ref), " text", StoredBit::Code);
+                break;
+            case KindRegister:
+                element(As<CRegisterElement>(ref), " register", StoredBit::None);
+                break;
+            case KindGraph:
+                element(As<CGraphElement>(ref), " graph", StoredBit::None);
+                break;
+            default:
+                break;
+            }
+        }
     }
+    for (std::size_t b = 0; b < doc.GlobalButtons.size(); ++b)
+        named("button " + std::to_string(b), doc.GlobalButtons[b].GroupName, doc.GlobalButtons[b].ElementName,
+            StoredBit::Button);
+    alarms();
+    for (std::size_t c = 0; c < doc.CopyRegGroups.size(); ++c) {
+        const CopyRegGroup& group = doc.CopyRegGroups[c];
+        const std::string at = "copy group " + std::to_string(c);
+        named(at + " source", group.SourceGroupName, group.SourceStartElement, StoredBit::None);
+        for (std::size_t t = 0; t < group.Targets.size(); ++t)
+            named(at + " target " + std::to_string(t), group.Targets[t].GroupName, group.Targets[t].StartElement,
+                StoredBit::None);
+    }
+    named("control register", doc.Panel.ControlGroupName, doc.Panel.ControlElementName, StoredBit::None);
 }
-
-// The names of a project-wide record, bound as an element is.
-struct Names {
-    std::string_view GroupName;
-    std::string_view ElementName;
-};
 
 void AddAlarms(const CVX50TextDoc& doc, std::vector<StoredAddress>& out)
 {
@@ -98,28 +114,40 @@ std::vector<StoredAddress> StoredAddressesOf(const CVX50TextDoc& doc)
 {
     const AddressTable& table = doc.AddressTable;
     std::vector<StoredAddress> out;
-    for (std::size_t s = 0; s < doc.Screens.size(); ++s) {
-        const auto& elements = doc.Screens[s].Elements;
-        for (std::size_t e = 0; e < elements.size(); ++e)
-            AddElement(table, "screen " + std::to_string(s) + " element " + std::to_string(e), elements[e], out);
-    }
-    for (std::size_t b = 0; b < doc.GlobalButtons.size(); ++b) {
-        const GlobalButton& button = doc.GlobalButtons[b];
-        // A button stores the bit of a coil too.
-        out.push_back({"button " + std::to_string(b), FindElementAddress(table, button.GroupName, button.ElementName),
-            SectionBitCode(table, button.GroupName, button.ElementName), GroupType(table, button.GroupName)});
-    }
-    AddAlarms(doc, out);
-    for (std::size_t c = 0; c < doc.CopyRegGroups.size(); ++c) {
-        const CopyRegGroup& group = doc.CopyRegGroups[c];
-        const std::string at = "copy group " + std::to_string(c);
-        out.push_back(Bound(table, at + " source", Names{group.SourceGroupName, group.SourceStartElement}, false));
-        for (std::size_t t = 0; t < group.Targets.size(); ++t)
-            out.push_back(Bound(table, at + " target " + std::to_string(t),
-                Names{group.Targets[t].GroupName, group.Targets[t].StartElement}, false));
-    }
-    out.push_back(Bound(table, "control register", Names{doc.Panel.ControlGroupName, doc.Panel.ControlElementName},
-        false));
+    WalkRecords(
+        doc,
+        [&](std::string record, std::string_view group, std::string_view element, StoredBit bit) {
+            const int type = GroupType(table, group);
+            if (bit == StoredBit::Button) {
+                out.push_back({std::move(record), FindElementAddress(table, group, element),
+                    SectionBitCode(table, group, element), type});
+                return;
+            }
+            const AddressCode code = EncodeAddress(table, group, element);
+            out.push_back({std::move(record), code.wordAddress, bit == StoredBit::Code ? code.bitCode : 0, type});
+        },
+        [&] { AddAlarms(doc, out); });
+    return out;
+}
+
+std::vector<RecordBinding> RecordBindingsOf(const CVX50TextDoc& doc)
+{
+    std::vector<RecordBinding> out;
+    const auto add = [&](std::string record, std::string_view group, std::string_view element) {
+        out.push_back({std::move(record), FindElementGroupIndex(doc.AddressTable, group), std::string(group),
+            std::string(element)});
+    };
+    WalkRecords(
+        doc, [&](std::string record, std::string_view group, std::string_view element, StoredBit) {
+            add(std::move(record), group, element);
+        },
+        [&] {
+            for (std::size_t s = 0; s < doc.AlarmSegments.size(); ++s) {
+                const AlarmSegment& segment = doc.AlarmSegments[s];
+                add("alarm segment " + std::to_string(s), segment.GroupName,
+                    segment.Entries.empty() ? std::string_view() : segment.Entries.front().ElementName);
+            }
+        });
     return out;
 }
 

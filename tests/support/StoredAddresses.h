@@ -29,6 +29,24 @@ std::ostream& operator<<(std::ostream& out, const StoredAddress& address);
 // targets, the control register.
 std::vector<StoredAddress> StoredAddressesOf(const CVX50TextDoc& doc);
 
+// Where a record is bound: the index and name of its group and the name of
+// its element, as the document's table gives them (an alarm segment: its
+// group and its first alarm's element). Two opens that bind a record alike
+// give equal bindings; a save stores the index.
+struct RecordBinding {
+    std::string record; // as StoredAddress::record, an alarm segment as "alarm segment <n>"
+    int groupIndex = -1; // -1 for a group the table does not name
+    std::string group;
+    std::string element;
+
+    bool operator==(const RecordBinding&) const = default;
+};
+
+// In document order: each screen's elements that name an address, the
+// global buttons, the alarm segments, the copy registers' sources and
+// targets, the control register.
+std::vector<RecordBinding> RecordBindingsOf(const CVX50TextDoc& doc);
+
 // The groups of the table that hold two elements of one name: a lookup
 // by name finds only the first.
 std::vector<std::string> GroupsRepeatingANameIn(const AddressTable& table);

@@ -49,8 +49,6 @@ namespace {
 
 constexpr const char* kDevice = "PN07";
 
-enum class GroupKind { Coils, BitsOfWords, Words16, Words32 };
-
 class RandomProjects {
 public:
     explicit RandomProjects(unsigned seed) : m_rng(seed) {}
@@ -187,18 +185,6 @@ public:
     }
 
 private:
-    static GroupKind KindOf(const ElementGroup& group)
-    {
-        switch (group.elementType) {
-        case Word16ElementType:
-            return GroupKind::Words16;
-        case Word32ElementType:
-            return GroupKind::Words32;
-        default:
-            return IsWordBitMode(group.accessMode) ? GroupKind::BitsOfWords : GroupKind::Coils;
-        }
-    }
-
     std::size_t Index(std::size_t size) { return static_cast<std::size_t>(Between(0, static_cast<int>(size) - 1)); }
 
     // A random group of one of `kinds`; nullptr when the table has none.
