@@ -452,9 +452,9 @@ bool Pads(const ElementGroup& group)
 std::string DescribeGroup(const ElementGroup& group)
 {
     std::ostringstream text;
-    text << "\"" << group.name << "\" " << GroupKindText(group) << ": ";
+    text << "\"" << group.name << "\" " << GroupKindText(group);
     if (!group.elements.empty())
-        text << ElementText(group.elements.front());
+        text << ": " << ElementText(group.elements.front());
     if (group.elements.size() > 2)
         text << " .. ";
     if (group.elements.size() > 1)

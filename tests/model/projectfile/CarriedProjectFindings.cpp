@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -133,6 +135,39 @@ std::string RecordChanges(const CVX50TextDoc& from, const CVX50TextDoc& to, bool
     }
     if (shown > kRecordsListed)
         text << "  and " << shown - kRecordsListed << " more records\n";
+    return text.str();
+}
+
+std::string GroupingChanges(const CVX50TextDoc& from, const CVX50TextDoc& to)
+{
+    const std::vector<RecordBinding> before = RecordBindingsOf(from);
+    const std::vector<RecordBinding> after = RecordBindingsOf(to);
+    if (before.size() != after.size())
+        return {};
+    std::map<int, std::set<int>> went;  // each group of `from` to the groups of `to` its records are in
+    std::map<int, std::set<int>> came;  // and back
+    for (std::size_t r = 0; r < before.size(); ++r) {
+        went[before[r].groupIndex].insert(after[r].groupIndex);
+        came[after[r].groupIndex].insert(before[r].groupIndex);
+    }
+    const auto name = [](const CVX50TextDoc& doc, int index) {
+        return std::to_string(index) + (index < 0 ? "" : " \"" + doc.AddressTable[static_cast<std::size_t>(index)].name + "\"");
+    };
+    std::ostringstream text;
+    for (const auto& [group, into] : went)
+        if (into.size() > 1) {
+            text << "  the records of group " << name(from, group) << " went into groups";
+            for (const int g : into)
+                text << " " << name(to, g);
+            text << "\n";
+        }
+    for (const auto& [group, sources] : came)
+        if (sources.size() > 1) {
+            text << "  group " << name(to, group) << " took the records of groups";
+            for (const int g : sources)
+                text << " " << name(from, g);
+            text << "\n";
+        }
     return text.str();
 }
 

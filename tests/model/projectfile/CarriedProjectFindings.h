@@ -45,5 +45,10 @@ private:
 // kind, word, bit or 32-bit interval differ.
 std::string RecordChanges(const CVX50TextDoc& from, const CVX50TextDoc& to, bool toldOtherwiseOnly);
 
+// The groups of `from` whose records `to` binds in several groups, and the
+// groups of `to` that take the records of several groups of `from`: the
+// panel reads the records of a group together.
+std::string GroupingChanges(const CVX50TextDoc& from, const CVX50TextDoc& to);
+
 // How a device file changed: groups added or changed, elements added.
 std::string FileChanges(const std::string& before, const std::string& after);

@@ -326,7 +326,8 @@ private:
         const ::testing::AssertionResult same = SameCommands(visit.commands, journey.commands);
         if (!same)
             journey.findings.Note(RuleCommands, at + visit.imageFailure + same.message() + "\n"
-                    + RecordChanges(journey.original, *visit.first.doc, true));
+                    + RecordChanges(journey.original, *visit.first.doc, true)
+                    + GroupingChanges(journey.original, *visit.first.doc));
     }
 
     // Rule 3, away: home's file is rule 1's.
