@@ -27,30 +27,29 @@
 //    holds one element in two groups that names find, which of them a record
 //    had is lost on another PC. The tables here give every element its own
 //    words.
+//  - A project stores one 32-bit interval (that of its table's last 32-bit
+//    group), which the 32-bit groups an open adds elsewhere take: the home
+//    files here number every 32-bit register one way.
 //  - A full table without placeholders that has no group of a record's kind
 //    (coils, bits of words, 16-bit words, 32-bit words numbered as at home)
 //    where no group can be added: the record cannot keep what the device is
-//    told. Such a case asserts rules 3 and 4 only.
+//    told. After a visit to such a PC only rules 3 and 4 are asserted.
 //
 // A failure names the family, the case number, both tables, the visit and
-// the records; VX50_CARRIED_CASE=<number> runs that case alone.
+// the records; VX50_CARRIED_CASE=<number> runs that case alone in the
+// family its --gtest_filter picks.
 
 #include "CarriedProjectFindings.h"
 #include "CarriedProjectRecords.h"
 
 #include "base/ProgramPaths.h"
-#include "devices/AddressLookup.h"
 #include "devices/AddressTableFile.h"
-#include "model/AlarmBlocks.h"
-#include "model/elements/CLampElement.h"
-#include "model/elements/CRegisterElement.h"
 #include "model/projectfile/ProjectFile.h"
 #include "support/ImageDeviceCommands.h"
 #include "support/LoggedWarnings.h"
 #include "support/PanelImageOf.h"
 #include "support/RecordingUserInterface.h"
 #include "support/StoredAddresses.h"
-#include "support/TableGroups.h"
 #include "support/TestFiles.h"
 #include "support/UnprivilegedUser.h"
 #include "transfer/image/ImageFixture.h"
