@@ -151,23 +151,24 @@ std::string GroupingChanges(const CVX50TextDoc& from, const CVX50TextDoc& to)
         came[after[r].groupIndex].insert(before[r].groupIndex);
     }
     const auto name = [](const CVX50TextDoc& doc, int index) {
-        return std::to_string(index) + (index < 0 ? "" : " \"" + doc.AddressTable[static_cast<std::size_t>(index)].name + "\"");
+        if (index < 0)
+            return std::string("none");
+        return std::to_string(index) + " \"" + doc.AddressTable[static_cast<std::size_t>(index)].name + "\"";
     };
     std::ostringstream text;
-    for (const auto& [group, into] : went)
-        if (into.size() > 1) {
-            text << "  the records of group " << name(from, group) << " went into groups";
-            for (const int g : into)
-                text << " " << name(to, g);
+    const auto tell = [&](const std::map<int, std::set<int>>& spread, const CVX50TextDoc& one,
+                          const CVX50TextDoc& other, const char* head, const char* tail) {
+        for (const auto& [group, others] : spread) {
+            if (others.size() < 2)
+                continue;
+            text << "  " << head << name(one, group) << tail;
+            for (const int g : others)
+                text << " " << name(other, g);
             text << "\n";
         }
-    for (const auto& [group, sources] : came)
-        if (sources.size() > 1) {
-            text << "  group " << name(to, group) << " took the records of groups";
-            for (const int g : sources)
-                text << " " << name(from, g);
-            text << "\n";
-        }
+    };
+    tell(went, from, to, "the records of group ", " went into groups");
+    tell(came, to, from, "group ", " took the records of groups");
     return text.str();
 }
 

@@ -312,7 +312,8 @@ private:
     {
         std::string broken;
         if (visit.first.saved != journey.made)
-            broken += "the save differs from home's first:\n" + RecordChanges(journey.original, *visit.first.doc, false);
+            broken +=
+                "the save differs from home's first:\n" + RecordChanges(journey.original, *visit.first.doc, false);
         if (visit.reopened.deviceFile != journey.homeFile)
             broken += "home's device file changed:\n" + FileChanges(journey.homeFile, visit.reopened.deviceFile);
         if (!broken.empty())
@@ -384,7 +385,8 @@ TEST_F(CarriedProjectProperty, OpenCostGrowsLinearly)
                 CVX50TextDoc doc;
                 bool display = true;
                 bool read = false;
-                best[size] = std::min(best[size], ThreadSecondsOf([&] { read = ReadProject(doc, c.project, display); }));
+                const double seconds = ThreadSecondsOf([&] { read = ReadProject(doc, c.project, display); });
+                best[size] = std::min(best[size], seconds);
                 ASSERT_TRUE(read);
             }
         const double part = best[1] - best[0];

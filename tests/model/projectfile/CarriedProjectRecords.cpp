@@ -369,17 +369,19 @@ CostCase MakeCostCase(int units, int tableUnits)
         wide.push_back({name, 40000 + 2 * k, 0});
     }
     const AddressTable own = {MakeGroup("Coil", BitElementType, CoilOrMultiWriteMode, coils),
-        MakeGroup("Bits", BitElementType, WordBitMode, bits), MakeGroup("Reg", Word16ElementType, SingleWriteMode, words),
+        MakeGroup("Bits", BitElementType, WordBitMode, bits),
+        MakeGroup("Reg", Word16ElementType, SingleWriteMode, words),
         MakeGroup("DReg", Word32ElementType, CoilOrMultiWriteMode, wide, 2)};
+    const auto padding = [](int g) {
+        return MakeGroup("pad" + std::to_string(g), Word16ElementType, SingleWriteMode, {{"p", 60000 + g, 0}});
+    };
     CostCase made;
     made.home = own;
     made.away = {own[3], own[0], own[1], own[2]};
     for (int g = 0; made.home.size() < kMaxAddressGroups; ++g)
-        made.home.push_back(MakeGroup("pad" + std::to_string(g), Word16ElementType, SingleWriteMode, {{"p", 60000 + g, 0}}));
+        made.home.push_back(padding(g));
     for (int g = 0; made.away.size() < kMaxAddressGroups; ++g)
-        made.away.push_back(g % 50 == 0 ? MakeGroup("", PlaceholderElementType, CoilOrMultiWriteMode)
-                                        : MakeGroup("pad" + std::to_string(g), Word16ElementType, SingleWriteMode,
-                                            {{"p", 60000 + g, 0}}));
+        made.away.push_back(g % 50 == 0 ? MakeGroup("", PlaceholderElementType, CoilOrMultiWriteMode) : padding(g));
 
     CVX50TextDoc doc;
     doc.AddressTable = made.home;
