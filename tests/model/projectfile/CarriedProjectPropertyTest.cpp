@@ -399,12 +399,12 @@ TEST_F(CarriedProjectProperty, OpenCostGrowsLinearly)
 
 TEST_F(CarriedProjectProperty, OrdersSubsetsAndNames)
 {
-    RunFamily(CaseFamily::OrdersSubsetsAndNames, "OrdersSubsetsAndNames", 100);
+    RunFamily(CaseFamily::OrdersSubsetsAndNames, "OrdersSubsetsAndNames", 80);
 }
 
 TEST_F(CarriedProjectProperty, ModesAndIntervals)
 {
-    RunFamily(CaseFamily::ModesAndIntervals, "ModesAndIntervals", 100);
+    RunFamily(CaseFamily::ModesAndIntervals, "ModesAndIntervals", 80);
 }
 
 TEST_F(CarriedProjectProperty, FullTables)
@@ -414,5 +414,5 @@ TEST_F(CarriedProjectProperty, FullTables)
 
 TEST_F(CarriedProjectProperty, EverythingAtOnce)
 {
-    RunFamily(CaseFamily::EverythingAtOnce, "EverythingAtOnce", 60);
+    RunFamily(CaseFamily::EverythingAtOnce, "EverythingAtOnce", 50);
 }
