@@ -85,8 +85,12 @@ public:
     {
     }
 
-    std::vector<UnboundAddress> Run()
+    std::vector<UnboundAddress> Run(std::optional<int> interval32)
     {
+        if (interval32)
+            for (AddressRequest& request : m_requests)
+                if (request.plan.need.elementType == Word32ElementType)
+                    request.plan.need.interval32 = interval32;
         TakeKindsFromIndexes();
         std::vector<int> found(m_requests.size());
         std::vector<std::size_t> unfound;
@@ -468,9 +472,10 @@ private:
 
 } // namespace
 
-std::vector<UnboundAddress> BindAddressRequests(CVX50TextDoc& doc, std::vector<AddressRequest>& requests)
+std::vector<UnboundAddress> BindAddressRequests(
+    CVX50TextDoc& doc, std::vector<AddressRequest>& requests, std::optional<int> interval32)
 {
-    return Repair(doc, requests).Run();
+    return Repair(doc, requests).Run(interval32);
 }
 
 std::string FirstFreeName(const std::string& name, const std::function<bool(const std::string&)>& taken)

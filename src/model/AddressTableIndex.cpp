@@ -76,7 +76,7 @@ int AddressTableIndex::FirstGroupHolding(const AddressTable& table, const GroupN
         return -1;
     const GroupsHolding& groups = FirstGroups(table);
     const auto in = [&](Bucket bucket) {
-        return FirstIn(groups, bucket, *need.elementType, word, bucket == OtherModes ? 0 : bit);
+        return FirstIn(groups, bucket, need, word, bucket == OtherModes ? 0 : bit);
     };
     switch (need.bits) {
     case GroupNeed::Bits::OfWords:
@@ -131,12 +131,13 @@ std::optional<std::uint64_t> AddressTableIndex::ElementKey(int group, int word, 
         | static_cast<std::uint64_t>(bit);
 }
 
-std::optional<std::uint64_t> AddressTableIndex::GroupKey(int type, int word, int bit)
+std::optional<std::uint64_t> AddressTableIndex::GroupKey(int type, bool interval2, int word, int bit)
 {
     if (word < 0 || word > kHighestWordAddress || bit < 0 || bit > kHighestBit)
         return std::nullopt;
-    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(type)) << 20
-        | static_cast<std::uint64_t>(word) << 4 | static_cast<std::uint64_t>(bit);
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(type)) << 21
+        | static_cast<std::uint64_t>(interval2) << 20 | static_cast<std::uint64_t>(word) << 4
+        | static_cast<std::uint64_t>(bit);
 }
 
 const AddressTableIndex::GroupsHolding& AddressTableIndex::FirstGroups(const AddressTable& table) const
@@ -149,7 +150,8 @@ const AddressTableIndex::GroupsHolding& AddressTableIndex::FirstGroups(const Add
             continue;
         const ElementGroup& group = table[g];
         for (const DeviceElement& e : group.elements)
-            if (const std::optional<std::uint64_t> key = GroupKey(group.elementType, e.wordAddress, e.bit);
+            if (const std::optional<std::uint64_t> key = GroupKey(group.elementType,
+                    group.elementType == Word32ElementType && group.interval32 == 2, e.wordAddress, e.bit);
                 key && IsNamed(e)) {
                 auto [first, added] = groups.try_emplace(*key);
                 if (added)
@@ -162,13 +164,16 @@ const AddressTableIndex::GroupsHolding& AddressTableIndex::FirstGroups(const Add
     return groups;
 }
 
-int AddressTableIndex::FirstIn(const GroupsHolding& groups, Bucket bucket, int type, int word, int bit) const
+int AddressTableIndex::FirstIn(const GroupsHolding& groups, Bucket bucket, const GroupNeed& need, int word, int bit) const
 {
-    const std::optional<std::uint64_t> key = GroupKey(type, word, bit);
-    if (!key)
-        return -1;
-    const auto found = groups.find(*key);
-    if (found == groups.end() || found->second[bucket] == kNone)
-        return -1;
-    return found->second[bucket];
+    const auto firstOf = [&](bool interval2) {
+        const std::optional<std::uint64_t> key = GroupKey(*need.elementType, interval2, word, bit);
+        const auto found = key ? groups.find(*key) : groups.end();
+        return found == groups.end() || found->second[bucket] == kNone ? -1 : int{found->second[bucket]};
+    };
+    if (need.elementType != Word32ElementType)
+        return firstOf(false);
+    if (need.interval32)
+        return firstOf(*need.interval32 == 2);
+    return Earlier(firstOf(false), firstOf(true));
 }

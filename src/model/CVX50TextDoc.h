@@ -177,7 +177,10 @@ public:
     // While a project file is read: the stored addresses its readers asked
     // to bind once the whole file is read (StoredAddressReading).
     std::shared_ptr<PendingAddressBindings> PendingAddresses;
-    int Register32Interval = 1; // interval of 32-bit groups that the repair creates
+    // The project's 32-bit interval, as its file told: where the file does not
+    // embed its table, a 32-bit record needs a group of it, and the groups the
+    // repair adds take it.
+    int Register32Interval = 1;
     int DeviceChange = 0; // 1 while elements are rebound to another device
     // Whether element addresses go through the address table and the protocol
     // library (1) or are plain numbers (0). The main frame's flag: hidden

@@ -31,7 +31,7 @@ std::vector<UnboundAddress> StoredAddressReading::Bind()
         return {};
     m_opened = false;
     const std::shared_ptr<PendingAddressBindings> pending = std::move(m_doc.PendingAddresses);
-    std::vector<UnboundAddress> unbound = BindAddressRequests(m_doc, pending->requests);
+    std::vector<UnboundAddress> unbound = BindAddressRequests(m_doc, pending->requests, pending->interval32);
     for (const auto& step : pending->afterBinding)
         step(m_doc);
     return unbound;

@@ -4,6 +4,7 @@
 #include "model/AddressRepair.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ class CVX50TextDoc;
 struct PendingAddressBindings {
     std::vector<AddressRequest> requests;
     std::vector<std::function<void(CVX50TextDoc&)>> afterBinding;
+    // The 32-bit interval the file stores, where the table the records bind
+    // to is not the one it was saved with (BindAddressRequests).
+    std::optional<int> interval32;
 };
 
 // A reading of stored addresses into a document: the outermost one (a file's

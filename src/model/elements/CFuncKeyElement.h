@@ -25,6 +25,7 @@ public:
     bool operator==(const CFuncKeyElement&) const = default;
     // 34 bytes, whatever the version.
     void WriteProjectRecord(ByteWriter& out, const CVX50TextDoc& doc) const override;
+    std::string_view WordGroupName() const override { return GroupName; }
     // 32 bytes before version 9, else 34.
     void ReadProjectRecord(ByteReader& in, CVX50TextDoc& doc) override;
 

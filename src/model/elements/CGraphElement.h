@@ -34,6 +34,7 @@ public:
     // The record starts with the graph type; the reader is called after the
     // document has read it and made the element with it.
     void WriteProjectRecord(ByteWriter& out, const CVX50TextDoc& doc) const override;
+    std::string_view WordGroupName() const override { return GroupName; }
     void ReadProjectRecord(ByteReader& in, CVX50TextDoc& doc) override;
 
     // The fields of a bar or curve record read back from the panel.

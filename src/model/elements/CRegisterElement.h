@@ -37,6 +37,7 @@ public:
     bool EqualTo(const CScreenElement& other) const override { return EqualAs(*this, other); }
     bool operator==(const CRegisterElement&) const = default;
     void WriteProjectRecord(ByteWriter& out, const CVX50TextDoc& doc) const override;
+    std::string_view WordGroupName() const override { return GroupName; }
     void ReadProjectRecord(ByteReader& in, CVX50TextDoc& doc) override;
 
     // Fills this new register from the fields of a register record read back

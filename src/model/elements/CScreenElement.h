@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <typeinfo>
 
 class ByteReader;
@@ -88,6 +89,9 @@ public:
     // (repairing the table when needed). A short record throws FormatError.
     virtual void WriteProjectRecord(ByteWriter& out, const CVX50TextDoc& doc) const = 0;
     virtual void ReadProjectRecord(ByteReader& in, CVX50TextDoc& doc) = 0;
+    // The group of the address that an element of a word may bind (a key,
+    // graph, register or text); empty for any other.
+    virtual std::string_view WordGroupName() const { return {}; }
 
     // True for a static text with no text: the tidy commit drops those.
     virtual bool IsEmptyStaticText() const { return false; }

@@ -35,6 +35,7 @@ public:
     // The record starts with the dynamic flag; the reader is called after the
     // document has read that flag and made the element with it.
     void WriteProjectRecord(ByteWriter& out, const CVX50TextDoc& doc) const override;
+    std::string_view WordGroupName() const override { return GroupName; }
     void ReadProjectRecord(ByteReader& in, CVX50TextDoc& doc) override;
     bool IsEmptyStaticText() const override { return !IsDynamic() && m_staticText.empty(); }
 

@@ -159,8 +159,8 @@ private:
         // The file tells how its elements store addresses: the project open
         // before has no say in it.
         m_doc.UseProtocolLibrary = (flags & PlainAddressesFlag) ? 0 : 1;
-        if (flags & Interval2Flag)
-            m_doc.Register32Interval = 2;
+        // The project open before has no say in it either.
+        m_doc.Register32Interval = (flags & Interval2Flag) ? 2 : 1;
         m_doc.CommBufferLength = buffer * 10;
         m_ui.ProgressBegin(screenCount + 4);
         m_ui.ProgressCaption(IdsOpenProjectCaption, IdsOpenProjectProgress); // "打开工程", "正在打开工程..."
@@ -183,6 +183,10 @@ private:
                 m_embeddedTable = std::move(embedded);
         }
         ReadDeviceTable(named);
+        // A table the file does not embed is this PC's: its 32-bit groups
+        // may number their words otherwise than the saving PC's did.
+        if (!m_embeddedTable)
+            m_doc.PendingAddresses->interval32 = m_doc.Register32Interval;
     }
 
     void ReadDeviceTable(bool named)

@@ -311,7 +311,9 @@ TEST_F(ProjectFile, HeaderAndFlagsByte)
 
     AddressTable table = SampleTable();
     table.push_back(MakeGroup("DW1", Word32ElementType, 1));
-    EXPECT_EQ(DisplayFlagsByte(false, table), 0x00); // the last 32-bit group decides
+    // That of the 32-bit groups the records name, else the last 32-bit group's.
+    EXPECT_EQ(DisplayFlagsByte(false, table), 0x00);
+    EXPECT_EQ(DisplayFlagsByte(false, table, 2), 0x80);
     EXPECT_EQ(DisplayFlagsByte(true, {}), 0x01);
 
     // A cleared display setting travels back to the canvas.

@@ -174,6 +174,15 @@ std::unique_ptr<CVX50TextDoc> ProjectOf(const AddressTable& table,
     return doc;
 }
 
+// A 32-bit register on `element` of group "Wide".
+std::shared_ptr<CRegisterElement> WideRegister(const char* element)
+{
+    auto reg = std::make_shared<CRegisterElement>();
+    Bind(*reg, "Wide", element);
+    reg->WordSize = 32;
+    return reg;
+}
+
 class ReorderedDeviceTable : public ::testing::Test {
 protected:
     void SetUp() override
@@ -618,4 +627,75 @@ TEST_F(ReorderedDeviceTable, FullTableWithoutAGroupOfARegistersWidthLeavesItUnbo
         else
             EXPECT_EQ(project, first);
     }
+}
+
+// 32-bit registers numbered with interval 2 (two registers the panel polls
+// in one read, one address per value or two, and a key that sets one),
+// saved where their group numbers them so, and opened on PCs whose group at
+// their index
+// numbers its words with interval 1: alone, or beside a placeholder and a
+// later 32-bit group of interval 1. They go into a group of interval 2
+// that the open adds, so the device is read and written at the addresses it
+// was; the save stores the project's interval, so that it comes home to its
+// own bytes.
+TEST_F(ReorderedDeviceTable, RegistersOfAnotherIntervalKeepTheirAddresses)
+{
+    const auto wide = [](int interval) {
+        return MakeGroup("Wide", Word32ElementType, CoilOrMultiWriteMode, {{"DW2", 2, 0}, {"DW4", 4, 0}}, interval);
+    };
+    auto key = std::make_shared<CFuncKeyElement>();
+    key->SetAction(CFuncKeyElement::SetRegister);
+    Bind(*key, "Wide", "DW4");
+    key->WordSize = 32;
+    key->SetValue = 0x01020304;
+    const AddressTable home = {wide(2)};
+    const auto original = ProjectOf(home, {WideRegister("DW2"), WideRegister("DW4"), key});
+    const Saved saved = SavedOnItsPc(*original);
+
+    const struct {
+        const char* what;
+        AddressTable other;
+    } cases[] = {
+        {"interval 1", {wide(1)}},
+        {"interval 1, a placeholder, a later group of interval 1",
+            {wide(1), MakeGroup("", PlaceholderElementType, CoilOrMultiWriteMode),
+                MakeGroup("Late", Word32ElementType, CoilOrMultiWriteMode, {{"L0", 100, 0}}, 1)}},
+    };
+    for (const auto& c : cases)
+        for (const bool fileWritable : {true, false}) {
+            SCOPED_TRACE(testing::Message() << c.what << (fileWritable ? ", device file written" : ", device file kept"));
+            ExpectStableOn(c.other, saved, fileWritable);
+            InstallDeviceFile(c.other);
+            const Round there = OpenAndSave(saved.project);
+
+            InstallDeviceFile(home);
+            const std::string homeFile = ReadTestFile(DeviceTablePath("PN07")).value_or("");
+            const Round back = OpenAndSave(there.saved);
+            EXPECT_EQ(back.saved, saved.project);
+            EXPECT_EQ(back.deviceFile, homeFile);
+        }
+}
+
+// The interval an open gives the 32-bit groups it adds is the file's, not
+// that of the project open before: registers of interval 1 opened into the
+// document of a project of interval 2, on a PC without a 32-bit group, are
+// read at the addresses of the PC they were made on.
+TEST_F(ReorderedDeviceTable, OpenTakesTheIntervalOfItsFileAlone)
+{
+    const auto projectOf = [](int interval) {
+        return ProjectOf(
+            {MakeGroup("Wide", Word32ElementType, CoilOrMultiWriteMode, {{"DW2", 2, 0}, {"DW3", 3, 0}}, interval)},
+            {WideRegister("DW2"), WideRegister("DW3")});
+    };
+    const Saved two = SavedOnItsPc(*projectOf(2));
+    const Saved one = SavedOnItsPc(*projectOf(1));
+    InstallDeviceFile({MakeGroup("Reg", Word16ElementType, CoilOrMultiWriteMode, {{"R0", 0, 0}})});
+
+    CVX50TextDoc doc;
+    bool display = true;
+    ASSERT_TRUE(ReadProject(doc, two.project, display));
+    ASSERT_TRUE(ReadProject(doc, one.project, display));
+    const std::optional<PanelImageAreas> image = PanelImageOf(doc, Modbus(), ui, FixtureFont());
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(SameCommands(DeviceCommandsOf(image->header, image->main), one.commands));
 }
