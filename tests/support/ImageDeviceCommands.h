@@ -19,3 +19,11 @@ std::vector<std::string> DeviceCommandsOf(const std::vector<std::uint8_t>& heade
 // first command that differs, with its neighbours, rather than lists too
 // long to print whole.
 ::testing::AssertionResult SameCommands(const std::vector<std::string>& got, const std::vector<std::string>& expected);
+
+// The same where the panel may merge the poll reads of a run otherwise (its
+// records lie in other groups): the commands but poll reads alike, and in
+// each run of poll reads, `got` reads no coil or register that `expected`
+// does not, and reads each that starts or ends a read of `expected` (a
+// record's: the panel reads a gap only inside a read).
+::testing::AssertionResult SamePolledCommands(
+    const std::vector<std::string>& got, const std::vector<std::string>& expected);

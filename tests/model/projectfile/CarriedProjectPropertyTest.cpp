@@ -27,9 +27,15 @@
 //    holds one element in two groups that names find, which of them a record
 //    had is lost on another PC. The tables here give every element its own
 //    words.
-//  - A project stores one 32-bit interval (that of its table's last 32-bit
-//    group), which the 32-bit groups an open adds elsewhere take: the home
-//    files here number every 32-bit register one way.
+//  - A project stores one 32-bit interval, which its 32-bit records need of
+//    their groups on another PC: the home files here number every 32-bit
+//    register one way.
+//  - A key that writes a 16-bit register needs its group's mode. Where the
+//    group of a PC that holds the register has another mode, the key goes
+//    into another group, and the panel polls the register apart from that
+//    group's other records: where the away file differs in modes, a run of
+//    poll reads may read its coils and registers in other reads
+//    (SamePolledCommands).
 //  - A full table without placeholders that has no group of a record's kind
 //    (coils, bits of words, 16-bit words, 32-bit words numbered as at home)
 //    where no group can be added: the record cannot keep what the device is
@@ -323,7 +329,10 @@ private:
     // Rule 2.
     static void CheckCommands(Journey& journey, const Visit& visit, const std::string& at)
     {
-        const ::testing::AssertionResult same = SameCommands(visit.commands, journey.commands);
+        const bool pollsByAddress = journey.c.awayDifferences & OtherModes;
+        const ::testing::AssertionResult same = pollsByAddress
+            ? SamePolledCommands(visit.commands, journey.commands)
+            : SameCommands(visit.commands, journey.commands);
         if (!same)
             journey.findings.Note(RuleCommands, at + visit.imageFailure + same.message() + "\n"
                     + RecordChanges(journey.original, *visit.first.doc, true)
