@@ -202,8 +202,12 @@ TEST_F(UnnamedTableEntry, RecordsAtAnUnnamedEntryAreBoundToANamedElement)
 
 // The fuzz input that found an alarm bound to an unnamed entry, saved with
 // its address once and without it the next time: it opens, and its save
-// opens and saves as the same bytes.
-TEST_F(UnnamedTableEntry, FuzzInputSavesTheSameTwice)
+// opens and saves as the same bytes. Its lamp and alarm store word 1 bit 2
+// of group M, where its table holds only an entry without a name: they bind
+// in M, their stored group, to an element with a name that the open enters
+// after the entry, and no group is added for them; the save opened again
+// binds them alike.
+TEST_F(UnnamedTableEntry, FuzzInputBindsInItsStoredGroupAndSavesTheSameTwice)
 {
     const std::optional<std::string> input = ReadTestFile(SourceDir() + "/fuzz/corpus/unnamed-table-entry.opf");
     ASSERT_TRUE(input);
@@ -215,6 +219,19 @@ TEST_F(UnnamedTableEntry, FuzzInputSavesTheSameTwice)
     ASSERT_TRUE(again);
     EXPECT_EQ(ProjectFileBytes(*again, true), first);
     EXPECT_EQ(StoredAddressesOf(*again), StoredAddressesOf(*opened));
+
+    for (const CVX50TextDoc* doc : {&*opened, &*again}) {
+        ASSERT_GE(doc->AddressTable.size(), 1u);
+        EXPECT_EQ(doc->AddressTable[0].name, "M");
+        EXPECT_EQ(doc->AddressTable[0].elements, (std::vector<DeviceElement>{{"", 1, 2}, {"B1-2", 1, 2}}));
+        EXPECT_EQ(FindElementGroupIndex(doc->AddressTable, "BIT2"), -1);
+        const auto& lamp = static_cast<const CLampElement&>(*doc->Screens[0].Elements[0].element);
+        EXPECT_EQ(std::string(lamp.GroupName), "M");
+        EXPECT_EQ(std::string(lamp.ElementName), "B1-2");
+        ASSERT_EQ(doc->AlarmSegments.size(), 1u);
+        EXPECT_EQ(doc->AlarmSegments[0].GroupName, "M");
+        EXPECT_EQ(RowNames(doc->AlarmSegments[0]).front(), "B1-2");
+    }
 }
 
 } // namespace
