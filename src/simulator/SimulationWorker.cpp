@@ -1,19 +1,33 @@
 #include "simulator/SimulationWorker.h"
 
+#include <algorithm>
+#include <cerrno>
+
 #include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
 
-// The worker's nice value: below the user-interface thread's priority.
-constexpr int kWorkerNice = 5;
+// How much nicer than the thread that starts it a worker runs: below the
+// user-interface thread's priority, whatever nice value the program was
+// started with.
+constexpr int kWorkerNiceStep = 5;
+// The nicest value the system knows.
+constexpr int kNicest = 19;
 
 } // namespace
 
 std::thread StartLoweredThread(std::function<void()> body)
 {
     return std::thread([body = std::move(body)] {
-        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kWorkerNice);
+        // A new thread starts with its starter's nice value. Setting a fixed
+        // value instead would raise the worker above a program started nicer
+        // (and a privileged user may raise it).
+        const id_t self = static_cast<id_t>(::gettid());
+        errno = 0;
+        const int inherited = ::getpriority(PRIO_PROCESS, self);
+        if (errno == 0)
+            ::setpriority(PRIO_PROCESS, self, std::min(inherited + kWorkerNiceStep, kNicest));
         body();
     });
 }
