@@ -208,8 +208,9 @@ Rounds SaveRounds(const SavesCase& c, int count, int repeats, const ReaderLockOv
         for (const auto& entry : std::filesystem::directory_iterator(folder))
             std::filesystem::remove_all(entry.path());
         EXPECT_TRUE(WriteFileAtomically(path, old));
-        if (c.linked)
+        if (c.linked) {
             EXPECT_EQ(link(path.c_str(), (folder + "/link").c_str()), 0);
+        }
         EXPECT_TRUE(chown(path.c_str(), owner, group) == 0 && chmod(path.c_str(), 0664) == 0);
         std::optional<LockingReader> holding;
         if (reader) {
