@@ -45,8 +45,9 @@ constexpr std::uint8_t PlainAddressesFlag = 0x02;
 constexpr std::uint8_t Interval2Flag = 0x80;
 std::uint8_t DisplayFlagsByte(bool displaySetting, const AddressTable& table,
     std::optional<int> recordsInterval32 = std::nullopt, bool useProtocolLibrary = true);
-// The interval of the last 32-bit group, in table order, that an element or
-// global button names; none where none names one.
+// The interval of the last 32-bit group, in table order, that a record bound
+// by its stored address names (a global button, and a screen element where
+// the protocol library is used); none where none names one.
 std::optional<int> RecordsInterval32(const CVX50TextDoc& doc);
 
 // Writes everything after the flags byte, after a tidy commit of the working

@@ -124,9 +124,13 @@ std::optional<int> RecordsInterval32(const CVX50TextDoc& doc)
             && (!last || found->second > *last))
             last = found->second;
     };
-    for (const ScreenRecord& screen : doc.Screens)
-        for (const ElementRef& ref : screen.Elements)
-            names(ref.element->WordGroupName());
+    // Without the protocol library a screen element's record stores its
+    // address as a plain number; the group it names is a label that the
+    // device never hears of, and no open binds by it.
+    if (doc.UseProtocolLibrary)
+        for (const ScreenRecord& screen : doc.Screens)
+            for (const ElementRef& ref : screen.Elements)
+                names(ref.element->WordGroupName());
     for (const GlobalButton& button : doc.GlobalButtons)
         names(button.GroupName);
     return last ? std::optional(table[*last].interval32) : std::nullopt;

@@ -20,6 +20,7 @@
 #include "model/elements/CTextElement.h"
 #include "model/projectfile/ProjectFile.h"
 #include "support/AlarmFixtures.h"
+#include "support/FixtureProject.h"
 #include "support/PanelImageOf.h"
 #include "support/ImageDeviceCommands.h"
 #include "support/StoredAddresses.h"
@@ -259,8 +260,9 @@ protected:
             EXPECT_EQ(round.imageMain, first.imageMain) << again;
             EXPECT_EQ(round.imageHeader, first.imageHeader) << again;
             EXPECT_TRUE(SameCommands(round.commands, original.commands)) << again;
-            if (fileWritable)
+            if (fileWritable) {
                 EXPECT_EQ(round.deviceFile, first.deviceFile) << again;
+            }
             saved = round.saved;
         }
     }
@@ -698,4 +700,33 @@ TEST_F(ReorderedDeviceTable, OpenTakesTheIntervalOfItsFileAlone)
     const std::optional<PanelImageAreas> image = PanelImageOf(doc, Modbus(), ui, FixtureFont());
     ASSERT_TRUE(image);
     EXPECT_TRUE(SameCommands(DeviceCommandsOf(image->header, image->main), one.commands));
+}
+
+// Without the protocol library a key's record stores a plain address and
+// names its group only as a label: a key labelled with a later group of
+// interval 1 leaves the file's interval that of the 32-bit group its global
+// button binds to, so that the project opens again as it was saved.
+TEST_F(ReorderedDeviceTable, PlainKeysLabelsLeaveTheIntervalOfTheBoundRecords)
+{
+    const AddressTable home = {
+        MakeGroup("Wide", Word32ElementType, CoilOrMultiWriteMode, {{"DW2", 2, 0}, {"DW4", 4, 0}}, 2),
+        MakeGroup("Late", Word32ElementType, CoilOrMultiWriteMode, {{"L0", 100, 0}}, 1)};
+    auto key = std::make_shared<CFuncKeyElement>();
+    key->SetAction(CFuncKeyElement::SetRegister);
+    key->WordSize = 32;
+    Bind(*key, "Late", "L0");
+    key->AddressText = "100";
+    const auto project = ProjectOf(home, {key});
+    project->UseProtocolLibrary = 0;
+    project->GlobalButtons.push_back(FixtureButton(2, 0, "Wide", "DW4"));
+    project->GlobalButtons.back().ElementType = Word32ElementType;
+    const Saved saved = SavedOnItsPc(*project);
+
+    InstallDeviceFile(home);
+    const Round first = OpenAndSave(saved.project);
+    EXPECT_EQ(first.saved, saved.project);
+    EXPECT_EQ(first.addresses, saved.addresses);
+    const Round second = OpenAndSave(first.saved);
+    EXPECT_EQ(second.saved, first.saved);
+    EXPECT_EQ(second.addresses, saved.addresses);
 }
