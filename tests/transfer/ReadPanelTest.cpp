@@ -2028,8 +2028,9 @@ TEST_F(ImageRebuildTest, AReadKeepsNothingOfTheProjectOpenBefore)
     }
     for (const Variant& v : variants) {
         SCOPED_TRACE(v.what);
-        if (v.keylessDeviceFile)
+        if (v.keylessDeviceFile) {
             ASSERT_TRUE(WriteFileAtomically(DeviceTablePath("PN07"), withoutKeys));
+        }
         CVX50TextDoc newProject;
         const Outcome alone = readInto(newProject, v.image);
         CVX50TextDoc other;

@@ -199,7 +199,7 @@ TEST_F(ProjectWriteFailure, EveryNameOfAKilledSaveOpensAlike)
         const std::vector<std::string> copies = TemporariesIn(folder);
         ASSERT_EQ(copies.size(), 1u);
 
-        for (const std::string name : {folder + "/link", path}) {
+        for (const std::string& name : {folder + "/link", path}) {
             CVX50TextDoc doc;
             bool displaySetting = true;
             bool opened = false;
