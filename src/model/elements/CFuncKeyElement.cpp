@@ -95,7 +95,11 @@ void CFuncKeyElement::ReadProjectRecord(ByteReader& in, CVX50TextDoc& doc)
     if (doc.UseProtocolLibrary) {
         ResolveReadAddress(doc, wordAddress, stored.bitCode, stored.groupIndex);
     } else {
-        BindPlainAddress(doc.AddressTable, stored.groupIndex);
+        // The stored index names a group of the table the whole file's
+        // addresses repaired, as a later open reads it from the device file.
+        const int groupIndex = stored.groupIndex;
+        AfterAddressesBound(
+            doc, [this, groupIndex](CVX50TextDoc& bound) { BindPlainAddress(bound.AddressTable, groupIndex); });
     }
 }
 

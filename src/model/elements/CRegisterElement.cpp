@@ -111,7 +111,10 @@ void CRegisterElement::ReadProjectRecord(ByteReader& in, CVX50TextDoc& doc)
         ResolveStoredAddress(doc, stored.groupIndex, stored.wordAddress);
     } else {
         AddressText = std::to_string(stored.wordAddress);
-        BindPlainAddress(doc.AddressTable, stored.PlainGroupIndex());
+        // Once the whole file's addresses repaired the table, as for a key.
+        const int groupIndex = stored.PlainGroupIndex();
+        AfterAddressesBound(
+            doc, [this, groupIndex](CVX50TextDoc& bound) { BindPlainAddress(bound.AddressTable, groupIndex); });
     }
 
     ClampRegisterDigits(RegisterCount, WordSize, digits, decimals);

@@ -20,6 +20,9 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -33,14 +36,14 @@ AddressTable DeviceTable()
 
 // A project file of device MINE without an embedded table (so each open
 // reads the device's file) whose one screen holds `elements`, their
-// addresses stored as `coding` gives them.
-std::string ProjectFileOf(const AddressTable& coding, const std::vector<std::shared_ptr<CScreenElement>>& elements)
+// addresses stored as `saving` (its table, its address kind, its global
+// buttons) gives them.
+std::string ProjectFileOf(CVX50TextDoc& saving, const std::vector<std::shared_ptr<CScreenElement>>& elements)
 {
-    CVX50TextDoc doc;
-    doc.AddressTable = coding;
+    CVX50TextDoc& doc = saving;
     ByteWriter out;
     WriteProjectHeader(out);
-    out.U8(1);
+    out.U8(DisplaySettingFlag | (doc.UseProtocolLibrary ? 0 : PlainAddressesFlag));
     out.U16Le(1);
     out.U8(3);
     WriteShortText(out, "MINE");
@@ -58,6 +61,13 @@ std::string ProjectFileOf(const AddressTable& coding, const std::vector<std::sha
     }
     WriteProjectWideSections(out, doc);
     return out.Take();
+}
+
+std::string ProjectFileOf(const AddressTable& coding, const std::vector<std::shared_ptr<CScreenElement>>& elements)
+{
+    CVX50TextDoc doc;
+    doc.AddressTable = coding;
+    return ProjectFileOf(doc, elements);
 }
 
 // A lamp and a set-coil key stored as bit 2 of word 1 in group index 0: bit
@@ -203,4 +213,60 @@ TEST_F(RepairedDeviceTable, AnIndexWhoseRecordsGoApartIsReadOnce)
     ASSERT_EQ(doc.AddressTable.size(), 2u);
     EXPECT_EQ(opened.GroupName, doc.AddressTable[1].name);
     EXPECT_EQ(doc.AddressTable[1].accessMode, CoilOrMultiWriteMode);
+}
+
+
+// A file that stores plain numbers names its keys' and registers' groups by
+// index, and only its other records (here a global button) enter addresses
+// into the table. The open adds group WORD1 for the button; the key and the
+// register at index 1 bind to it in that same open, as every later open
+// (which reads the device file the first one wrote) binds them: the file
+// opened again, unsaved, saves to the same bytes.
+TEST_F(RepairedDeviceTable, PlainNumberedRecordsBindToTheGroupTheirOpenAdded)
+{
+    CVX50TextDoc saving;
+    saving.UseProtocolLibrary = 0;
+    saving.AddressTable = {
+        DeviceTable()[0], MakeGroup("W", Word16ElementType, CoilOrMultiWriteMode, {{"W5", 5, 0}})};
+    GlobalButton button;
+    button.Function = 2 << 2; // sets a register
+    button.ElementType = Word16ElementType;
+    button.GroupName = "W";
+    button.ElementName = "W5";
+    saving.GlobalButtons = {button};
+    auto key = std::make_shared<CFuncKeyElement>();
+    key->SetAction(CFuncKeyElement::SetRegister);
+    key->WordSize = Word16ElementType;
+    key->AddressText = "5";
+    key->GroupName = "W";
+    key->ElementName = "W5";
+    auto reg = std::make_shared<CRegisterElement>();
+    reg->WordSize = Word16ElementType;
+    reg->AddressText = "5";
+    reg->GroupName = "W";
+    reg->ElementName = "W5";
+    reg->SetPosition(32, 0);
+    ASSERT_TRUE(WriteFileAtomically(PathOf("plain.opf"), ProjectFileOf(saving, {key, reg})));
+
+    std::vector<std::optional<std::string>> saves;
+    for (int open = 1; open <= 2; ++open) {
+        CVX50TextDoc doc;
+        bool display = true;
+        ASSERT_TRUE(OpenProjectFile(doc, PathOf("plain.opf"), display)) << open;
+        ASSERT_EQ(doc.AddressTable.size(), 2u) << open;
+        EXPECT_EQ(doc.AddressTable[1].name, "WORD1") << open;
+        const auto& opened = static_cast<const CFuncKeyElement&>(*doc.Screens[0].Elements[0].element);
+        const auto& register_ = static_cast<const CRegisterElement&>(*doc.Screens[0].Elements[1].element);
+        for (const auto& [group, element] :
+            {std::pair<std::string, std::string>{opened.GroupName, opened.ElementName},
+                std::pair<std::string, std::string>{register_.GroupName, register_.ElementName}}) {
+            EXPECT_EQ(group, "WORD1") << open;
+            EXPECT_EQ(element, "W5") << open;
+        }
+        const std::string saved = PathOf("save" + std::to_string(open) + ".opf");
+        ASSERT_TRUE(SaveProjectFile(doc, saved, display)) << open;
+        saves.push_back(ReadTestFile(saved));
+    }
+    ASSERT_TRUE(saves[0]);
+    EXPECT_EQ(saves[0], saves[1]);
 }
