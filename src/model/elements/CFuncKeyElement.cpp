@@ -117,7 +117,8 @@ void CFuncKeyElement::ResolveReadAddress(CVX50TextDoc& doc, int wordAddress, int
 {
     CurrentUi().ResetAddressLists(ToolFuncKey, WordSize);
     TypeText = SharedElementTypeText(WordSize);
-    AddressRepairPlan plan;
+    const bool word = WordSize != 0;
+    AddressRepairPlan plan = word ? WordRepairPlan(doc, groupIndex, wordAddress, WordSize) : AddressRepairPlan{};
     plan.groupIndex = groupIndex;
     plan.wordAddress = wordAddress;
     plan.bit = BitFromBitCode(bitCode);
@@ -126,16 +127,15 @@ void CFuncKeyElement::ResolveReadAddress(CVX50TextDoc& doc, int wordAddress, int
     // word, which the protocol library is given its group's mode for: the
     // code tells both alike. A screen jump tells the device nothing.
     plan.need = GetAction() == ScreenJump ? GroupNeed{WordSize} : NeedOfBitCode(WordSize, bitCode);
-    if (WordSize == 0) {
+    if (!word) {
         plan.newGroupMode = bitCode >= 0x80 ? WordBitMode : CoilOrMultiWriteMode;
         plan.newElementFormat = plan.existingElementFormat = bitCode >= 0x80 ? "B%x-%x" : "B%x";
     } else {
-        const bool word16 = WordSize == 16;
-        plan.newGroupFormat = word16 ? "WORD%d" : "DWORD%d";
+        // A group made for the key has the mode its code tells; a 16-bit
+        // element entered into a group of the table is named "D<word>".
         plan.newGroupMode = bitCode >= 0x80 ? SingleWriteMode : CoilOrMultiWriteMode;
-        plan.newGroupInterval = word16 ? 1 : doc.Register32Interval;
-        plan.newElementFormat = word16 ? "W%x" : "DW%x";
-        plan.existingElementFormat = word16 ? "D%x" : "DW%x";
+        if (WordSize == 16)
+            plan.existingElementFormat = "D%x";
     }
     // A screen jump needs no device address: its unknown address stays
     // unnamed unless the whole table is being rebuilt.

@@ -219,18 +219,16 @@ int CTextElement::PlainBit(const AddressTable& table) const
 
 void CTextElement::ResolveStoredAddress(CVX50TextDoc& doc, int groupIndex, int wordAddress, int bitCode)
 {
-    AddressRepairPlan plan;
+    const bool word = WordSize == Word16ElementType;
+    AddressRepairPlan plan = word ? WordRepairPlan(doc, groupIndex, wordAddress, WordSize) : AddressRepairPlan{};
     plan.groupIndex = groupIndex;
     plan.wordAddress = wordAddress;
     plan.bit = BitFromBitCode(bitCode);
     plan.newGroupType = WordSize;
-    if (WordSize == Word16ElementType) {
+    if (word) {
         // The panel reads the word whatever its group's mode, which the code
         // only mirrors: a group made for the text keeps that code.
-        plan.need = {WordSize};
-        plan.newGroupFormat = "WORD%d";
         plan.newGroupMode = bitCode >= 0x80 ? SingleWriteMode : CoilOrMultiWriteMode;
-        plan.newElementFormat = plan.existingElementFormat = "W%x";
     } else if (bitCode >= 0x80) {
         plan.need = NeedOfBitCode(WordSize, bitCode);
         plan.newGroupMode = WordBitMode;
