@@ -26,6 +26,11 @@ public:
         U16Le(v & 0xFFFF);
         U16Le(v >> 16);
     }
+    void U64Le(std::uint64_t v)
+    {
+        U32Le(static_cast<std::uint32_t>(v));
+        U32Le(static_cast<std::uint32_t>(v >> 32));
+    }
     void U32Be(std::uint32_t v)
     {
         U16Be(v >> 16);

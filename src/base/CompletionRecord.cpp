@@ -24,12 +24,6 @@ constexpr std::size_t kCopyBytes = 4 * kNumberBytes;
 // record, and is not read.
 constexpr std::size_t kMostCopies = 4096;
 
-void AddU64Le(ByteWriter& out, std::uint64_t value)
-{
-    out.U32Le(static_cast<std::uint32_t>(value));
-    out.U32Le(static_cast<std::uint32_t>(value >> 32));
-}
-
 } // namespace
 
 RecordedCopy RecordedCopy::Of(const struct stat& info)
@@ -57,12 +51,12 @@ bool WriteCompletionRecord(int fd, const CompletionRecord& record)
     for (const std::uint64_t value : {static_cast<std::uint64_t>(record.file.device),
                                       static_cast<std::uint64_t>(record.file.inode), record.length, record.hash,
                                       static_cast<std::uint64_t>(record.copies.size())})
-        AddU64Le(out, value);
+        out.U64Le(value);
     for (const RecordedCopy& copy : record.copies)
         for (const std::uint64_t value : {copy.inode, copy.size, static_cast<std::uint64_t>(copy.modifiedSeconds),
                                           static_cast<std::uint64_t>(copy.modifiedNanoseconds)})
-            AddU64Le(out, value);
-    AddU64Le(out, HashOfWrittenBytes(out.Data()));
+            out.U64Le(value);
+    out.U64Le(HashOfWrittenBytes(out.Data()));
     return WriteAllBytes(fd, out.Data()) && ::fsync(fd) == 0;
 }
 

@@ -65,12 +65,6 @@ std::uint64_t HashOf(CopyHash kind, std::string_view bytes)
     return hash.Value();
 }
 
-void AddU64Le(ByteWriter& out, std::uint64_t value)
-{
-    out.U32Le(static_cast<std::uint32_t>(value));
-    out.U32Le(static_cast<std::uint32_t>(value >> 32));
-}
-
 // The pieces of the file between the old and the new bytes: blocks from its
 // start, up to the longer of the two, the one that holds the shorter end
 // split there.
@@ -331,19 +325,19 @@ std::optional<std::uint64_t> MakeOldBytesCopy(int from, const FileIdentity& file
     const Pieces pieces(length, newBytes.size());
     ByteWriter record;
     for (std::uint64_t at = 0; at < newBytes.size(); at = pieces.EndOf(at))
-        AddU64Le(record, HashOf(CopyHash::Words, newBytes.substr(at, pieces.EndOf(at) - at)));
+        record.U64Le(HashOf(CopyHash::Words, newBytes.substr(at, pieces.EndOf(at) - at)));
     checksum.Add(record.Data());
     // The bytes reach the disk before the mark that says they are complete.
     if (!WriteAllBytes(copy, record.Data()) || ::fsync(copy) != 0)
         return std::nullopt;
     ByteWriter mark;
     mark.Bytes(kMarkMagic);
-    AddU64Le(mark, length);
-    AddU64Le(mark, newBytes.size());
-    AddU64Le(mark, static_cast<std::uint64_t>(file.device));
-    AddU64Le(mark, static_cast<std::uint64_t>(file.inode));
+    mark.U64Le(length);
+    mark.U64Le(newBytes.size());
+    mark.U64Le(static_cast<std::uint64_t>(file.device));
+    mark.U64Le(static_cast<std::uint64_t>(file.inode));
     checksum.Add(mark.Data());
-    AddU64Le(mark, checksum.Value());
+    mark.U64Le(checksum.Value());
     if (!WriteAllBytes(copy, mark.Data()) || ::fsync(copy) != 0)
         return std::nullopt;
     return length;
