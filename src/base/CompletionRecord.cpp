@@ -6,7 +6,6 @@
 #include "base/FileDescriptor.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <string>
 
 #include <unistd.h>
@@ -93,17 +92,6 @@ bool HoldsRecordedBytes(int file, const struct stat& info, const CompletionRecor
 {
     if (!(FileIdentity::Of(info) == record.file) || static_cast<std::uint64_t>(info.st_size) != record.length)
         return false;
-    WordHash hash;
-    std::string piece(std::size_t{1} << 16, '\0');
-    for (std::uint64_t at = 0; at < record.length;) {
-        const ssize_t n = ::pread(file, piece.data(), std::min<std::uint64_t>(piece.size(), record.length - at),
-                                  static_cast<off_t>(at));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false; // a read error, or the file is shorter than it was
-        hash.Add(std::string_view(piece.data(), static_cast<std::size_t>(n)));
-        at += static_cast<std::uint64_t>(n);
-    }
-    return hash.Value() == record.hash;
+    const std::optional<std::uint64_t> hash = WordHashOfFileStart(file, record.length);
+    return hash && *hash == record.hash;
 }

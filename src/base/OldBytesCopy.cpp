@@ -399,6 +399,14 @@ CopyFit FitOfCopy(int copy, const CopyMark& mark, int file, const struct stat& i
     return holds->tornAtMost && holds->torn ? CopyFit::Torn : CopyFit::SomethingElse;
 }
 
+std::optional<std::uint64_t> WordHashOfFileStart(int fd, std::uint64_t length)
+{
+    Checksum checksum(CopyHash::Words);
+    if (!AddFileBytes(fd, 0, length, checksum, nullptr))
+        return std::nullopt;
+    return checksum.Value();
+}
+
 bool HoldsNothing(int copy)
 {
     struct stat info {};

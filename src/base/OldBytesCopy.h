@@ -98,6 +98,11 @@ enum class CopyFit {
 };
 CopyFit FitOfCopy(int copy, const CopyMark& mark, int file, const struct stat& info);
 
+// The hash of the first `length` bytes of the open file `fd`, taken a word
+// at a time as a copy's pieces are; nothing when the file ends sooner or a
+// read fails.
+std::optional<std::uint64_t> WordHashOfFileStart(int fd, std::uint64_t length);
+
 // Whether the open file `copy` holds nothing: it is empty, or zeros alone
 // (what a write cut off leaves of a copy whose bytes never reached the
 // disk, or what retiring a copy leaves). Only such a file under a copy's
