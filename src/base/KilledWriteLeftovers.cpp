@@ -226,9 +226,8 @@ public:
                 staying = StillThere(leftovers);
             const bool guards = std::any_of(staying->begin(), staying->end(),
                                             [&](const struct stat& copy) { return record.content.Names(copy); });
-            const FileDescriptor held = guards ? FileDescriptor(-1) : OpenLeftover(*record.left);
-            if (held.Get() >= 0)
-                ::unlink(record.left->path.c_str());
+            if (!guards)
+                RemoveEnded(*record.left, ::geteuid());
         }
     }
 
@@ -444,9 +443,7 @@ BesideAWrite LookBesideAWrite(const std::string& target, int file, const struct 
 
 void RemoveRecords(std::vector<FileLeftBeside>& records)
 {
-    for (FileLeftBeside& record : records) {
-        const FileDescriptor held = OpenLeftover(record);
-        if (held.Get() >= 0)
-            ::unlink(record.path.c_str());
-    }
+    const uid_t user = ::geteuid();
+    for (FileLeftBeside& record : records)
+        RemoveEnded(record, user);
 }
