@@ -142,3 +142,4 @@ static_assert(std::is_same_v<decltype(&GetIDandAddress), GetIDandAddressFn>);
 static_assert(std::is_same_v<decltype(&GetHexCommIns), GetHexCommInsFn>);
 static_assert(std::is_same_v<decltype(&GetReadCoilPos), GetReadCoilPosFn>);
 static_assert(std::is_same_v<decltype(&GetALMRetAdd), GetALMRetAddFn>);
+static_assert(std::is_same_v<decltype(&CheckReply), CheckReplyFn>);
