@@ -92,13 +92,12 @@ bool MayBindElementName(const AddressTable& table, int width, const std::string&
     const ElementGroup* found = FindGroupForWidth(table, width, group);
     if (!found)
         return false;
-    const auto& elements = found->elements;
-    const auto chosen = std::find_if(
-        elements.begin(), elements.end(), [&](const DeviceElement& e) { return IsNamed(e) && e.name == name; });
-    if (chosen == elements.end())
+    const DeviceElement* chosen = FindElement(*found, name);
+    if (!chosen)
         return false;
     if (!needsNextWord)
         return true;
+    const auto& elements = found->elements;
     return std::any_of(elements.begin(), elements.end(),
         [&](const DeviceElement& e) { return e.wordAddress == chosen->wordAddress + 1; });
 }

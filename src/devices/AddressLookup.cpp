@@ -14,6 +14,14 @@ const ElementGroup* FirstGroupNamed(const AddressTable& table, std::string_view 
     return nullptr;
 }
 
+const DeviceElement* FindElement(const AddressTable& table, std::string_view group, std::string_view element)
+{
+    const ElementGroup* g = FirstGroupNamed(table, group);
+    return g ? FindElement(*g, element) : nullptr;
+}
+
+} // namespace
+
 // An empty name names no element: it is what an unbound record keeps, and an
 // element without a name (a table file's "=5;") is one that no record binds.
 const DeviceElement* FindElement(const ElementGroup& group, std::string_view element)
@@ -25,14 +33,6 @@ const DeviceElement* FindElement(const ElementGroup& group, std::string_view ele
             return &e;
     return nullptr;
 }
-
-const DeviceElement* FindElement(const AddressTable& table, std::string_view group, std::string_view element)
-{
-    const ElementGroup* g = FirstGroupNamed(table, group);
-    return g ? FindElement(*g, element) : nullptr;
-}
-
-} // namespace
 
 std::vector<std::string> GroupNamesOfType(const AddressTable& table, int elementType)
 {

@@ -30,6 +30,9 @@ std::vector<std::string> GroupNamesOfType(const AddressTable& table, int element
 // (a table read from a file may repeat a name in another width); nullptr
 // when no group has the name.
 const ElementGroup* FindGroupForWidth(const AddressTable& table, int width, std::string_view group);
+// The first element of `group` named `element`; nullptr when none is (the
+// empty name names none).
+const DeviceElement* FindElement(const ElementGroup& group, std::string_view element);
 
 // Index of the first group named `group`; -1 when none. The empty name
 // names no group: it is what an element bound to no group keeps, and the
