@@ -153,11 +153,22 @@ NamedCopyOf WhoseCopy(std::uint64_t number, std::uint64_t tag)
     return (front & ((1u << kTagBits) - 1)) == tag ? NamedCopyOf::ThisFile : NamedCopyOf::OtherFile;
 }
 
-bool AreRandomDigits(std::string_view text)
+// The number that `text` writes when it is the digits of a new file's name:
+// 16 lowercase hexadecimal digits. Nothing for any other text.
+std::optional<std::uint64_t> NumberOfDigits(std::string_view text)
 {
-    return text.size() == kRandomDigits && std::all_of(text.begin(), text.end(), [](char c) {
-        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-    });
+    if (text.size() != kRandomDigits)
+        return std::nullopt;
+    std::uint64_t number = 0;
+    for (const char c : text) {
+        if (c >= '0' && c <= '9')
+            number = number << 4 | static_cast<std::uint64_t>(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            number = number << 4 | static_cast<std::uint64_t>(c - 'a' + 10);
+        else
+            return std::nullopt;
+    }
+    return number;
 }
 
 // The length of the stem of a lock file's name ("STEM.tmp<r>.lock"); nothing
@@ -168,7 +179,7 @@ std::optional<std::size_t> StemLengthOfLock(std::string_view name)
         return std::nullopt;
     name.remove_suffix(kLockEnding.size());
     const std::size_t mark = name.rfind(kTemporaryMark);
-    if (mark == std::string_view::npos || !AreRandomDigits(name.substr(mark + kTemporaryMark.size())))
+    if (mark == std::string_view::npos || !NumberOfDigits(name.substr(mark + kTemporaryMark.size())))
         return std::nullopt;
     return mark;
 }
@@ -196,16 +207,10 @@ std::optional<NameBeside> NameBesideOf(std::string_view name)
     const std::size_t stemLength = name.size() - kRandomDigits - kTemporaryMark.size();
     if (name.substr(stemLength, kTemporaryMark.size()) != kTemporaryMark)
         return std::nullopt;
-    std::uint64_t number = 0;
-    for (const char c : name.substr(stemLength + kTemporaryMark.size())) {
-        if (c >= '0' && c <= '9')
-            number = number << 4 | static_cast<std::uint64_t>(c - '0');
-        else if (c >= 'a' && c <= 'f')
-            number = number << 4 | static_cast<std::uint64_t>(c - 'a' + 10);
-        else
-            return std::nullopt;
-    }
-    return NameBeside{stemLength, role, number};
+    const std::optional<std::uint64_t> number = NumberOfDigits(name.substr(stemLength + kTemporaryMark.size()));
+    if (!number)
+        return std::nullopt;
+    return NameBeside{stemLength, role, *number};
 }
 
 // Which of `stems`, the stems of copies (each short enough to be a name
