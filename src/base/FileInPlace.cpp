@@ -38,6 +38,14 @@ FileDescriptor RecordCompletion(const std::string& target, int file, const struc
     return record;
 }
 
+// Removes the copy at `path` of a write that gives up before the file is
+// touched, and gives `failure`, taken while errno still tells why.
+FileWriteResult GiveUp(const std::string& path, const FileWriteResult& failure)
+{
+    ::unlink(path.c_str());
+    return failure;
+}
+
 } // namespace
 
 FileWriteResult WriteInPlace(const std::string& target, std::string_view data)
@@ -59,16 +67,10 @@ FileWriteResult WriteInPlace(const std::string& target, std::string_view data)
     const std::optional<std::uint64_t> length
         = MakeOldBytesCopy(file.Get(), FileIdentity::Of(info), data, copy.Get());
     struct stat copyInfo {};
-    if (!length || ::fstat(copy.Get(), &copyInfo) != 0) {
-        const FileWriteResult failure = FileWriteResult::Failed(target);
-        ::unlink(copyPath.c_str());
-        return failure;
-    }
-    if (!RenameFileBesideAs(copyPath, BesideFile::OldContent)) {
-        const FileWriteResult failure = FileWriteResult::Failed(FolderOf(target), Concern::Folder);
-        ::unlink(copyPath.c_str());
-        return failure;
-    }
+    if (!length || ::fstat(copy.Get(), &copyInfo) != 0)
+        return GiveUp(copyPath, FileWriteResult::Failed(target));
+    if (!RenameFileBesideAs(copyPath, BesideFile::OldContent))
+        return GiveUp(copyPath, FileWriteResult::Failed(FolderOf(target), Concern::Folder));
     // Copies of other writes that stay beside the file must not be taken,
     // against the new bytes, for what their killed write left.
     BesideAWrite beside = LookBesideAWrite(target, file.Get(), info, copyInfo);
@@ -76,11 +78,8 @@ FileWriteResult WriteInPlace(const std::string& target, std::string_view data)
     FileDescriptor record(-1);
     if (!beside.copies.empty()) {
         record = RecordCompletion(target, file.Get(), info, data, std::move(beside.copies), recordPath);
-        if (record.Get() < 0) {
-            const FileWriteResult failure = FileWriteResult::Failed(FolderOf(target), Concern::Folder);
-            ::unlink(copyPath.c_str());
-            return failure;
-        }
+        if (record.Get() < 0)
+            return GiveUp(copyPath, FileWriteResult::Failed(FolderOf(target), Concern::Folder));
     }
     // The names of the copy and of the record must outlast a crash as well.
     SyncFolderOf(target);
