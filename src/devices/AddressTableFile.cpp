@@ -230,7 +230,7 @@ std::string FormatAddressTable(const DeviceKeys& keys, std::string_view deviceNa
     std::string out;
     out.append(kVersionLine).append(kCrLf);
     AppendKeyLine(out, "DLLNAME:", keys.dllName);
-    AppendKeyLine(out, "CANEDIT:", IsBuiltInDeviceName(deviceName) ? "0" : "1");
+    AppendKeyLine(out, "CANEDIT:", std::to_string(CanEditOfDevice(deviceName)));
     AppendKeyLine(out, "COMMBUFFLTH:", std::to_string(keys.commBuffLength));
     AppendKeyLine(out, "HIGHFRONT:", std::to_string(keys.highFront));
     out.append(kAddressLine).append(kCrLf);

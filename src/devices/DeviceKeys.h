@@ -22,6 +22,12 @@ constexpr int kMaxCommBuffLength = 65535;
 // The devices that come with the program, compared exactly. Their tables are
 // not embedded in project files and their files are written with CANEDIT 0.
 bool IsBuiltInDeviceName(std::string_view gbkName);
+// The CANEDIT value the table writer gives device `gbkName`: 0 for a
+// built-in device, else 1.
+inline int CanEditOfDevice(std::string_view gbkName)
+{
+    return IsBuiltInDeviceName(gbkName) ? 0 : 1;
+}
 
 // The built-in names for which device selection forces CANEDIT to 0. It is
 // not IsBuiltInDeviceName's list: it holds "DB2500" and "SRVA002" where that

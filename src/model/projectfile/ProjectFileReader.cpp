@@ -94,7 +94,7 @@ public:
         m_ui.ProgressEnd();
         ReportUnboundAddresses(doc, m_unbound);
         if (doc.TableExtended) {
-            doc.TableEditable = IsBuiltInDeviceName(doc.DeviceName) ? 0 : 1;
+            doc.TableEditable = CanEditOfDevice(doc.DeviceName);
             // The extended table takes the place of the embedded one.
             if (!doc.DeviceName.empty())
                 WriteDeviceTable(doc, TableFileOf(doc));

@@ -73,7 +73,7 @@ DeviceFile ReadDeviceFile(const CVX50TextDoc& doc, const std::string& name, bool
     const std::optional<std::string> bytes = ReadWholeFile(path, kAddressTableFile);
     if (!bytes)
         return file;
-    file.keys.canEdit = IsBuiltInDeviceName(name) ? 0 : 1;
+    file.keys.canEdit = CanEditOfDevice(name);
     file.keys.highFront = doc.HighFront;
     if (!ReadDeviceKeys(*bytes, file.keys)) {
         file.status = DeviceFile::Status::NoProtocol;
