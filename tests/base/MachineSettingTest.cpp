@@ -1,20 +1,28 @@
 // What a test that changes a machine-wide setting leaves behind when its run
 // ends, however it ends: the setting as it was before the run, at once, not
-// only after a later run; and how long it waits for another run's change.
+// only after a later run; how long it waits for another run's change; and
+// what another user can do to it through the names of its lock.
 
 #include "support/MachineSetting.h"
 #include "support/MachineWideLock.h"
+#include "support/UnprivilegedUser.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,12 +30,25 @@ namespace {
 
 constexpr char kSetting[] = "fs/protected_hardlinks";
 
-std::string SettingNow()
+std::string SettingNow(const std::string& setting = kSetting)
 {
-    std::ifstream in(std::string("/proc/sys/") + kSetting);
+    std::ifstream in("/proc/sys/" + setting);
     std::string now;
     std::getline(in, now);
     return now;
+}
+
+std::string BytesOf(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+bool WriteFile(const std::string& path, const std::string& bytes, mode_t mode)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    const bool written = fd >= 0 && ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    return ::close(fd) == 0 && written;
 }
 
 // The value of the setting while no run changes it: read under the lock
@@ -206,5 +227,135 @@ TEST(MachineSetting, WaitForAnotherRunsHoldEndsAndNamesTheHolder)
         const std::string why(text, static_cast<std::size_t>(std::max<ssize_t>(length, 0)));
         EXPECT_NE(why.find("process " + std::to_string(holder) + " ("), std::string::npos) << why;
         EXPECT_NE(why.find(hold.stopped ? "stopped" : "running"), std::string::npos) << why;
+    }
+}
+
+// Another user puts a file, a link or a folder of his at the names of a
+// lock's folder and file, in a folder where everyone may make names (as
+// /run/lock is): each is refused, and the lock says where. Only a folder
+// that the lock makes itself, or one of its user's own with nobody else's
+// names in it, is taken.
+TEST(MachineWideLock, TakesNothingAnotherUserPutInItsWay)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    QTemporaryDir dir;
+    const std::string top = dir.path().toStdString();
+    const std::string shared = top + "/shared";
+    const std::string roots = top + "/roots";
+    ASSERT_EQ(::chmod(top.c_str(), 0711), 0);
+    ASSERT_TRUE(::mkdir(shared.c_str(), 0700) == 0 && ::chmod(shared.c_str(), 01777) == 0);
+    ASSERT_EQ(::mkdir(roots.c_str(), 0700), 0);
+    ASSERT_TRUE(WriteFile(roots + "/l.lock", "root's own bytes", 0600));
+
+    // What is put at the folder's name, or in the folder at the file's.
+    using Plant = std::function<bool(const std::string& path)>;
+    const auto nothing = [](const std::string&) { return true; };
+    const auto byHim = [](const Plant& plant) -> Plant {
+        return [=](const std::string& path) {
+            bool planted = false;
+            return AsUnprivilegedUser([&] { planted = plant(path); }) && planted;
+        };
+    };
+    const Plant hisFile = byHim([](const std::string& path) { return WriteFile(path, "7", 0644); });
+    const Plant hisFolderWithHisFile = byHim([](const std::string& folder) {
+        return ::mkdir(folder.c_str(), 0700) == 0 && WriteFile(folder + "/l.lock", "7", 0644);
+    });
+    const Plant hisLinkToRoots
+        = byHim([&](const std::string& path) { return ::symlink(roots.c_str(), path.c_str()) == 0; });
+    const Plant linkToRootsFile = [&](const std::string& path) {
+        return ::symlink((roots + "/l.lock").c_str(), path.c_str()) == 0;
+    };
+    const Plant nameOfRootsFile = [&](const std::string& path) {
+        return ::link((roots + "/l.lock").c_str(), path.c_str()) == 0;
+    };
+    // A folder of root's with `mode`, open to others while `inside` is put
+    // in it.
+    const auto rootsFolderWith = [](mode_t mode, const Plant& inside) -> Plant {
+        return [=](const std::string& folder) {
+            return ::mkdir(folder.c_str(), 0700) == 0 && ::chmod(folder.c_str(), 0777) == 0
+                && inside(folder + "/l.lock") && ::chmod(folder.c_str(), mode) == 0;
+        };
+    };
+    const struct {
+        const char* name;
+        Plant plant;
+        bool taken;
+    } cases[] = {
+        {"nothing there", nothing, true},
+        {"a folder of root's own, 0700", rootsFolderWith(0700, nothing), true},
+        {"his link to a folder of root's own", hisLinkToRoots, false},
+        {"his file at the folder's name", hisFile, false},
+        {"his folder, holding his file", hisFolderWithHisFile, false},
+        {"root's folder, open to others", rootsFolderWith(0777, nothing), false},
+        {"root's folder, holding his file", rootsFolderWith(0700, hisFile), false},
+        {"root's folder, holding a link to a file of root's own", rootsFolderWith(0700, linkToRootsFile), false},
+        {"root's folder, holding a second name of a file of root's own", rootsFolderWith(0700, nameOfRootsFile), false},
+    };
+    int k = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = shared + "/locks" + std::to_string(k++);
+        ASSERT_TRUE(c.plant(folder));
+        const MachineWideLock lock("l", std::chrono::seconds(1), folder);
+        EXPECT_EQ(lock.Held(), c.taken) << lock.Why();
+        if (c.taken) {
+            struct stat made {};
+            EXPECT_EQ(::lstat((folder + "/l.lock").c_str(), &made), 0);
+            EXPECT_TRUE(S_ISREG(made.st_mode) && made.st_uid == 0 && made.st_nlink == 1);
+        } else {
+            EXPECT_NE(lock.Why().find(folder), std::string::npos) << lock.Why();
+        }
+    }
+}
+
+// Before any run has made the lock file of a setting (as after a restart),
+// another user makes its name, where he can: a link to a file of root's own,
+// or a file of his holding a value of the setting. A run that changes the
+// setting leaves root's file as it was and puts the setting back to its
+// value before the run, not to his.
+TEST(MachineSetting, NamesAnotherUserMadeFirstBendNothing)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to change a machine-wide setting";
+    // A setting that no other test uses, whose change harms nothing.
+    const std::string setting = "kernel/printk_ratelimit_burst";
+    std::string path;
+    std::string before;
+    {
+        const MachineWideLock lock("kernel.printk_ratelimit_burst");
+        ASSERT_TRUE(lock.Held()) << lock.Why();
+        path = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(lock.Fd()));
+        before = SettingNow(setting);
+    }
+    ASSERT_FALSE(before.empty());
+    const std::string changed = before == "11" ? "12" : "11";
+    const std::string his = before == "7" ? "8" : "7";
+    QTemporaryDir dir;
+    const std::string secret = dir.path().toStdString() + "/secret";
+    ASSERT_TRUE(WriteFile(secret, "root's own bytes", 0600));
+
+    const struct {
+        const char* name;
+        std::function<bool()> plant;
+    } plants[] = {
+        {"his link to a file of root's own", [&] { return ::symlink(secret.c_str(), path.c_str()) == 0; }},
+        {"his file, holding a value", [&] { return WriteFile(path, his, 0644); }},
+    };
+    for (const auto& plant : plants) {
+        SCOPED_TRACE(plant.name);
+        ASSERT_TRUE(::unlink(path.c_str()) == 0 || errno == ENOENT);
+        bool planted = false;
+        ASSERT_TRUE(AsUnprivilegedUser([&] { planted = plant.plant(); }));
+        {
+            const MachineSetting set(setting, changed);
+        }
+        EXPECT_EQ(BytesOf(secret), "root's own bytes");
+        EXPECT_EQ(SettingNow(setting), before);
+        if (planted) {
+            // Not to leave them: his name goes, and the value comes back.
+            ::unlink(path.c_str());
+            std::ofstream("/proc/sys/" + setting) << before << "\n";
+        }
     }
 }

@@ -16,8 +16,9 @@
 // that another holds off longer than the lock's bound (stopped by Ctrl+Z or
 // a debugger) does not set the value, and Why() names who holds it. The
 // lock file keeps the value to put back until it is back: were the guard
-// killed as well, the next run puts it back first. Needs root.
-// Header-only.
+// killed as well, the next run puts it back first. So the lock is taken
+// only where nobody else can put a file or a link in its way, and a run
+// refuses to set the value otherwise. Needs root. Header-only.
 
 #include "support/MachineWideLock.h"
 

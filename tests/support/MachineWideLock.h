@@ -1,12 +1,21 @@
 #pragma once
 
-// A lock that every test run on the machine shares: flock on a fixed file
-// under /run/lock, taken for the object's life. A run waits for another's
-// hold of it, but not for ever: a run that holds it longer than the bound
-// is stopped (Ctrl+Z, a debugger) or hung, and the waiting test gives up
-// and says who holds it, rather than waiting until its time limit. Every
-// process that has the lock file open holds the lock (a child forked
-// meanwhile too). Header-only.
+// A lock that every test run of one user on the machine shares: flock on a
+// fixed file in a folder of that user's own, taken for the object's life. A
+// run waits for another's hold of it, but not for ever: a run that holds it
+// longer than the bound is stopped (Ctrl+Z, a debugger) or hung, and the
+// waiting test gives up and says who holds it, rather than waiting until
+// its time limit. Every process that has the lock file open holds the lock
+// (a child forked meanwhile too).
+//
+// Nothing another user puts in its way is taken: the folder must be a
+// folder (no link) of this user with mode 0700, the lock file a regular
+// file of this user with no other name, and no link is followed to either.
+// Anything else at their names is refused, and Why() says which: root's
+// runs write what the lock file holds into machine-wide settings
+// (MachineSetting.h), and a run that took another's file or link there
+// could be made to set what he wrote, or to empty a file he named.
+// Header-only.
 
 #include <cerrno>
 #include <chrono>
@@ -27,14 +36,25 @@ public:
     // test's own hold, far below a test's time limit.
     static constexpr std::chrono::seconds kLongestWait{60};
 
-    // The lock of the file /run/lock/vx50-tests-`name`.lock.
-    explicit MachineWideLock(const std::string& name, std::chrono::milliseconds longest = kLongestWait)
-        : m_fd(::open(("/run/lock/vx50-tests-" + name + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+    // The folder of this user's locks. Root's is in /run, where nobody else
+    // may make a name. Another user's is in /run/lock, where everyone may
+    // make names but nobody may move or remove another's: one who made
+    // the folder's name first keeps this user's runs from the lock, and
+    // they say so, but cannot bend them.
+    static std::string OwnFolder()
     {
-        if (m_fd < 0) {
-            m_why = std::string("the lock file cannot be opened: ") + std::strerror(errno);
+        const uid_t user = ::geteuid();
+        return user == 0 ? "/run/vx50-tests" : "/run/lock/vx50-tests-" + std::to_string(user);
+    }
+
+    // The lock of the file `name`.lock in `folder`, which is made (0700)
+    // when it is not there.
+    explicit MachineWideLock(const std::string& name, std::chrono::milliseconds longest = kLongestWait,
+                             const std::string& folder = OwnFolder())
+        : m_fd(OpenOwnLockFile(folder, name + ".lock", m_why))
+    {
+        if (m_fd < 0)
             return;
-        }
         const auto deadline = std::chrono::steady_clock::now() + longest;
         while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
             if (errno != EWOULDBLOCK && errno != EINTR) {
@@ -65,6 +85,36 @@ public:
     const std::string& Why() const { return m_why; }
 
 private:
+    // The file `name` in `folder`, opened for reading and writing and made
+    // when it is not there, provided both are this user's own as the top
+    // of this file says; -1, with `why` set, when they are not.
+    static int OpenOwnLockFile(const std::string& folder, const std::string& name, std::string& why)
+    {
+        ::mkdir(folder.c_str(), 0700); // a name already there is looked at below
+        const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const std::string unopened = dir < 0 ? std::string(": ") + std::strerror(errno) : std::string();
+        struct stat info {};
+        if (dir < 0 || ::fstat(dir, &info) != 0 || info.st_uid != ::geteuid() || (info.st_mode & 07777) != 0700) {
+            why = "the lock folder " + folder + " is not a folder of this user's own, 0700" + unopened;
+            if (dir >= 0)
+                ::close(dir);
+            return -1;
+        }
+        const int fd = ::openat(dir, name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        const int error = errno;
+        ::close(dir);
+        if (fd < 0) {
+            why = "the lock file " + folder + "/" + name + " cannot be opened: " + std::strerror(error);
+            return -1;
+        }
+        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid() || info.st_nlink != 1) {
+            ::close(fd);
+            why = "the lock file " + folder + "/" + name + " is not a file of this user's own with one name";
+            return -1;
+        }
+        return fd;
+    }
+
     // The processes other than this one that have the lock file open, each
     // as "process N (its name, its state)".
     std::string Holders() const
@@ -105,7 +155,7 @@ private:
         return "process " + pid + " (" + stat.substr(open + 1, close - open - 1) + ", " + stateText + ")";
     }
 
+    std::string m_why; // before m_fd, which its opening sets
     int m_fd;
     bool m_held = false;
-    std::string m_why;
 };
