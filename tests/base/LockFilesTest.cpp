@@ -9,6 +9,7 @@
 #include "base/PathParts.h"
 #include "support/FileLocks.h"
 #include "support/KilledWrites.h"
+#include "support/RecordingUserInterface.h"
 #include "support/TestFiles.h"
 #include "support/UnprivilegedUser.h"
 
@@ -357,7 +358,7 @@ TEST(LockFiles, OtherFilesUnderTheirNamesStopNothing)
 // A run killed while it holds its turn through a lock file (another
 // program holds a read lock on the project, which has a second name, so
 // that saves keep it) leaves the lock file. It holds back nothing: the next
-// save takes it at once, and removes it when it ends; in a sticky folder of
+// save takes it without a wait, and removes it when it ends; in a sticky folder of
 // root's, where only its maker may remove it, it stays, and the saves after
 // use it again.
 TEST(LockFiles, AKilledRunsLockFileIsTakenByTheNext)
@@ -401,8 +402,8 @@ TEST(LockFiles, AKilledRunsLockFileIsTakenByTheNext)
 
         for (const std::string bytes : {"new", "newer"}) {
             const int saved = InChildAs(owner, group, [&] {
-                const auto start = std::chrono::steady_clock::now();
-                return !WriteFileAtomically(path, bytes) ? 1 : SecondsSince(start) >= 1.0 ? 2 : 0;
+                const RecordingUserInterface ui;
+                return !WriteFileAtomically(path, bytes) ? 1 : ui.ShowedWaiting() ? 2 : 0;
             });
             EXPECT_EQ(saved, 0);
             EXPECT_EQ(LockFilesIn(folder), c.stays ? left : std::vector<std::string>{});

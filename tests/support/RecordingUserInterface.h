@@ -106,6 +106,17 @@ public:
         return std::find(calls.begin(), calls.end(), call) != calls.end();
     }
 
+    // Whether a wait for another's lock was shown: the program says so
+    // before it blocks (and clears it with an empty text after), so that a
+    // test tells a wait from a slow machine.
+    bool ShowedWaiting() const
+    {
+        const std::string showWaiting = "ShowWaiting ";
+        return std::any_of(calls.begin(), calls.end(), [&](const std::string& call) {
+            return call.starts_with(showWaiting) && call.size() > showWaiting.size();
+        });
+    }
+
     // The string ids of the message boxes shown so far.
     std::vector<int> MessageIds() const
     {
