@@ -417,6 +417,7 @@ TEST_F(ProjectWriteFailure, OpenAfterASaveCutByAFileSizeLimitGivesTheOldProject)
 // a copy that applies, or names a copy that cannot go back as one she may
 // open (not as one that a save is using); the save lands whole. A third
 // user, who may only read the project too, opens the saved project at once.
+// "At once": without a wait for a lock, which the editor would show.
 TEST_F(ProjectWriteFailure, LocksOfUsersWhoMayOnlyReadHoldBackNoSaveNorOpen)
 {
     if (geteuid() != 0)
@@ -453,9 +454,9 @@ TEST_F(ProjectWriteFailure, LocksOfUsersWhoMayOnlyReadHoldBackNoSaveNorOpen)
 
                 CVX50TextDoc opened;
                 bool displaySetting = true;
-                auto start = std::chrono::steady_clock::now();
+                ui.calls.clear();
                 const bool open = OpenProjectFile(opened, path, displaySetting);
-                EXPECT_LT(SecondsSince(start), 1.0);
+                EXPECT_FALSE(ui.ShowedWaiting());
                 if (locked == Locked::CopyThatStays) {
                     EXPECT_FALSE(open);
                     ASSERT_EQ(ui.messages.size(), 1u);
@@ -468,9 +469,9 @@ TEST_F(ProjectWriteFailure, LocksOfUsersWhoMayOnlyReadHoldBackNoSaveNorOpen)
                     EXPECT_TRUE(IsProjectOfScreens(opened, 6, 'o'));
                 }
 
-                start = std::chrono::steady_clock::now();
+                ui.calls.clear();
                 EXPECT_TRUE(SaveProjectFile(newDoc, path, true));
-                EXPECT_LT(SecondsSince(start), 1.0);
+                EXPECT_FALSE(ui.ShowedWaiting());
                 ui.messages.clear(); // that it saved
                 EXPECT_EQ(ReadTestFile(path), newer);
                 if (inPlace) {
@@ -481,9 +482,9 @@ TEST_F(ProjectWriteFailure, LocksOfUsersWhoMayOnlyReadHoldBackNoSaveNorOpen)
                 }
 
                 CVX50TextDoc read;
-                start = std::chrono::steady_clock::now();
+                ui.calls.clear();
                 ASSERT_TRUE(AsUnprivilegedUser([&] { EXPECT_TRUE(OpenProjectFile(read, path, displaySetting)); }));
-                EXPECT_LT(SecondsSince(start), 1.0);
+                EXPECT_FALSE(ui.ShowedWaiting());
                 EXPECT_TRUE(IsProjectOfScreens(read, 5, 'n'));
                 EXPECT_EQ(ui.messages.size(), 0u) << (ui.messages.empty() ? "" : Utf8FromGbk(ui.messages[0].gbkText));
                 ui.messages.clear();
