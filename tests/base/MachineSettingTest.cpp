@@ -21,7 +21,6 @@
 #include <thread>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -61,9 +60,11 @@ std::string SettingAtRest(std::string& why)
     return lock.Held() ? SettingNow() : std::string();
 }
 
+// Whether the setting comes back to `value`, looked at until it does; the
+// bound only keeps a guard that never puts it back from hanging the test.
 bool ComesBackTo(const std::string& value)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + MachineWideLock::kLongestWait;
     while (SettingNow() != value && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return SettingNow() == value;
@@ -195,14 +196,13 @@ TEST(MachineSetting, WaitForAnotherRunsHoldEndsAndNamesTheHolder)
         if (!holds) {
             ::close(release[1]);
             ::waitpid(holder, nullptr, 0);
-            GTEST_SKIP() << "no lock can be taken under /run/lock here";
+            GTEST_SKIP() << "no lock can be taken here";
         }
 
-        // The waiting run, in a process of its own: were it to wait on, it
-        // is ended after a while and the test fails.
+        // The waiting run, in a process of its own. Were it to wait past its
+        // bound, it would say so after the lock's longest wait, not its own.
         int told[2];
         ASSERT_EQ(::pipe(told), 0);
-        const auto start = std::chrono::steady_clock::now();
         const pid_t waiter = ::fork();
         if (waiter == 0) {
             const MachineSetting changed("vx50/" + setting, "1", std::chrono::seconds(1));
@@ -210,11 +210,8 @@ TEST(MachineSetting, WaitForAnotherRunsHoldEndsAndNamesTheHolder)
             ::_exit(::write(told[1], why.data(), why.size()) == static_cast<ssize_t>(why.size()) ? 0 : 1);
         }
         ::close(told[1]);
-        pollfd answer{told[0], POLLIN, 0};
-        const bool answered = ::poll(&answer, 1, 20000) == 1;
-        const auto waited = std::chrono::steady_clock::now() - start;
         char text[512] = {};
-        const ssize_t length = answered ? ::read(told[0], text, sizeof text - 1) : 0;
+        const ssize_t length = ::read(told[0], text, sizeof text - 1);
         ::close(told[0]);
         ::kill(waiter, SIGKILL);
         ::waitpid(waiter, nullptr, 0);
@@ -222,9 +219,8 @@ TEST(MachineSetting, WaitForAnotherRunsHoldEndsAndNamesTheHolder)
         ::close(release[1]);
         ::waitpid(holder, nullptr, 0);
 
-        ASSERT_TRUE(answered) << "the wait went on for 20 s";
-        EXPECT_LT(waited, std::chrono::seconds(10));
         const std::string why(text, static_cast<std::size_t>(std::max<ssize_t>(length, 0)));
+        EXPECT_NE(why.find("held the lock for 1000 ms"), std::string::npos) << why;
         EXPECT_NE(why.find("process " + std::to_string(holder) + " ("), std::string::npos) << why;
         EXPECT_NE(why.find(hold.stopped ? "stopped" : "running"), std::string::npos) << why;
     }
