@@ -17,10 +17,13 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -62,6 +65,20 @@ std::string SettingAtRest(std::string& why)
 
 // Whether the setting comes back to `value`, looked at until it does; the
 // bound only keeps a guard that never puts it back from hanging the test.
+// The lock file that runs of an earlier version took, in /run/lock itself.
+std::string EarlierLockFile(const std::string& name)
+{
+    return "/run/lock/vx50-tests-" + name + ".lock";
+}
+
+// Takes the lock `name` as a run of an earlier version did, until the
+// process ends.
+bool HeldAsAnEarlierVersion(const std::string& name)
+{
+    const int fd = ::open(EarlierLockFile(name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    return fd >= 0 && ::flock(fd, LOCK_EX) == 0;
+}
+
 bool ComesBackTo(const std::string& value)
 {
     const auto deadline = std::chrono::steady_clock::now() + MachineWideLock::kLongestWait;
@@ -158,18 +175,24 @@ TEST(MachineSetting, EveryEndOfTheRunPutsTheSettingBack)
 }
 
 // Another run holds the lock of a setting and is stopped (Ctrl+Z, a
-// debugger), or goes on past the bound of the wait. A run that waits for
-// the lock gives up after that bound, without the setting, and names the
-// process that holds it. (A setting that no system has: nothing changes.
-// Its lock is the user's own: a lock file that another user's run made may
-// not be open to this one.)
+// debugger), or goes on past the bound of the wait; or a run of an earlier
+// version holds the lock it knew. A run that waits for the lock gives up
+// after that bound, without the setting, and names the process that holds
+// it. (A setting that no system has: nothing changes. Its lock is the
+// user's own: a lock file that another user's run made may not be open to
+// this one.)
 TEST(MachineSetting, WaitForAnotherRunsHoldEndsAndNamesTheHolder)
 {
     const std::string setting = "no-such-setting-" + std::to_string(::getuid());
     const struct {
         const char* name;
         bool stopped;
-    } holds[] = {{"the holder stopped", true}, {"the holder running", false}};
+        bool earlierVersion;
+    } holds[] = {
+        {"the holder stopped", true, false},
+        {"the holder running", false, false},
+        {"a run of an earlier version", false, true},
+    };
     for (const auto& hold : holds) {
         SCOPED_TRACE(hold.name);
         int held[2];
@@ -178,9 +201,12 @@ TEST(MachineSetting, WaitForAnotherRunsHoldEndsAndNamesTheHolder)
         ASSERT_EQ(::pipe(release), 0);
         const pid_t holder = ::fork();
         if (holder == 0) {
-            const MachineWideLock lock("vx50." + setting);
-            const char byte = lock.Held() ? 1 : 0;
-            if (::write(held[1], &byte, 1) != 1 || !lock.Held())
+            std::optional<MachineWideLock> lock;
+            if (!hold.earlierVersion)
+                lock.emplace("vx50." + setting);
+            const bool taken = lock ? lock->Held() : HeldAsAnEarlierVersion("vx50." + setting);
+            const char byte = taken ? 1 : 0;
+            if (::write(held[1], &byte, 1) != 1 || !taken)
                 ::_exit(1);
             if (hold.stopped)
                 ::raise(SIGSTOP);
@@ -305,23 +331,24 @@ TEST(MachineWideLock, TakesNothingAnotherUserPutInItsWay)
     }
 }
 
-// Before any run has made the lock file of a setting (as after a restart),
-// another user makes its name, where he can: a link to a file of root's own,
-// or a file of his holding a value of the setting. A run that changes the
-// setting leaves root's file as it was and puts the setting back to its
-// value before the run, not to his.
+// Before any run has made the lock files of a setting (as after a restart),
+// another user makes their names, where he can (the one that runs of an
+// earlier version took, too): a link to a file of root's own, or a file of
+// his holding a value of the setting. A run that changes the setting
+// leaves root's file as it was and puts the setting back to its value
+// before the run, not to his.
 TEST(MachineSetting, NamesAnotherUserMadeFirstBendNothing)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "needs root to change a machine-wide setting";
     // A setting that no other test uses, whose change harms nothing.
     const std::string setting = "kernel/printk_ratelimit_burst";
-    std::string path;
+    std::vector<std::string> paths = {EarlierLockFile("kernel.printk_ratelimit_burst")};
     std::string before;
     {
         const MachineWideLock lock("kernel.printk_ratelimit_burst");
         ASSERT_TRUE(lock.Held()) << lock.Why();
-        path = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(lock.Fd()));
+        paths.push_back(std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(lock.Fd())));
         before = SettingNow(setting);
     }
     ASSERT_FALSE(before.empty());
@@ -333,25 +360,31 @@ TEST(MachineSetting, NamesAnotherUserMadeFirstBendNothing)
 
     const struct {
         const char* name;
-        std::function<bool()> plant;
+        std::function<bool(const std::string& path)> plant;
     } plants[] = {
-        {"his link to a file of root's own", [&] { return ::symlink(secret.c_str(), path.c_str()) == 0; }},
-        {"his file, holding a value", [&] { return WriteFile(path, his, 0644); }},
+        {"his link to a file of root's own",
+         [&](const std::string& path) { return ::symlink(secret.c_str(), path.c_str()) == 0; }},
+        {"his file, holding a value", [&](const std::string& path) { return WriteFile(path, his, 0644); }},
     };
     for (const auto& plant : plants) {
         SCOPED_TRACE(plant.name);
-        ASSERT_TRUE(::unlink(path.c_str()) == 0 || errno == ENOENT);
-        bool planted = false;
-        ASSERT_TRUE(AsUnprivilegedUser([&] { planted = plant.plant(); }));
+        std::vector<std::string> planted;
+        for (const std::string& path : paths) {
+            ASSERT_TRUE(::unlink(path.c_str()) == 0 || errno == ENOENT);
+            ASSERT_TRUE(AsUnprivilegedUser([&] {
+                if (plant.plant(path))
+                    planted.push_back(path);
+            }));
+        }
         {
             const MachineSetting set(setting, changed);
         }
         EXPECT_EQ(BytesOf(secret), "root's own bytes");
         EXPECT_EQ(SettingNow(setting), before);
-        if (planted) {
-            // Not to leave them: his name goes, and the value comes back.
+        // Not to leave them: his names go, and the value comes back.
+        for (const std::string& path : planted)
             ::unlink(path.c_str());
+        if (SettingNow(setting) != before)
             std::ofstream("/proc/sys/" + setting) << before << "\n";
-        }
     }
 }

@@ -147,17 +147,18 @@ private:
     // The guard: waits for a byte on `channel`, for the test's end of it
     // to close, or for the end of the process `test`; then writes `old`
     // into the setting and clears the lock file. It makes only system calls (the
-    // test process may have threads) and keeps no descriptor but its own;
-    // its end closes `channel`.
+    // test process may have threads) and keeps no descriptor but its own
+    // (the channel and the lock files); its end closes `channel`.
     [[noreturn]] void Guard(pid_t test, int channel, const std::string& old) const
     {
-        int kept[] = {channel, m_lock.Fd()};
-        std::sort(std::begin(kept), std::end(kept));
+        int kept[] = {channel, m_lock.Fd(), m_lock.EarlierFd()};
+        int* const end = kept[2] >= 0 ? std::end(kept) : kept + 2;
+        std::sort(kept, end);
         unsigned first = 0;
-        for (const int fd : kept) {
-            if (static_cast<unsigned>(fd) > first)
-                ::close_range(first, static_cast<unsigned>(fd) - 1, 0);
-            first = static_cast<unsigned>(fd) + 1;
+        for (const int* fd = kept; fd != end; ++fd) {
+            if (static_cast<unsigned>(*fd) > first)
+                ::close_range(first, static_cast<unsigned>(*fd) - 1, 0);
+            first = static_cast<unsigned>(*fd) + 1;
         }
         ::close_range(first, ~0U, 0);
         // Opened while the test process waits for the guard: the number is

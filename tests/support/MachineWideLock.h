@@ -15,7 +15,12 @@
 // runs write what the lock file holds into machine-wide settings
 // (MachineSetting.h), and a run that took another's file or link there
 // could be made to set what he wrote, or to empty a file he named.
-// Header-only.
+//
+// Runs of an earlier version took the lock of /run/lock/vx50-tests-NAME.lock
+// alone. A lock in OwnFolder() takes that one too, so that the two never
+// change a setting at once; that file is only ever locked, never
+// written nor opened through a link, and only when it is this user's own,
+// with one name (where it is missing it is made so). Header-only.
 
 #include <cerrno>
 #include <chrono>
@@ -52,28 +57,32 @@ public:
     explicit MachineWideLock(const std::string& name, std::chrono::milliseconds longest = kLongestWait,
                              const std::string& folder = OwnFolder())
         : m_fd(OpenOwnLockFile(folder, name + ".lock", m_why))
+        , m_earlierFd(m_fd >= 0 && folder == OwnFolder() ? OpenEarlierLockFile(name) : -1)
     {
         if (m_fd < 0)
             return;
         const auto deadline = std::chrono::steady_clock::now() + longest;
-        while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
-            if (errno != EWOULDBLOCK && errno != EINTR) {
-                m_why = std::string("the lock cannot be taken: ") + std::strerror(errno);
-                return;
+        for (const int fd : {m_fd, m_earlierFd})
+            while (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+                if (errno != EWOULDBLOCK && errno != EINTR) {
+                    m_why = std::string("the lock cannot be taken: ") + std::strerror(errno);
+                    return;
+                }
+                if (std::chrono::steady_clock::now() >= deadline) {
+                    m_why = "another run has held the lock for " + std::to_string(longest.count()) + " ms: "
+                        + Holders(fd);
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
             }
-            if (std::chrono::steady_clock::now() >= deadline) {
-                m_why = "another run has held the lock for " + std::to_string(longest.count()) + " ms: "
-                    + Holders();
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
         m_held = true;
     }
     ~MachineWideLock()
     {
-        if (m_fd >= 0)
-            ::close(m_fd); // lets the lock go, unless a child holds it still
+        // Lets the locks go, unless a child holds them still.
+        for (const int fd : {m_fd, m_earlierFd})
+            if (fd >= 0)
+                ::close(fd);
     }
     MachineWideLock(const MachineWideLock&) = delete;
     MachineWideLock& operator=(const MachineWideLock&) = delete;
@@ -81,6 +90,8 @@ public:
     bool Held() const { return m_held; }
     // The lock file, open.
     int Fd() const { return m_fd; }
+    // The earlier version's lock file, open; -1 when there is none to lock.
+    int EarlierFd() const { return m_earlierFd; }
     // Why the lock is not held; empty when it is.
     const std::string& Why() const { return m_why; }
 
@@ -107,7 +118,7 @@ private:
             why = "the lock file " + folder + "/" + name + " cannot be opened: " + std::strerror(error);
             return -1;
         }
-        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid() || info.st_nlink != 1) {
+        if (!OwnFileOfOneName(fd)) {
             ::close(fd);
             why = "the lock file " + folder + "/" + name + " is not a file of this user's own with one name";
             return -1;
@@ -115,12 +126,35 @@ private:
         return fd;
     }
 
-    // The processes other than this one that have the lock file open, each
-    // as "process N (its name, its state)".
-    std::string Holders() const
+    // The file locked by a run of an earlier version (see the top of this
+    // file), opened; -1 when it is not this user's own.
+    static int OpenEarlierLockFile(const std::string& name)
+    {
+        const std::string path = "/run/lock/vx50-tests-" + name + ".lock";
+        int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT)
+            fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0 && !OwnFileOfOneName(fd)) {
+            ::close(fd);
+            return -1;
+        }
+        return fd;
+    }
+
+    // Whether the file open as `fd` is a regular file of this user's own
+    // with no other name.
+    static bool OwnFileOfOneName(int fd)
+    {
+        struct stat info {};
+        return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() && info.st_nlink == 1;
+    }
+
+    // The processes other than this one that have the lock file open as
+    // `fd` open, each as "process N (its name, its state)".
+    static std::string Holders(int fd)
     {
         struct stat lock {};
-        if (::fstat(m_fd, &lock) != 0)
+        if (::fstat(fd, &lock) != 0)
             return "it cannot be told who";
         std::string holders;
         std::error_code error;
@@ -157,5 +191,6 @@ private:
 
     std::string m_why; // before m_fd, which its opening sets
     int m_fd;
+    int m_earlierFd;
     bool m_held = false;
 };
