@@ -16,6 +16,7 @@
 #include "model/projectfile/ProjectFileBounds.h"
 #include "model/projectfile/ProjectOpenFailure.h"
 #include "shell/PictureFile.h"
+#include "support/BytesRead.h"
 #include "support/HeapUse.h"
 #include "support/RecordingUserInterface.h"
 #include "support/ScreenProjects.h"
@@ -26,7 +27,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -37,6 +37,11 @@ namespace {
 
 // The memory left on a small machine, as the largest allocation the tests allow.
 constexpr std::size_t kMemoryLeft = std::size_t{16} << 20;
+
+// The most a reader that refuses a file from its start reads of it (the
+// reads of the address table's, 64 KB, are the largest): far below the
+// smallest file here, 1,000,000 bytes.
+constexpr std::uint64_t kReadFromTheStart = std::uint64_t{256} << 10;
 
 // A file of `size` bytes that starts with `start` and is sparse after it, so
 // that it takes next to no room on the disk.
@@ -118,18 +123,19 @@ TEST(HugeFile, FileOfAnotherKindIsRefusedFromItsStart)
         {kFontReader, 128'000'000, [](const std::string&) { return std::vector<std::string>(); }},
     };
     const AllocationLimit limit(kMemoryLeft);
-    const auto start = std::chrono::steady_clock::now();
     for (const auto& c : cases) {
         const std::string path = dir.filePath(QString::fromUtf8(c.reader.name)).toStdString();
         ASSERT_TRUE(MakeSparseFile(path, c.size));
         RecordingUserInterface ui;
         bool read = true;
-        const std::size_t peak = HeapPeakDuring([&] { read = c.reader.reads(path); });
+        std::size_t peak = 0;
+        const std::uint64_t bytesRead
+            = BytesReadDuring([&] { peak = HeapPeakDuring([&] { read = c.reader.reads(path); }); });
         EXPECT_FALSE(read) << c.reader.name;
+        EXPECT_LT(bytesRead, kReadFromTheStart) << c.reader.name;
         EXPECT_LT(peak, std::size_t{1} << 20) << c.reader.name;
         EXPECT_EQ(Shown(ui), c.messages(path)) << c.reader.name;
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
 // A file that starts as one of the reader's kind but is larger than the
@@ -223,9 +229,10 @@ TEST(HugeFile, ProjectLongerThanItsHeaderAllowsIsRefusedFromItsStart)
         ASSERT_TRUE(MakeFile(path, c.start, c.size)) << c.what;
         RecordingUserInterface ui;
         bool read = true;
-        const auto start = std::chrono::steady_clock::now();
-        const std::size_t peak = HeapPeakDuring([&] { read = kProjectReader.reads(path); });
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << c.what;
+        std::size_t peak = 0;
+        const std::uint64_t bytesRead
+            = BytesReadDuring([&] { peak = HeapPeakDuring([&] { read = kProjectReader.reads(path); }); });
+        EXPECT_LT(bytesRead, kReadFromTheStart) << c.what;
         EXPECT_FALSE(read) << c.what;
         EXPECT_LT(peak, std::size_t{1} << 20) << c.what;
         EXPECT_EQ(Shown(ui), c.messages(path)) << c.what;
