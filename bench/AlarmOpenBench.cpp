@@ -3,9 +3,9 @@
 // position: the open enters all 64,770 of them into the table, at every open
 // until the project is saved. Once with the alarms on coils, once on bits of
 // words. The reader alone is measured, as the file's largest project is.
-#include "base/FileIo.h"
 #include "base/ProgramPaths.h"
 #include "devices/AddressTableFile.h"
+#include "filesafety/FileIo.h"
 #include "model/CVX50TextDoc.h"
 #include "model/projectfile/ProjectFile.h"
 

@@ -11,9 +11,9 @@
 // name costs at least.
 #include "SideBySide.h"
 
-#include "base/FilesBeside.h"
 #include "base/ProgramPaths.h"
 #include "devices/AddressTableFile.h"
+#include "filesafety/FilesBeside.h"
 #include "model/CVX50TextDoc.h"
 #include "model/projectfile/ProjectFile.h"
 

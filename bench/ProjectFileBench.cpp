@@ -9,8 +9,8 @@
 #include "LargestProject.h"
 #include "MemoryUse.h"
 
-#include "base/FileIo.h"
 #include "devices/AddressTableFile.h"
+#include "filesafety/FileIo.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/GuiUserInterface.h"
 #include "shell/ui/ProjectOpen.h"

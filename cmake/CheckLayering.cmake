@@ -14,18 +14,20 @@ cmake_policy(VERSION 3.25)
 # opens their windows and runs their commands. res/ holds the string ids and
 # resources beneath all code: it includes nothing from src/.
 set(ALLOWED_base      "")
-set(ALLOWED_devices   "base")
-set(ALLOWED_model     "base;devices")
-set(ALLOWED_shell     "base;devices;model")
-set(ALLOWED_pages     "base;devices;model;shell")
-set(ALLOWED_transfer  "base;devices;model")
-set(ALLOWED_settings  "base;devices;model;transfer")
-set(ALLOWED_simulator "base;devices;model;transfer")
-set(LAYERS base devices model shell pages transfer settings simulator)
+set(ALLOWED_filesafety "base")
+set(ALLOWED_devices   "base;filesafety")
+set(ALLOWED_model     "base;filesafety;devices")
+set(ALLOWED_shell     "base;filesafety;devices;model")
+set(ALLOWED_pages     "base;filesafety;devices;model;shell")
+set(ALLOWED_transfer  "base;filesafety;devices;model")
+set(ALLOWED_settings  "base;filesafety;devices;model;transfer")
+set(ALLOWED_simulator "base;filesafety;devices;model;transfer")
+set(LAYERS base filesafety devices model shell pages transfer settings simulator)
 # The tiers of core code that windows may include: the project with its texts
 # and device tables, which every window shows; the subsystems built on it;
 # those built on transfer.
 set(TIER_base      0)
+set(TIER_filesafety 0)
 set(TIER_devices   0)
 set(TIER_model     0)
 set(TIER_shell     1)

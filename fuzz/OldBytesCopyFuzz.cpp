@@ -7,8 +7,8 @@
 // copy read as the file it was made of must give the bytes before its
 // record and mark.
 #include "base/ByteOrder.h"
-#include "base/FileDescriptor.h"
-#include "base/OldBytesCopy.h"
+#include "filesafety/FileDescriptor.h"
+#include "filesafety/OldBytesCopy.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -9,11 +9,11 @@
 // the input before, opened again once this one was read, saves as it did.
 #include "BuildProgramFolder.h"
 #include "SavedProjectCheck.h"
-#include "base/FileIo.h"
 #include "base/FormatError.h"
 #include "base/ProgramPaths.h"
 #include "base/UserInterface.h"
 #include "devices/AddressTableFile.h"
+#include "filesafety/FileIo.h"
 #include "model/CVX50TextDoc.h"
 #include "model/ProjectReset.h"
 #include "transfer/image/HeaderArea.h"

@@ -1,14 +1,14 @@
 #include "devices/AddressTableFile.h"
 
 #include "StringIds.h"
-#include "base/FileIo.h"
-#include "base/FileTooLargeMessage.h"
 #include "base/GbkText.h"
 #include "base/NumberText.h"
 #include "base/StringTable.h"
 #include "base/UserInterface.h"
 #include "devices/AddressFileText.h"
 #include "devices/DeviceDataFile.h"
+#include "filesafety/FileIo.h"
+#include "filesafety/FileTooLargeMessage.h"
 
 #include <charconv>
 #include <cstdint>

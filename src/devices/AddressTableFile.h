@@ -1,8 +1,8 @@
 #pragma once
 
-#include "base/FileIo.h"
 #include "devices/DeviceKeys.h"
 #include "devices/ElementGroup.h"
+#include "filesafety/FileIo.h"
 
 #include <cstdint>
 #include <string>

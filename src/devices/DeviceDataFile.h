@@ -3,9 +3,9 @@
 #include "base/ByteOrder.h"
 #include "base/ByteReader.h"
 #include "base/ByteWriter.h"
-#include "base/FileIo.h"
-#include "base/FileTooLargeMessage.h"
 #include "base/FormatError.h"
+#include "filesafety/FileIo.h"
+#include "filesafety/FileTooLargeMessage.h"
 
 #include <algorithm>
 #include <optional>

@@ -2,7 +2,7 @@
 
 #include "devices/AddressFileText.h"
 #include "devices/AddressTableFile.h"
-#include "base/FileIo.h"
+#include "filesafety/FileIo.h"
 
 #include <algorithm>
 #include <array>

@@ -1,18 +1,18 @@
 #include "model/DeviceChoice.h"
 
 #include "StringIds.h"
+#include "base/ProgramPaths.h"
+#include "base/UserInterface.h"
 #include "devices/AddressTableFile.h"
 #include "devices/PresetRegisterFile.h"
 #include "devices/PresetTextFile.h"
 #include "devices/UnnamedElementMessage.h"
+#include "filesafety/FileIo.h"
+#include "filesafety/FileTooLargeMessage.h"
 #include "model/CVX50TextDoc.h"
 #include "model/ElementRebinding.h"
 #include "model/PasswordLevels.h"
 #include "model/ProjectReset.h"
-#include "base/FileIo.h"
-#include "base/FileTooLargeMessage.h"
-#include "base/ProgramPaths.h"
-#include "base/UserInterface.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
 #include "shell/PictureFile.h"
 
-#include "base/FileIo.h"
+#include "filesafety/FileIo.h"
 #include "model/elements/DisplayGeometry.h"
 #include "shell/BitmapFileCheck.h"
 

@@ -2,8 +2,8 @@
 
 #include "base/ByteReader.h"
 #include "base/ByteWriter.h"
-#include "base/FileIo.h"
 #include "base/ProgramPaths.h"
+#include "filesafety/FileIo.h"
 
 std::string ComPortFilePath()
 {

@@ -1,7 +1,7 @@
 #include "transfer/PageDownload.h"
 
 #include "StringIds.h"
-#include "base/FileIo.h"
+#include "filesafety/FileIo.h"
 #include "transfer/PanelFrames.h"
 #include "transfer/TransferSession.h"
 

@@ -1,9 +1,9 @@
 #include "base/ByteReader.h"
 #include "base/ByteWriter.h"
-#include "base/FileIo.h"
 #include "base/FormatError.h"
 #include "base/GbkText.h"
 #include "base/ProgramPaths.h"
+#include "filesafety/FileIo.h"
 #include "support/TestFiles.h"
 
 #include <QTemporaryDir>

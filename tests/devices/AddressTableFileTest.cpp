@@ -5,8 +5,8 @@
 #include "support/TableGroups.h"
 #include "support/TestFiles.h"
 
-#include "base/FileIo.h"
 #include "base/GbkText.h"
+#include "filesafety/FileIo.h"
 
 #include <QTemporaryDir>
 #include <algorithm>

@@ -3,8 +3,8 @@
 
 #include "support/TableGroups.h"
 
-#include "base/FileIo.h"
 #include "base/ProgramPaths.h"
+#include "filesafety/FileIo.h"
 
 #include <QDir>
 #include <QTemporaryDir>

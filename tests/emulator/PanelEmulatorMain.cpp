@@ -9,7 +9,7 @@
 //                  [--save-main FILE] [--save-header FILE]
 
 #include "emulator/PanelEmulator.h"
-#include "base/FileIo.h"
+#include "filesafety/FileIo.h"
 #include "transfer/PanelFrames.h"
 
 #include <csignal>

@@ -4,10 +4,10 @@
 #include "shell/BitmapFileCheck.h"
 #include "shell/PictureFile.h"
 
-#include "base/FileIo.h"
+#include "filesafety/FileIo.h"
+#include "model/elements/DisplayGeometry.h"
 #include "support/HeapUse.h"
 #include "support/TestFiles.h"
-#include "model/elements/DisplayGeometry.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>

@@ -4,9 +4,9 @@
 // folder of its own with the device MYDEV (protocol "ModBus Slave.dll", an
 // empty table) and the recording user interface. Header-only.
 
-#include "base/FileIo.h"
 #include "base/ProgramPaths.h"
 #include "devices/AddressTableFile.h"
+#include "filesafety/FileIo.h"
 #include "model/CVX50TextDoc.h"
 #include "model/projectfile/ProjectFile.h"
 #include "support/RecordingUserInterface.h"

@@ -4,7 +4,7 @@
 // (FileLock.h): the write lock that a live write holds, and each lock that a
 // user who may only read a file can take on it. Header-only.
 
-#include "base/FileLock.h"
+#include "filesafety/FileLock.h"
 #include "support/KilledWrites.h"
 #include "support/UnprivilegedUser.h"
 

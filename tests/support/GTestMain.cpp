@@ -1,7 +1,7 @@
 // main() of the headless test executables: a QGuiApplication on the offscreen
 // platform, so that images, painters and fonts work without a display.
 
-#include "base/FileIo.h"
+#include "filesafety/FileIo.h"
 
 #include <QGuiApplication>
 #include <gtest/gtest.h>

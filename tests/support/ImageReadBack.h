@@ -6,9 +6,9 @@
 // the image rebuilt into a document as the read command rebuilds it.
 // Header-only.
 
-#include "base/FileIo.h"
 #include "base/ProgramPaths.h"
 #include "devices/AddressTableFile.h"
+#include "filesafety/FileIo.h"
 #include "model/ProjectReset.h"
 #include "support/PanelImageOf.h"
 #include "support/RecordingUserInterface.h"

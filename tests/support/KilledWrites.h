@@ -5,10 +5,10 @@
 // processes as other users, under a file-size limit, on a small file
 // system. Several need root. Header-only.
 
-#include "base/FileDescriptor.h"
-#include "base/FileIo.h"
-#include "base/FilesBeside.h"
-#include "base/OldBytesCopy.h"
+#include "filesafety/FileDescriptor.h"
+#include "filesafety/FileIo.h"
+#include "filesafety/FilesBeside.h"
+#include "filesafety/OldBytesCopy.h"
 #include "support/TestFiles.h"
 
 #include <QDir>

@@ -4,9 +4,9 @@
 // Tests include it too.
 
 #include "StringIds.h"
-#include "base/FileIo.h"
 #include "base/GbkText.h"
 #include "base/StringTable.h"
+#include "filesafety/FileIo.h"
 
 #include <chrono>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "transfer/ComPortFile.h"
 
-#include "base/FileIo.h"
+#include "filesafety/FileIo.h"
 #include "support/TestFiles.h"
 
 #include <QTemporaryDir>

@@ -3,12 +3,12 @@
 // document and built again gives the same image), the lock, and the way out
 // of every failure, damaged images among them.
 
-#include "base/FileIo.h"
 #include "base/GbkText.h"
 #include "base/ProgramPaths.h"
 #include "devices/AddressTableFile.h"
 #include "devices/PresetTextFile.h"
 #include "emulator/PanelEmulator.h"
+#include "filesafety/FileIo.h"
 #include "model/AlarmBlocks.h"
 #include "model/ProjectReset.h"
 #include "model/elements/CFuncKeyElement.h"
@@ -20,8 +20,10 @@
 #include "model/projectfile/ProjectFile.h"
 #include "support/AlarmFixtures.h"
 #include "support/FixtureProject.h"
-#include "support/TableGroups.h"
+#include "support/PanelImageOf.h"
+#include "support/PanelImageWalker.h"
 #include "support/RecordingUserInterface.h"
+#include "support/TableGroups.h"
 #include "support/TestFiles.h"
 #include "transfer/PanelFrames.h"
 #include "transfer/ReadPanelCommand.h"
@@ -29,8 +31,6 @@
 #include "transfer/image/ImageFixture.h"
 #include "transfer/image/ImageLayout.h"
 #include "transfer/image/ImageRebuild.h"
-#include "support/PanelImageOf.h"
-#include "support/PanelImageWalker.h"
 
 #include <QString>
 #include <QTemporaryDir>

@@ -1,14 +1,14 @@
 #include "StringIds.h"
-#include "devices/AddressTableFile.h"
-#include "model/CVX50TextDoc.h"
-#include "base/FileIo.h"
 #include "base/ProgramPaths.h"
+#include "base/ShortText.h"
+#include "base/UserInterface.h"
+#include "devices/AddressTableFile.h"
+#include "filesafety/FileIo.h"
+#include "model/CVX50TextDoc.h"
 #include "model/projectfile/ProjectFile.h"
 #include "model/projectfile/ProjectFileBounds.h"
 #include "model/projectfile/ProjectOpenFailure.h"
 #include "model/projectfile/ProjectSections.h"
-#include "base/ShortText.h"
-#include "base/UserInterface.h"
 
 #include <algorithm>
 #include <unordered_map>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/FileIo.h"
+#include "filesafety/FileIo.h"
 
 #include <string>
 #include <string_view>

@@ -1,12 +1,12 @@
 #include "shell/ui/CMainFrame.h"
 
 #include "StringIds.h"
-#include "base/FilesBeside.h"
 #include "base/GbkText.h"
 #include "base/ProgramPaths.h"
 #include "base/UserInterface.h"
 #include "devices/ui/CAddressTableDlg.h"
 #include "devices/ui/CDeviceInfoDlg.h"
+#include "filesafety/FilesBeside.h"
 #include "model/CVX50TextDoc.h"
 #include "settings/ui/CPasswordLevelDlg.h"
 #include "shell/CommandIds.h"

@@ -1,8 +1,8 @@
 // The editor's entry point. "vx50 FILE" opens a project; "vx50 --screenshot
 // PNG" starts the editor, runs File New and writes the main window to PNG.
 
-#include "base/FileIo.h"
 #include "devices/ui/CDeviceSelectDlg.h"
+#include "filesafety/FileIo.h"
 #include "shell/ui/CMainFrame.h"
 #include "shell/ui/CVX50TextApp.h"
 #include "shell/ui/CVX50TextView.h"

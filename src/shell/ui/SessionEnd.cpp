@@ -1,6 +1,6 @@
 #include "shell/ui/SessionEnd.h"
 
-#include "base/EndSignals.h"
+#include "filesafety/EndSignals.h"
 #include "shell/ui/CMainFrame.h"
 
 #include <QApplication>

@@ -1,7 +1,6 @@
 #include "transfer/image/ImageRebuild.h"
 
 #include "StringIds.h"
-#include "base/FileIo.h"
 #include "base/FormatError.h"
 #include "base/ProgramPaths.h"
 #include "base/UserInterface.h"
@@ -12,6 +11,7 @@
 #include "devices/ElementTypeText.h"
 #include "devices/PresetRegisterFile.h"
 #include "devices/PresetTextFile.h"
+#include "filesafety/FileIo.h"
 #include "model/CVX50TextDoc.h"
 #include "model/DeviceChoice.h"
 #include "model/PasswordLevels.h"

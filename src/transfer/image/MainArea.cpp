@@ -1,11 +1,11 @@
 #include "transfer/image/MainArea.h"
 
 #include "base/ByteWriter.h"
-#include "base/FileIo.h"
 #include "base/ProgramPaths.h"
 #include "base/UserInterface.h"
 #include "devices/AddressTableFile.h"
 #include "devices/DeviceKeys.h"
+#include "filesafety/FileIo.h"
 #include "model/CVX50TextDoc.h"
 #include "transfer/image/PanelGlyph.h"
 #include "StringIds.h"

@@ -1,7 +1,7 @@
 #include "transfer/image/UnifontFont.h"
 
-#include "base/FileIo.h"
 #include "base/NumberText.h"
+#include "filesafety/FileIo.h"
 
 #include <mutex>
 #include <string_view>

@@ -4,7 +4,6 @@
 // canvas is bound to it, and the saved project opens bound to it again.
 // Cancel puts back the device the dialog opened with.
 
-#include "base/FileIo.h"
 #include "base/GbkText.h"
 #include "base/ProgramPaths.h"
 #include "devices/AddressTableFile.h"
@@ -13,6 +12,7 @@
 #include "devices/ui/CAddressTableDlg.h"
 #include "devices/ui/CDeviceInfoDlg.h"
 #include "devices/ui/CDeviceSelectDlg.h"
+#include "filesafety/FileIo.h"
 #include "model/elements/CLampElement.h"
 #include "pages/ui/CLampPropertyDlg.h"
 #include "shell/ui/ProjectOpen.h"

@@ -4,9 +4,9 @@
 // users' files), and a named copy opened as the old project.
 
 #include "StringIds.h"
-#include "base/FileIo.h"
 #include "base/GbkText.h"
 #include "base/StringTable.h"
+#include "filesafety/FileIo.h"
 #include "model/CVX50TextDoc.h"
 #include "model/elements/CPictureElement.h"
 #include "model/projectfile/ProjectFile.h"

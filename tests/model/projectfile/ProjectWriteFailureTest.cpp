@@ -4,10 +4,10 @@
 // file and why.
 
 #include "StringIds.h"
-#include "base/EndSignals.h"
-#include "base/FileIo.h"
 #include "base/GbkText.h"
 #include "base/StringTable.h"
+#include "filesafety/EndSignals.h"
+#include "filesafety/FileIo.h"
 #include "model/CVX50TextDoc.h"
 #include "model/ScreenCommands.h"
 #include "model/projectfile/ProjectFile.h"

@@ -8,11 +8,11 @@
 // stay the same from the first save on, and the device's file from the first
 // open on, whether the open may write that file or not.
 
-#include "base/FileIo.h"
-#include "base/StringTable.h"
-#include "devices/ElementTypeText.h"
 #include "base/ProgramPaths.h"
+#include "base/StringTable.h"
 #include "devices/AddressTableFile.h"
+#include "devices/ElementTypeText.h"
+#include "filesafety/FileIo.h"
 #include "model/AlarmBlocks.h"
 #include "model/elements/CFuncKeyElement.h"
 #include "model/elements/CLampElement.h"
@@ -21,8 +21,8 @@
 #include "model/projectfile/ProjectFile.h"
 #include "support/AlarmFixtures.h"
 #include "support/FixtureProject.h"
-#include "support/PanelImageOf.h"
 #include "support/ImageDeviceCommands.h"
+#include "support/PanelImageOf.h"
 #include "support/StoredAddresses.h"
 #include "support/TableGroups.h"
 #include "support/TestFiles.h"

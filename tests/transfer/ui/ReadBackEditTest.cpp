@@ -2,14 +2,14 @@
 // in the window and edited in its property pages, then written again: what
 // the panel gets is what the user built or chose.
 
+#include "filesafety/FileIo.h"
 #include "model/elements/CFuncKeyElement.h"
 #include "pages/ui/CFuncKeyPropertyDlg.h"
-#include "base/FileIo.h"
 #include "shell/ui/ProjectOpen.h"
-#include "support/TestFiles.h"
 #include "support/IsolatedSettings.h"
 #include "support/PanelOnComPort.h"
 #include "support/ScriptedEditor.h"
+#include "support/TestFiles.h"
 #include "transfer/PanelFrames.h"
 
 #include <QLineEdit>
