@@ -133,7 +133,8 @@ void LetWritesPastTheSizeLimitFail();
 // the file cut short inside a block past the old end (a file-size limit);
 // onto anything else (another file put at the name, other bytes copied into
 // it, a block torn between the old and the new bytes, that write's new
-// bytes whole, a later write that completed) it never goes. A copy is removed
+// bytes whole, a later write that completed, or while the record of one
+// cannot be read) it never goes. A copy is removed
 // only once it is no longer the only place of anything (the file holds its
 // old or new bytes whole, or it is proven unfinished); one whose file holds
 // something else, or whose file is not found, stays. Only a copy that

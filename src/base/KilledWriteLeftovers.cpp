@@ -206,6 +206,15 @@ public:
         return false;
     }
 
+    // Whether a trusted record beside the target could not be read (the
+    // user may not: a maker's on a file system without ACLs): it may excuse
+    // any copy, so no old bytes may go back over what the target holds.
+    bool AnyUnread()
+    {
+        Read();
+        return m_unread;
+    }
+
     // The target's bytes changed (old bytes went back into it).
     void Changed()
     {
@@ -257,8 +266,10 @@ private:
             if (!MayBeMadeByAWrite(left->info) || !m_writers.Trusted(left->info.st_uid))
                 continue;
             const FileDescriptor fd = OpenLeftover(*left, LeftoverUse::Read);
-            if (fd.Get() < 0)
+            if (fd.Get() < 0) {
+                m_unread = m_unread || errno == EACCES || errno == EPERM;
                 continue;
+            }
             if (std::optional<CompletionRecord> record = ReadCompletionRecord(fd.Get()))
                 m_read.push_back({left, std::move(*record), std::nullopt});
             else if (left->ownName && left->info.st_uid == ::geteuid())
@@ -271,6 +282,7 @@ private:
     TargetWriters& m_writers;
     std::vector<FileLeftBeside*> m_listed; // not yet read
     std::vector<Record> m_read;
+    bool m_unread = false;
 };
 
 // What an open did with a copy of old bytes beside the target.
@@ -289,7 +301,7 @@ Judged JudgeCopy(const std::string& target, OpenTarget& file, FileLeftBeside& le
     std::optional<CopyMark> mark;
     const CopyFit fit = FitOf(copy.Get(), file, mark);
     const bool unfinished = LeavesItUnfinished(left, fit) && !completed.Excuse(left.info);
-    if (fit == CopyFit::Applies && unfinished && mayPutBack) {
+    if (fit == CopyFit::Applies && unfinished && mayPutBack && !completed.AnyUnread()) {
         failure = PutBack(target, file, left, copy.Get(), mark->oldLength);
         return Judged::PutBack;
     }

@@ -37,7 +37,9 @@
 // made by this user or by a user who may write the target anyway (its
 // owner, root, or one its permissions let write), so that writing it back
 // gives nobody more than they had; but not where the file holds the bytes
-// of a completed write whose record, trusted as a copy is, names the copy.
+// of a completed write whose record, trusted as a copy is, names the copy,
+// nor while such a record cannot be read (it may name the copy: the copy
+// then stays and leaves the file unfinished).
 // At most one goes back, the user's own and the latest first; the copies
 // judged before it went back are judged again on what the file then holds.
 // The user's own copies that are of use no more go (the file holds their

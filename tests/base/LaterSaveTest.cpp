@@ -150,6 +150,51 @@ TEST_F(LaterSave, GroupMembersSaveOpensAsItselfForBothUsers)
         }
 }
 
+// On a file system without ACLs (a ramfs), in root's sticky folder, the
+// save of a hard-linked project 660 of a group its owner is not in was
+// killed and a crash tore a block; a member of the group then saves it in
+// place, leaving a record that its owner may not read. Her open cannot tell
+// whether that record names her copy: it keeps his save and refuses it,
+// naming her copy. His open gives his save.
+TEST_F(LaterSave, RecordTheOwnerMayNotReadKeepsTheLaterSave)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as several users";
+    constexpr gid_t kOwnersGroup = 64102;
+    const SmallFileSystem disk(dir, "", "ramfs");
+    if (!disk.Mounted())
+        GTEST_SKIP() << "a ramfs cannot be mounted here";
+    const std::string shared = disk.Folder() + "/f";
+    const std::string project = shared + "/p.opf";
+    ASSERT_EQ(mkdir(shared.c_str(), 01777), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    const std::string saved = Overwritten(old, newer, kBlock);
+    const auto asOwner = [&](auto action) { return AsUser(kOwner, kOwnersGroup, action); };
+    const auto asMember = [&](auto action) { return AsUnprivilegedUser(action); };
+    std::string copy;
+    ASSERT_TRUE(asOwner([&] {
+        ASSERT_TRUE(WriteFileAtomically(project, old));
+        ASSERT_EQ(link(project.c_str(), (shared + "/link").c_str()), 0);
+    }));
+    ASSERT_EQ(chown(project.c_str(), kOwner, kUnprivilegedGroup), 0);
+    ASSERT_EQ(chmod(project.c_str(), 0660), 0);
+    ASSERT_TRUE(asOwner([&] {
+        copy = CopyOfASaveKilledBeforeItsWrite(project, newer);
+        ASSERT_TRUE(PutBytes(project, Overwritten(old, newer, 512), O_TRUNC));
+    }));
+    ASSERT_FALSE(copy.empty());
+
+    ASSERT_TRUE(asMember([&] { EXPECT_TRUE(WriteFileAtomically(project, saved)); }));
+    ASSERT_TRUE(asOwner([&] {
+        bool unfinished = false;
+        EXPECT_TRUE(PutBackKilledWrite(project, &unfinished).Succeeded());
+        EXPECT_TRUE(unfinished);
+        EXPECT_TRUE(KeptAndNamed(copy, project, old));
+    }));
+    EXPECT_TRUE(ReadTestFile(project) == saved);
+    ASSERT_TRUE(asMember([&] { EachOpenGives({project, shared + "/link"}, saved); }));
+}
+
 // A save of a hard-linked project is under way, its copy of the old bytes
 // made and locked, and another program holds a read lock on the project,
 // so that a second save goes on beside the first without the project's
