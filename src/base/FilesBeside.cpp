@@ -388,7 +388,9 @@ std::vector<FileLeftBeside> LeftoversBeside(const std::string& target, const str
         std::string path;
         path.reserve(folderPath.size() + 1 + name.size());
         path.append(folderPath).append(1, '/').append(name);
-        found.push_back({std::move(path), entry.name.role, own, ofIt, info});
+        const bool otherFilesTag
+            = file && entry.name.role != BesideFile::NewContent && WhoseCopy(entry.name.number, tag) == NamedCopyOf::OtherFile;
+        found.push_back({std::move(path), entry.name.role, own, ofIt, info, otherFilesTag});
     }
     return found;
 }

@@ -64,17 +64,19 @@ protected:
 
 } // namespace
 
-// A save of a hard-linked project was killed and a crash tore its first
-// block, so that the copy of its old bytes stays. The user then saves in
-// place bytes that look like what the killed save could have left (its
-// first block written, the file cut past the old end): shorter than the old
-// project, as long, longer inside its last block and across a block
-// boundary. Each open, by either name, gives the later save; the copy stays,
-// named. A further save of the same kind opens as itself too and leaves one
-// record beside the copy; once the user removes the copy, the next open
-// removes that record as well.
+// A save of a hard-linked project that others may write, by a user who may
+// write it, was killed and a crash tore its first block, so that the copy
+// of its old bytes stays. The user then saves in place bytes that look like
+// what the killed save could have left (its first block written, the file
+// cut past the old end): shorter than the old project, as long, longer
+// inside its last block and across a block boundary. Each open, by either
+// name, gives the later save; the copy stays, named. A further save of the
+// same kind opens as itself too and leaves one record beside the copy; once
+// the copy is removed, the next open removes that record as well.
 TEST_F(LaterSave, OpensAsItselfWhateverItsLength)
 {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to give the copy to another user";
     const std::string longer = Pattern(6 * kBlock + 100, 'n');
     const std::string shorter = Pattern(2 * kBlock + 300, 'm');
     const struct {
@@ -91,6 +93,9 @@ TEST_F(LaterSave, OpensAsItselfWhateverItsLength)
         SCOPED_TRACE(c.name);
         const std::string copy = KilledSaveIn(folder, old, c.newer, Overwritten(old, c.newer, 512));
         ASSERT_FALSE(copy.empty());
+        // Another user's: no save of this user supersedes it.
+        ASSERT_EQ(chown(copy.c_str(), kUnprivilegedUser, kUnprivilegedGroup), 0);
+        ASSERT_EQ(chmod(path.c_str(), 0666), 0);
 
         EXPECT_TRUE(WriteFileAtomically(path, c.later));
         EachOpenGives({path, folder + "/link"}, c.later);
@@ -104,6 +109,36 @@ TEST_F(LaterSave, OpensAsItselfWhateverItsLength)
 
         ASSERT_EQ(unlink(copy.c_str()), 0);
         EXPECT_TRUE(PutBackKilledWrite(path).Succeeded());
+        EXPECT_EQ(TemporariesIn(folder), std::vector<std::string>{});
+    }
+}
+
+// Twice a save of a hard-linked project is killed and a crash tears a
+// block, so that its open is refused, naming the copy of the old bytes; the
+// user opens that copy and saves what it holds, edited. Each such save takes
+// the copy it supersedes with it: one copy at a time is named, and once
+// saved the project opens as itself with nothing left beside it.
+TEST_F(LaterSave, RecoveringSaveTakesItsOwnCopyWithIt)
+{
+    std::string current = old;
+    ASSERT_FALSE(KilledSaveIn(folder, old, newer, Overwritten(old, newer, kBlock + 1024)).empty());
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        SCOPED_TRACE("cycle " + std::to_string(cycle + 1));
+        if (cycle > 0) {
+            ASSERT_FALSE(CopyOfASaveKilledBeforeItsWrite(path, newer).empty());
+            ASSERT_TRUE(PutBytes(path, Overwritten(current, newer, kBlock + 1024), O_TRUNC));
+        }
+        bool unfinished = false;
+        EXPECT_TRUE(PutBackKilledWrite(path, &unfinished).Succeeded());
+        EXPECT_TRUE(unfinished);
+        const std::vector<KeptCopy> kept = CopiesKeptBeside(path);
+        ASSERT_EQ(kept.size(), 1u);
+        const std::optional<std::string> recovered = OldBytesKeptIn(kept[0].path, {1 << 20});
+        ASSERT_TRUE(recovered == current);
+
+        current = *recovered + "edited " + std::to_string(cycle);
+        EXPECT_TRUE(WriteFileAtomically(path, current));
+        EachOpenGives({path, folder + "/link"}, current);
         EXPECT_EQ(TemporariesIn(folder), std::vector<std::string>{});
     }
 }
