@@ -5,6 +5,7 @@
 
 #include "base/FileIo.h"
 #include "support/FileLocks.h"
+#include "support/HeapUse.h"
 #include "support/KilledWrites.h"
 #include "support/MachineSetting.h"
 #include "support/TestFiles.h"
@@ -876,6 +877,32 @@ std::optional<long> CallsOfOpenAndSave(const std::string& path, Pick counted)
 }
 
 } // namespace
+
+// Names too long to stand beside a project unchanged (the names of their
+// copies are cut) cost the listing of the project's leftovers no allocation
+// of their own.
+TEST(KilledWriteCopy, LongNamesCostNoAllocationOfTheirOwn)
+{
+#ifndef VX50_HEAP_COUNTED_BY_ASAN
+    GTEST_SKIP() << "counts the heap with AddressSanitizer's hooks";
+#else
+    constexpr std::size_t kNames = 5000;
+    constexpr std::size_t kLength = 240;
+    QTemporaryDir dir(InMemoryFolderTemplate());
+    const std::string folder = dir.path().toStdString();
+    const std::string path = folder + "/p.opf";
+    ASSERT_TRUE(WriteFileAtomically(path, "project"));
+    for (std::size_t k = 0; k < kNames; ++k)
+        ASSERT_TRUE(PutBytes(folder + "/" + std::string(kLength, 'l') + std::to_string(k), ""));
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    std::size_t found = 1;
+    const std::size_t bytes = HeapAllocatedDuring(
+        [&] { found = LeftoversBeside(path, &info, NamesBeside::NamesOfTheFile).size(); });
+    EXPECT_EQ(found, 0u);
+    EXPECT_LT(bytes, kNames * kLength / 10);
+#endif
+}
 
 // Copies beside a project that cannot be of it cost its open and its save
 // no system call of their own: the copies that killed saves of 1,000 other
