@@ -187,14 +187,30 @@ bool GrantsOthers(const std::vector<AccessEntry>& entries, std::uint16_t wanted)
     });
 }
 
+// The permission bits that stand for `entries` where the file system keeps
+// no ACLs: nobody gains by the loss of the named entries, so the group's
+// bits keep only what every named user has too (a named user may be a
+// member), and others' only what every named user and group has.
+mode_t ModeWithoutNamedEntries(const std::vector<AccessEntry>& entries)
+{
+    std::uint16_t group = PermissionsOf(entries, GroupTag);
+    std::uint16_t other = PermissionsOf(entries, OtherTag);
+    for (const AccessEntry& entry : entries) {
+        if (entry.tag == UserTag)
+            group &= entry.permissions;
+        if (entry.tag == UserTag || entry.tag == NamedGroupTag)
+            other &= entry.permissions;
+    }
+    return static_cast<mode_t>(PermissionsOf(entries, OwnerTag) << 6 | group << 3 | other);
+}
+
 // Gives the open file `fd` the ACL `entries`; where the file system keeps
-// no ACLs, the permission bits of its owner's, group's and others' entries.
+// no ACLs, the permission bits that grant nobody more than they would.
 void SetAccessList(int fd, const std::vector<AccessEntry>& entries)
 {
     const std::string value = AttributeValueOf(entries);
     if (::fsetxattr(fd, kAccessListAttribute, value.data(), value.size(), 0) != 0)
-        ::fchmod(fd, static_cast<mode_t>(PermissionsOf(entries, OwnerTag) << 6 | PermissionsOf(entries, GroupTag) << 3
-                                         | PermissionsOf(entries, OtherTag)));
+        ::fchmod(fd, ModeWithoutNamedEntries(entries));
 }
 
 } // namespace
@@ -308,21 +324,30 @@ void GiveReadAccessOf(int fd, const struct stat& info, int copy)
 {
     const std::vector<AccessEntry> file = AccessListOf(fd, info);
     const std::uint16_t mask = MaskOf(file);
+    const auto readOf = [&](const AccessEntry& entry) {
+        return static_cast<std::uint16_t>(EffectivePermissions(entry, mask) & kRead);
+    };
     const uid_t maker = ::geteuid();
+    // The copy's group: the file's where the maker may give it, else the
+    // maker's own, which then stands for nobody (its members get what the
+    // file gives them by name or by their other groups) and the file's
+    // group is named instead.
     const bool fileGroup = ::fchown(copy, static_cast<uid_t>(-1), info.st_gid) == 0;
-    std::vector<AccessEntry> entries = {{OwnerTag, kRead | kWrite},
-        {GroupTag, static_cast<std::uint16_t>(fileGroup ? PermissionsOf(file, GroupTag) & mask & kRead : 0)},
+    std::vector<AccessEntry> entries = {{OwnerTag, kRead | kWrite}, {GroupTag, 0},
         {OtherTag, static_cast<std::uint16_t>(PermissionsOf(file, OtherTag) & kRead)}};
     if (info.st_uid != maker)
-        entries.push_back({UserTag, kRead, info.st_uid});
-    for (const AccessEntry& entry : file)
-        if ((entry.tag == UserTag || entry.tag == NamedGroupTag) && (entry.permissions & mask & kRead)
-            && !(entry.tag == UserTag && (entry.id == maker || entry.id == info.st_uid))
-            && !(entry.tag == NamedGroupTag && entry.id == info.st_gid && !fileGroup))
-            entries.push_back({entry.tag, kRead, entry.id});
-    // A maker outside the file's group names it instead.
-    if (!fileGroup && (PermissionsOf(file, GroupTag) & mask & kRead))
-        entries.push_back({NamedGroupTag, kRead, info.st_gid});
+        entries.push_back({UserTag, static_cast<std::uint16_t>(PermissionsOf(file, OwnerTag) & kRead), info.st_uid});
+    // Every entry counts as it is, a denial as much as a grant: a user or
+    // group the file names without read, or its group without read, would
+    // otherwise reach the copy through a wider entry.
+    for (const AccessEntry& entry : file) {
+        if (entry.tag == UserTag && entry.id != maker && entry.id != info.st_uid)
+            entries.push_back({UserTag, readOf(entry), entry.id});
+        else if (entry.tag == GroupTag && fileGroup)
+            entries[1].permissions = readOf(entry);
+        else if (IsGroupEntry(entry) && !(fileGroup && entry.tag == NamedGroupTag && entry.id == info.st_gid))
+            entries.push_back({NamedGroupTag, readOf(entry), GroupOf(entry, info)});
+    }
     if (entries.size() > 3)
         entries.push_back({MaskTag, kRead});
     SetAccessList(copy, entries);

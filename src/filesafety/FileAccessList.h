@@ -68,11 +68,12 @@ private:
 };
 
 // Gives `copy`, a file the effective user made to hold the bytes of the open
-// file `fd` (status `info`), or a record of it, the file's group and read
-// access for those whom the file grants read: the file's owner (by a named
-// entry of an ACL when she is not the copy's maker), the users and groups
-// its ACL names, its group (by a named entry when the maker may not give
-// the copy that group) and others, as far as they may read it. Nobody but
-// the maker may write the copy. Best effort: where the file system keeps no
-// ACLs, fewer may read the copy.
+// file `fd` (status `info`), or a record of it, read access for exactly
+// those whom the file grants read: the file's owner (by a named entry of an
+// ACL when she is not the copy's maker), each user and group its ACL names,
+// with or without read, its group (named where the maker may not give the
+// copy that group; the copy's own group then grants nothing) and others.
+// Nobody but the maker may write the copy. Where the file system keeps no
+// ACLs, the permission bits grant nobody more than the file does, and may
+// grant fewer.
 void GiveReadAccessOf(int fd, const struct stat& info, int copy);

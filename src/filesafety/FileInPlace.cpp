@@ -18,9 +18,8 @@ namespace {
 
 using Concern = FileWriteResult::Concern;
 
-// Leaves beside `target` (open as `file`, of status `info`) the record that
-// its write of `data` completed, naming the copies that stay beside it;
-// `path` gets the record's path. Invalid, errno set, when it cannot be made.
+} // namespace
+
 FileDescriptor RecordCompletion(const std::string& target, int file, const struct stat& info,
                                 std::string_view data, std::vector<RecordedCopy> copies, std::string& path)
 {
@@ -37,6 +36,8 @@ FileDescriptor RecordCompletion(const std::string& target, int file, const struc
     }
     return record;
 }
+
+namespace {
 
 // Removes the copy at `path` of a write that gives up before the file is
 // touched, and gives `failure`, taken while errno still tells why.
@@ -77,7 +78,7 @@ FileWriteResult WriteInPlace(const std::string& target, std::string_view data)
     std::string recordPath;
     FileDescriptor record(-1);
     if (!beside.copies.empty()) {
-        record = RecordCompletion(target, file.Get(), info, data, std::move(beside.copies), recordPath);
+        record = RecordCompletion(target, file.Get(), info, data, beside.copies, recordPath);
         if (record.Get() < 0)
             return GiveUp(copyPath, FileWriteResult::Failed(FolderOf(target), Concern::Folder));
     }
@@ -91,7 +92,7 @@ FileWriteResult WriteInPlace(const std::string& target, std::string_view data)
         if (record.Get() >= 0)
             ::unlink(recordPath.c_str());
     } else {
-        RemoveRecords(beside.ownRecords);
+        RemoveSuperseded(beside, recordPath);
     }
     RetireCopy(copyPath, copy.Get());
     SyncFolderOf(target);

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "filesafety/CompletionRecord.h"
+#include "filesafety/FileDescriptor.h"
 #include "filesafety/FileIo.h"
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include <sys/stat.h>
 
 // Writes `data` over the bytes of the regular file `target` itself, so that
 // the file keeps everything it has besides its bytes: owner, group,
@@ -19,7 +24,8 @@
 // KilledWriteLeftovers.h), a record that this write completed, naming them
 // (CompletionRecord.h), is made and synced before the file is touched too,
 // so that no open takes the new bytes for what those writes left; the
-// user's own records of earlier writes of the file go once it completes. The
+// user's own records and copies of earlier writes of the file (that its
+// own later save supersedes) go once it completes. The
 // new bytes go in runs of whole blocks. When the write or its sync fails (a
 // full disk, a file-size limit), the old bytes are written back and the new
 // record removed; where that fails too, the write fails naming the copy,
@@ -32,3 +38,11 @@
 // was. What a write that ended part way leaves is cleared by
 // PutBackLeftovers (KilledWriteLeftovers.h).
 FileWriteResult WriteInPlace(const std::string& target, std::string_view data);
+
+// Leaves beside `target` the record that a write of `data` into the open
+// file `file` (of status `info`: the target, or the new file that replaces
+// it) completed, naming `copies`, which stay beside it; readable by those
+// who may read the file. `path` gets the record's path. Invalid, errno set,
+// when it cannot be made.
+FileDescriptor RecordCompletion(const std::string& target, int file, const struct stat& info,
+                                std::string_view data, std::vector<RecordedCopy> copies, std::string& path);

@@ -133,7 +133,8 @@ void LetWritesPastTheSizeLimitFail();
 // the file cut short inside a block past the old end (a file-size limit);
 // onto anything else (another file put at the name, other bytes copied into
 // it, a block torn between the old and the new bytes, that write's new
-// bytes whole, a later write that completed) it never goes. A copy is removed
+// bytes whole, a later write that completed, or while the record of one
+// cannot be read) it never goes. A copy is removed
 // only once it is no longer the only place of anything (the file holds its
 // old or new bytes whole, or it is proven unfinished); one whose file holds
 // something else, or whose file is not found, stays. Only a copy that
@@ -155,9 +156,13 @@ void LetWritesPastTheSizeLimitFail();
 // copy's name that is not proven a copy the program left unfinished is the
 // user's, and stays. `leftUnfinished`, when given, becomes true when a copy
 // of the file stays whose write left it neither its old nor its new bytes
-// whole (a block torn between them, anything else, or a copy that could not
-// be read), unless the file holds the bytes of a later write that completed
-// beside that copy: the file must then not be read as if it were whole.
+// whole but what it and a crash can have left (a block torn between them),
+// or a copy that could not be read, unless the file holds the bytes of a
+// later write that completed beside that copy: the file must then not be
+// read as if it were whole. A file that another program wrote whole (a
+// block of it neither the old nor the new bytes, zeros nor a tear), or one
+// born at the inode of the file a copy was made of (the copy's name carries
+// the tag of that file), is no such file: it opens as it is, the copy stays.
 FileWriteResult PutBackKilledWrite(const std::string& path, bool* leftUnfinished = nullptr);
 
 // A copy of a file's old bytes that a write ended part way kept beside it.

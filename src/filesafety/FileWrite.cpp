@@ -96,16 +96,42 @@ FileWriteResult MayReplace(const std::string& target)
     return EffectiveUserMayWrite(target, info) ? FileWriteResult{} : FileWriteResult::Failed(target);
 }
 
-// Renames the complete file `temporary` over `target` once no write in place
-// of the file there runs (FileLock.h): a save that renames ends after such
-// a write, and wins. Fails as busy when that write holds its lock too long.
-bool RenameOver(const std::string& temporary, const std::string& target)
+// Renames the complete file `temporary` (open as `made`, holding `data`)
+// over `target` once no write in place of the file there runs (FileLock.h):
+// a save that renames ends after such a write, and wins. Fails as busy when
+// that write holds its lock too long. Where copies of killed writes stay
+// beside the target (`copiesBeside`), a record that this write completed,
+// naming them, is left first, so that no open takes the new bytes for what
+// those writes left; the user's own records and copies of the replaced file
+// go once it is replaced.
+bool RenameOver(const std::string& temporary, const std::string& target, int made, std::string_view data,
+                bool copiesBeside)
 {
     struct stat info {};
     const LockedFile replaced(OpenLockedFile(target, O_RDWR | O_NOFOLLOW, info));
     if (replaced.Get() < 0 && errno == EWOULDBLOCK)
         return false;
-    return ::rename(temporary.c_str(), target.c_str()) == 0;
+    BesideAWrite beside;
+    std::string recordPath;
+    FileDescriptor record(-1);
+    struct stat madeInfo {};
+    if (copiesBeside && replaced.Get() >= 0)
+        beside = LookBesideAWrite(target, replaced.Get(), info, info);
+    if (!beside.copies.empty()) {
+        if (::fstat(made, &madeInfo) != 0)
+            return false;
+        record = RecordCompletion(target, made, madeInfo, data, beside.copies, recordPath);
+        if (record.Get() < 0)
+            return false;
+        SyncFolderOf(target);
+    }
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+        if (record.Get() >= 0)
+            ::unlink(recordPath.c_str());
+        return false;
+    }
+    RemoveSuperseded(beside, recordPath);
+    return true;
 }
 
 // Writes `data` to a new file beside `target`, syncs it and renames it over
@@ -116,7 +142,7 @@ bool RenameOver(const std::string& temporary, const std::string& target)
 // that new files get: the umask or the folder's default ACL applies.
 // Nothing when the new file cannot be given what the old one has.
 std::optional<FileWriteResult> ReplaceByRename(const std::string& target, const struct stat* old,
-                                               std::string_view data)
+                                               std::string_view data, bool copiesBeside)
 {
     std::string temporary;
     FileDescriptor fd(CreateFileBeside(target, BesideFile::NewContent, old ? 0600 : 0666, temporary));
@@ -130,7 +156,7 @@ std::optional<FileWriteResult> ReplaceByRename(const std::string& target, const 
     // without it, another write's clearing would take it for a leftover.
     const FileDescriptor locked(::fcntl(fd.Get(), F_DUPFD_CLOEXEC, 0));
     if (locked.Get() < 0 || !WriteAllBytes(fd.Get(), data) || ::fsync(fd.Get()) != 0 || !fd.Close()
-        || !RenameOver(temporary, target)) {
+        || !RenameOver(temporary, target, locked.Get(), data, copiesBeside)) {
         const FileWriteResult failure = FileWriteResult::Failed(target);
         ::unlink(temporary.c_str());
         return failure;
@@ -147,18 +173,19 @@ FileWriteResult WriteFileWithReason(const std::string& path, std::string_view da
     FileWriteResult result = WriteTarget(path, target);
     if (result.Succeeded())
         result = MayReplace(target);
+    bool copiesBeside = false;
     if (result.Succeeded())
-        result = PutBackLeftovers(target);
+        result = PutBackLeftovers(target, nullptr, &copiesBeside);
     if (!result.Succeeded())
         return result;
     struct stat old {};
     if (::lstat(target.c_str(), &old) != 0)
-        return errno == ENOENT ? *ReplaceByRename(target, nullptr, data) : FileWriteResult::Failed(target);
+        return errno == ENOENT ? *ReplaceByRename(target, nullptr, data, false) : FileWriteResult::Failed(target);
     // A file of several names (hard links) keeps them only when it is
     // written in place; so does one whose owner, group or attributes a new
     // file cannot be given.
     if (old.st_nlink == 1)
-        if (const std::optional<FileWriteResult> replaced = ReplaceByRename(target, &old, data))
+        if (const std::optional<FileWriteResult> replaced = ReplaceByRename(target, &old, data, copiesBeside))
             return *replaced;
     return WriteInPlace(target, data);
 }

@@ -4,6 +4,7 @@
 #include "filesafety/FileLock.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -213,20 +214,29 @@ std::optional<NameBeside> NameBesideOf(std::string_view name)
     return NameBeside{stemLength, role, *number};
 }
 
-// Which of `stems`, the stems of copies (each short enough to be a name
-// unchanged), a name of the folder open as `folder` has, or stands for
-// (`cutStems`: the stems of the names too long to stand beside unchanged):
-// the others' files were renamed or removed since. A few are looked up one
-// by one; more, by one more reading of the folder's names.
+// Whether `stem` may stand for a name too long to stand beside unchanged:
+// it ends in the mark of a hash that StemOf puts there.
+bool MayBeCutStem(std::string_view stem)
+{
+    if (stem.size() < kHashMarkLength || stem[stem.size() - kHashMarkLength] != '~')
+        return false;
+    return std::all_of(stem.end() - (kHashMarkLength - 1), stem.end(),
+                       [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+}
+
+// Which of `stems`, the stems of copies, a name of the folder open as
+// `folder` has, or stands for (a name too long to stand beside unchanged,
+// cut by StemOf): the others' files were renamed or removed since. A few
+// are looked up one by one; more, or one that may stand for a cut name, by
+// one more reading of the folder's names, the only one that cuts them.
 std::unordered_set<std::string_view> StemsNamed(int folder, const std::vector<std::string_view>& stems,
-                                                const std::unordered_set<std::string>& cutStems, std::size_t longest)
+                                                std::size_t longest)
 {
     constexpr std::size_t kLookups = 16;
     std::unordered_set<std::string_view> named;
-    std::unordered_set<std::string_view> asked;
-    for (const std::string_view stem : stems)
-        (cutStems.contains(std::string(stem)) ? named : asked).insert(stem);
-    DIR* listing = asked.size() > kLookups ? ::fdopendir(::dup(folder)) : nullptr;
+    const std::unordered_set<std::string_view> asked(stems.begin(), stems.end());
+    const bool anyCut = std::any_of(stems.begin(), stems.end(), MayBeCutStem);
+    DIR* listing = asked.size() > kLookups || anyCut ? ::fdopendir(::dup(folder)) : nullptr;
     if (!listing) {
         for (const std::string_view stem : asked) {
             struct stat info {};
@@ -238,9 +248,11 @@ std::unordered_set<std::string_view> StemsNamed(int folder, const std::vector<st
     ::rewinddir(listing);
     while (const dirent* entry = ::readdir(listing)) {
         const std::string_view name = entry->d_name;
-        if (name.size() + kLongestEnding > longest)
-            continue; // its stem is among the cut ones
-        if (const auto stem = asked.find(name); stem != asked.end())
+        const bool cut = name.size() + kLongestEnding > longest;
+        if (cut && !anyCut)
+            continue; // no stem asked for stands for a cut name
+        if (const auto stem = asked.find(cut ? std::string_view(StemOf(std::string(name), longest)) : name);
+            stem != asked.end())
             named.insert(*stem);
     }
     ::closedir(listing);
@@ -326,10 +338,6 @@ std::vector<FileLeftBeside> LeftoversBeside(const std::string& target, const str
     std::string listedNames;
     std::vector<Listed> listed;
     std::vector<std::string> namesOfTheFile;
-    // The stems of the names too long to stand beside unchanged: they and
-    // the folder's names that are stems tell whether a copy's stem is a
-    // name of the folder.
-    std::unordered_set<std::string> cutStems;
     bool ownNameListed = false; // under the file's inode
     while (const dirent* entry = ::readdir(folder)) {
         const std::string_view name = entry->d_name;
@@ -337,8 +345,6 @@ std::vector<FileLeftBeside> LeftoversBeside(const std::string& target, const str
             namesOfTheFile.emplace_back(name);
             ownNameListed = ownNameListed || name == ownName;
         }
-        if (file && name.size() + kLongestEnding > longest)
-            cutStems.insert(StemOf(std::string(name), longest));
         // Other names than the target's own count only for copies and
         // records, and one that names another file only under another name
         // of the file (a file of one name has none).
@@ -372,7 +378,7 @@ std::vector<FileLeftBeside> LeftoversBeside(const std::string& target, const str
         if (!everyName && !ofTheFile(stem) && WhoseCopy(entry.name.number, tag) != NamedCopyOf::OtherFile)
             elsewhere.push_back(stem);
     }
-    const std::unordered_set<std::string_view> named = StemsNamed(folderFd.Get(), elsewhere, cutStems, longest);
+    const std::unordered_set<std::string_view> named = StemsNamed(folderFd.Get(), elsewhere, longest);
     found.reserve(listed.size());
     for (const Listed& entry : listed) {
         const std::string_view listedName = nameOf(entry);
@@ -388,7 +394,9 @@ std::vector<FileLeftBeside> LeftoversBeside(const std::string& target, const str
         std::string path;
         path.reserve(folderPath.size() + 1 + name.size());
         path.append(folderPath).append(1, '/').append(name);
-        found.push_back({std::move(path), entry.name.role, own, ofIt, info});
+        const bool otherFilesTag
+            = file && entry.name.role != BesideFile::NewContent && WhoseCopy(entry.name.number, tag) == NamedCopyOf::OtherFile;
+        found.push_back({std::move(path), entry.name.role, own, ofIt, info, otherFilesTag});
     }
     return found;
 }

@@ -74,6 +74,9 @@ struct FileLeftBeside {
     bool ofTheFile = true; // under a name of the target's file: its own, or
                            // one the listing shows for the same file
     struct stat info {};   // its status, the file not followed nor opened
+    bool otherFilesTag = false; // a copy or record whose name carries another
+                                // file's tag: one born elsewhere, or at the
+                                // target's inode before the target was
 };
 
 // Which names of the folder a listing of leftovers takes.

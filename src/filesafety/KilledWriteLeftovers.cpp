@@ -157,29 +157,33 @@ private:
     std::optional<WriteAccess> m_access;
 };
 
-// How a copy of old bytes beside the target, opened as `copy`, fits it;
-// `mark` gets its closing mark.
-CopyFit FitOf(int copy, OpenTarget& file, std::optional<CopyMark>& mark)
+// How a copy of old bytes beside the target, `left` opened as `copy`, fits
+// it; `mark` gets its closing mark. A copy whose name carries another
+// file's tag is another file's, under the target's own name too: the file
+// it was made of is gone, and the target was born since at its inode.
+CopyFit FitOf(int copy, OpenTarget& file, const FileLeftBeside& left, std::optional<CopyMark>& mark)
 {
     bool unread = false;
     mark = ReadCopyMark(copy, &unread);
     if (!mark)
         return unread ? CopyFit::Unread : CopyFit::NotComplete;
-    return file.Exists() ? FitOfCopy(copy, *mark, file.fd.Get(), file.Status()) : CopyFit::OtherFile;
+    if (!file.Exists() || (left.otherFilesTag && mark->file == FileIdentity::Of(file.Status())))
+        return CopyFit::OtherFile;
+    return FitOfCopy(copy, *mark, file.fd.Get(), file.Status());
 }
 
 // Whether a copy of fit `fit` beside the target, `left`, leaves the target
 // neither the old nor the new bytes of the write that made it, whole: the
-// copy applies but did not go back, the file holds blocks torn between the
-// old and the new bytes, or anything else (nothing tells what wrote it), or
+// copy applies but did not go back, the file holds what the write and a
+// crash can have left (blocks torn between the old and the new bytes), or
 // the copy could not be read (nothing then proves the file whole), under a
 // name of the file. Unless the file holds a completed write that a record
 // names the copy for (CompletedWrites), it is then not to be opened as if
-// whole.
+// whole. A file that another program wrote whole (a block of it neither the
+// old nor the new bytes, zeros nor a tear) opens as it is.
 bool LeavesItUnfinished(const FileLeftBeside& left, CopyFit fit)
 {
-    return fit == CopyFit::Applies || fit == CopyFit::Torn || fit == CopyFit::SomethingElse
-        || (fit == CopyFit::Unread && left.ofTheFile);
+    return fit == CopyFit::Applies || fit == CopyFit::Torn || (fit == CopyFit::Unread && left.ofTheFile);
 }
 
 // The trusted records of completed writes beside the target
@@ -204,6 +208,15 @@ public:
                     return true;
             }
         return false;
+    }
+
+    // Whether a trusted record beside the target could not be read (the
+    // user may not: a maker's on a file system without ACLs): it may excuse
+    // any copy, so no old bytes may go back over what the target holds.
+    bool AnyUnread()
+    {
+        Read();
+        return m_unread;
     }
 
     // The target's bytes changed (old bytes went back into it).
@@ -257,8 +270,10 @@ private:
             if (!MayBeMadeByAWrite(left->info) || !m_writers.Trusted(left->info.st_uid))
                 continue;
             const FileDescriptor fd = OpenLeftover(*left, LeftoverUse::Read);
-            if (fd.Get() < 0)
+            if (fd.Get() < 0) {
+                m_unread = m_unread || errno == EACCES || errno == EPERM;
                 continue;
+            }
             if (std::optional<CompletionRecord> record = ReadCompletionRecord(fd.Get()))
                 m_read.push_back({left, std::move(*record), std::nullopt});
             else if (left->ownName && left->info.st_uid == ::geteuid())
@@ -271,6 +286,7 @@ private:
     TargetWriters& m_writers;
     std::vector<FileLeftBeside*> m_listed; // not yet read
     std::vector<Record> m_read;
+    bool m_unread = false;
 };
 
 // What an open did with a copy of old bytes beside the target.
@@ -287,9 +303,9 @@ Judged JudgeCopy(const std::string& target, OpenTarget& file, FileLeftBeside& le
     if (copy.Get() < 0 || !MayBeACopy(left.info))
         return Judged::Stays;
     std::optional<CopyMark> mark;
-    const CopyFit fit = FitOf(copy.Get(), file, mark);
+    const CopyFit fit = FitOf(copy.Get(), file, left, mark);
     const bool unfinished = LeavesItUnfinished(left, fit) && !completed.Excuse(left.info);
-    if (fit == CopyFit::Applies && unfinished && mayPutBack) {
+    if (fit == CopyFit::Applies && unfinished && mayPutBack && !completed.AnyUnread()) {
         failure = PutBack(target, file, left, copy.Get(), mark->oldLength);
         return Judged::PutBack;
     }
@@ -302,10 +318,12 @@ Judged JudgeCopy(const std::string& target, OpenTarget& file, FileLeftBeside& le
 
 } // namespace
 
-FileWriteResult PutBackLeftovers(const std::string& target, bool* leftUnfinished)
+FileWriteResult PutBackLeftovers(const std::string& target, bool* leftUnfinished, bool* copiesBeside)
 {
     if (leftUnfinished)
         *leftUnfinished = false;
+    if (copiesBeside)
+        *copiesBeside = false;
     // No write of the file runs while what it holds is judged and written.
     OpenTarget file = OpenTargetFile(target);
     if (!file.Exists() && (errno == EWOULDBLOCK || errno == EINTR))
@@ -362,6 +380,8 @@ FileWriteResult PutBackLeftovers(const std::string& target, bool* leftUnfinished
     completed.RemoveUnneeded(leftovers);
     if (leftUnfinished)
         *leftUnfinished = unfinished;
+    if (copiesBeside)
+        *copiesBeside = !copies.empty();
     if (file.Exists() && !NameLeadsTo(target, O_NOFOLLOW, file.Status()))
         return FileWriteResult::Failed(target, Concern::Target, ENOENT);
     return {};
@@ -386,7 +406,7 @@ std::vector<KeptCopy> KeptCopiesOf(const std::string& target)
             continue;
         }
         std::optional<CopyMark> mark;
-        const CopyFit fit = FitOf(copy.Get(), file, mark);
+        const CopyFit fit = FitOf(copy.Get(), file, left, mark);
         if (fit == CopyFit::Unread && left.ofTheFile)
             kept.push_back({left.path, KeptCopy::State::ReadFailed});
         else if (fit == CopyFit::Applies || fit == CopyFit::Torn || fit == CopyFit::SomethingElse
@@ -399,16 +419,23 @@ std::vector<KeptCopy> KeptCopiesOf(const std::string& target)
 namespace {
 
 // Whether an open could judge the trusted copy `left` against the file of
-// status `info`: its closing mark names that file, or it cannot be read now
-// (the user may not, a live write holds it, or a read fails).
-bool MayBeJudgedAgainst(FileLeftBeside& left, const struct stat& info)
+// status `info`: it has a closing mark, unless its name and mark say it is
+// of a file that was at the file's inode before it, or it cannot be read
+// now (the user may not, a live write holds it, or a read fails). A copy of
+// another inode is judged by what the file holds (FitOfCopy).
+// `ofTheFile` becomes true when its mark names the file and its name does not
+// say it is of another.
+bool MayBeJudgedAgainst(FileLeftBeside& left, const struct stat& info, bool& ofTheFile)
 {
+    ofTheFile = false;
     const FileDescriptor copy = OpenLeftover(left, LeftoverUse::Read);
     if (copy.Get() < 0)
         return errno != ENOENT;
     bool unread = false;
     const std::optional<CopyMark> mark = ReadCopyMark(copy.Get(), &unread);
-    return unread || (mark && mark->file == FileIdentity::Of(info));
+    const bool namesTheFile = mark && mark->file == FileIdentity::Of(info);
+    ofTheFile = namesTheFile && !left.otherFilesTag;
+    return unread || (mark && !(left.otherFilesTag && namesTheFile));
 }
 
 // Whether `left` is a complete record of a write of the file of status
@@ -433,17 +460,28 @@ BesideAWrite LookBesideAWrite(const std::string& target, int file, const struct 
         if (left.role == BesideFile::CompletionRecord) {
             if (left.info.st_uid == user && RecordsAWriteOf(left, info))
                 found.ownRecords.push_back(left);
-        } else if (left.role == BesideFile::OldContent && MayBeACopy(left.info) && left.info.st_ino != ownCopy.st_ino
-                   && writers.Trusted(left.info.st_uid) && MayBeJudgedAgainst(left, info)) {
+        } else if (bool ofTheFile = false; left.role == BesideFile::OldContent && MayBeACopy(left.info)
+                   && left.info.st_ino != ownCopy.st_ino && writers.Trusted(left.info.st_uid)
+                   && MayBeJudgedAgainst(left, info, ofTheFile)) {
             found.copies.push_back(RecordedCopy::Of(left.info));
+            if (ofTheFile && left.info.st_uid == user)
+                found.ownCopies.push_back(left);
         }
     }
     return found;
 }
 
-void RemoveRecords(std::vector<FileLeftBeside>& records)
+void RemoveSuperseded(BesideAWrite& beside, const std::string& recordPath)
 {
+    std::size_t removed = 0;
+    for (FileLeftBeside& copy : beside.ownCopies) {
+        const FileDescriptor held = OpenLeftover(copy);
+        removed += held.Get() >= 0 && ::unlink(copy.path.c_str()) == 0;
+    }
+    // A record that names no copy still there guards nothing.
+    if (removed == beside.copies.size() && !recordPath.empty())
+        ::unlink(recordPath.c_str());
     const uid_t user = ::geteuid();
-    for (FileLeftBeside& record : records)
+    for (FileLeftBeside& record : beside.ownRecords)
         RemoveEnded(record, user);
 }

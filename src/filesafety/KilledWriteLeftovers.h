@@ -37,7 +37,9 @@
 // made by this user or by a user who may write the target anyway (its
 // owner, root, or one its permissions let write), so that writing it back
 // gives nobody more than they had; but not where the file holds the bytes
-// of a completed write whose record, trusted as a copy is, names the copy.
+// of a completed write whose record, trusted as a copy is, names the copy,
+// nor while such a record cannot be read (it may name the copy: the copy
+// then stays and leaves the file unfinished).
 // At most one goes back, the user's own and the latest first; the copies
 // judged before it went back are judged again on what the file then holds.
 // The user's own copies that are of use no more go (the file holds their
@@ -47,16 +49,19 @@
 // failed), as do other users' files, copies of earlier versions' writes and
 // the names of earlier versions (with process ids). `leftUnfinished`, when
 // given, tells whether a copy of the file stays that leaves it neither that
-// write's old nor its new bytes whole (blocks torn between them, anything
-// else, or a copy that could not be read) and that no record excuses: the
+// write's old nor its new bytes whole (blocks torn between them, not
+// another program's whole bytes, or a copy that could not be read) and that
+// no record excuses: the
 // file is then not to be opened as if whole. The user's own records of the
 // file that name no copy still there go. Whether a file may be a copy is
 // decided from its status before it is opened, and a maker is looked up in
 // the user database only when the target lets others write it, each once.
 // Fails, naming the copy, when one that applies cannot go back: the user
 // may not write the target, or the write back fails part way (a full disk;
-// the copy stays and still applies).
-FileWriteResult PutBackLeftovers(const std::string& target, bool* leftUnfinished = nullptr);
+// the copy stays and still applies). `copiesBeside`, when given, tells
+// whether trusted copies were found beside the file (some may stay).
+FileWriteResult PutBackLeftovers(const std::string& target, bool* leftUnfinished = nullptr,
+                                 bool* copiesBeside = nullptr);
 
 // The copies of old bytes beside `target` that could go back into it (the
 // user's own, or a maker's who may write it) and may still be the only
@@ -79,12 +84,17 @@ struct BesideAWrite {
     // not, or a live write holds them). Where there are any, the write
     // leaves a record of its completion (CompletionRecord.h).
     std::vector<RecordedCopy> copies;
-    // The user's own records of earlier writes of the file, which the write
-    // supersedes once it completes.
+    // The user's own records of earlier writes of the file, and the user's
+    // own copies of it among `copies`, which the write supersedes once it
+    // completes.
     std::vector<FileLeftBeside> ownRecords;
+    std::vector<FileLeftBeside> ownCopies;
 };
 BesideAWrite LookBesideAWrite(const std::string& target, int file, const struct stat& info,
                               const struct stat& ownCopy);
 
-// Removes the user's own `records`, each held locked until its name is gone.
-void RemoveRecords(std::vector<FileLeftBeside>& records);
+// Once the write that looked `beside` completed: removes the user's own
+// records and copies it supersedes, each held locked until its name is gone
+// (a copy a live write holds stays), and the write's own record at
+// `recordPath` (empty: none) when no copy it names is left.
+void RemoveSuperseded(BesideAWrite& beside, const std::string& recordPath);

@@ -177,10 +177,14 @@ bool IsUnfinished(std::string_view held, std::string_view old, std::uint64_t at,
 }
 
 // Whether `held`, a whole piece at `at` that is none of the above, may be a
-// block that a crash tore: some sector of it is as it was before the write.
+// block that a crash or a cut write tore: some sector of it is as it was
+// before the write, or zeros (a sector lost), or it ends as it did (a write
+// cut inside it by a file-size limit). A block that is none of these was
+// written by something else.
 bool MayBeTorn(std::string_view held, std::string_view old, std::uint64_t at)
 {
-    return AnySector(held, old, at, [](std::string_view, bool asItWas) { return asItWas; });
+    return AnySector(held, old, at, [](std::string_view sector, bool asItWas) { return asItWas || AllZero(sector); })
+        || (!held.empty() && held.size() == old.size() && held.back() == old.back());
 }
 
 // What the file (size `size`) holds against the copy's old bytes and the
@@ -372,9 +376,13 @@ std::optional<CopyMark> ReadCopyMark(int copy, bool* unread)
 
 CopyFit FitOfCopy(int copy, const CopyMark& mark, int file, const struct stat& info)
 {
-    if (!(mark.file == FileIdentity::Of(info)))
-        return CopyFit::OtherFile;
+    const bool ofTheFile = mark.file == FileIdentity::Of(info);
     const Pieces pieces(mark.oldLength, mark.newLength);
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    // Another file is judged by its bytes alone, and only a length that the
+    // write can have left may be what it left.
+    if (!ofTheFile && (size > pieces.Longer() || (size < mark.oldLength && size != mark.newLength)))
+        return CopyFit::OtherFile;
     std::string record;
     if (!ReadAt(copy, record, mark.oldLength, pieces.CountBelow(mark.newLength) * kHashBytes))
         return CopyFit::Unread;
@@ -383,7 +391,7 @@ CopyFit FitOfCopy(int copy, const CopyMark& mark, int file, const struct stat& i
         hashes.push_back(LittleEndianAt(record, at, 8));
     Checksum checksum(mark.hash);
     const std::optional<FileHolds> holds
-        = CompareWithFile(copy, mark, hashes, file, static_cast<std::uint64_t>(info.st_size), checksum);
+        = CompareWithFile(copy, mark, hashes, file, size, checksum);
     if (!holds)
         return CopyFit::Unread;
     checksum.Add(record);
@@ -392,6 +400,12 @@ CopyFit FitOfCopy(int copy, const CopyMark& mark, int file, const struct stat& i
         return CopyFit::Unread;
     if (!ClosingMarkProves(closing, checksum))
         return CopyFit::NotComplete;
+    // A file that holds what the write and a crash can have left, but is not
+    // the file the write was of, was copied or moved with its copy (a folder
+    // copied, unpacked, moved to another file system): its old bytes never
+    // go back onto it, nor does it open as if whole.
+    if (!ofTheFile)
+        return holds->tornAtMost && !holds->oldWhole && !holds->newWhole ? CopyFit::Torn : CopyFit::OtherFile;
     if (holds->oldWhole || holds->newWhole)
         return CopyFit::OldOrNewWhole;
     if (holds->accountedFor)

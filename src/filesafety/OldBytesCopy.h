@@ -67,10 +67,14 @@ std::optional<std::uint64_t> MakeOldBytesCopy(int from, const FileIdentity& file
 std::optional<CopyMark> ReadCopyMark(int copy, bool* unread = nullptr);
 
 // What a copy with the mark `mark` is to the open file `file` (status
-// `info`).
+// `info`). A copy of another file (another device or inode) is Torn where
+// the file holds what the copy's write and a crash can have left, neither
+// its old nor its new bytes whole (the file was copied or moved with its
+// copy, and its new inode proves nothing), else OtherFile.
 enum class CopyFit {
     NotComplete,   // it fails the proof: cut short, emptied, changed or retired
-    OtherFile,     // a copy of another file
+    OtherFile,     // a copy of another file, which holds nothing that
+                   // its write can have left
     OldOrNewWhole, // the file holds the write's old or new bytes whole: the
                    // copy is of use no more
     Applies,       // the file holds nothing but what the write (or a
@@ -84,15 +88,17 @@ enum class CopyFit {
                    // blocks torn between the old and the new bytes (a crash
                    // wrote some of their sectors and not the others): each
                    // such block keeps a sector as it was (the old bytes'
-                   // below the old end, zeros beyond it). Which of its
+                   // below the old end, zeros beyond it) or zeros (a
+                   // sector the crash lost). Which of its
                    // sectors are new cannot be told, so the old bytes never
                    // go back onto it; the copy is proved and may be the
                    // only place left of them, and the file is neither the
                    // old nor the new bytes whole
     SomethingElse, // the file holds anything else (another project copied
-                   // into it, a later write, a block of zeros and new
-                   // sectors): the copy is proved and may be the only place
-                   // left of the old bytes
+                   // into it, a later write): a block no sector of which is
+                   // the old bytes' or zeros, or a length the write cannot
+                   // have left. Another program wrote it whole; the copy is
+                   // proved and may be the only place left of the old bytes
     Unread,        // a read of the copy or of the file failed: nothing is
                    // proved, neither the copy nor what the file holds
 };

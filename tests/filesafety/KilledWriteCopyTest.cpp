@@ -5,6 +5,7 @@
 
 #include "filesafety/FileIo.h"
 #include "support/FileLocks.h"
+#include "support/HeapUse.h"
 #include "support/KilledWrites.h"
 #include "support/MachineSetting.h"
 #include "support/TestFiles.h"
@@ -552,6 +553,109 @@ TEST(KilledWriteCopy, CopyOfAProjectMovedAwayStays)
     EXPECT_EQ(kept[0].path, copies[0]);
 }
 
+// A killed save of a project left its copy; the project was removed and a
+// new one made at its name got its inode, as a file system gives a freed
+// inode to the next file (the copy is made here as of another file, born
+// elsewhere, whose inode the new project then has). Whatever the new
+// project holds, even what the killed save could have left, and whether its
+// file is of one name or two, its open gives it as it is and finds it
+// whole; the dead project's copy stays.
+TEST(KilledWriteCopy, NewProjectAtADeadProjectsInodeOpensAsItself)
+{
+    const std::string old = Pattern(3 * 4096 + 5, 'o');
+    const std::string newer = Pattern(5 * 4096, 'n');
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"like the killed save's first block", Overwritten(old, newer, 4096)},
+        {"its new bytes cut short", newer.substr(0, 4 * 4096)},
+        {"another project", Pattern(2 * 4096 + 9, 'x')},
+    };
+    for (const auto& c : cases)
+        for (const bool twoNames : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (twoNames ? ", two names" : ", one name"));
+            QTemporaryDir dir;
+            const std::string path = dir.path().toStdString() + "/p.opf";
+            const std::string dead = dir.path().toStdString() + "/dead.opf";
+            ASSERT_TRUE(PutBytes(path, c.bytes) && PutBytes(dead, old));
+            if (twoNames)
+                ASSERT_EQ(link(path.c_str(), (dir.path().toStdString() + "/link").c_str()), 0);
+            struct stat deadInfo {};
+            struct stat info {};
+            const FileDescriptor deadFile(OpenRegularFile(dead, O_RDONLY, deadInfo));
+            ASSERT_EQ(stat(path.c_str(), &info), 0);
+            std::string copyPath;
+            {
+                // Named as the dead project's copies are, its mark naming
+                // the inode that the new project now has.
+                const FileDescriptor copy(CreateFileBeside(path, BesideFile::OldContent, 0600, copyPath, &deadInfo));
+                ASSERT_TRUE(copy.Get() >= 0
+                            && MakeOldBytesCopy(deadFile.Get(), FileIdentity::Of(info), newer, copy.Get()));
+            }
+            ASSERT_EQ(unlink(dead.c_str()), 0);
+
+            for (int open = 0; open < 2; ++open) {
+                bool unfinished = true;
+                EXPECT_TRUE(PutBackKilledWrite(path, &unfinished).Succeeded());
+                EXPECT_FALSE(unfinished);
+                EXPECT_TRUE(ReadTestFile(path) == c.bytes);
+            }
+            EXPECT_TRUE(OldBytesKeptIn(copyPath, {1 << 20}) == old);
+            EXPECT_TRUE(WriteFileAtomically(path, newer));
+            EXPECT_TRUE(ReadTestFile(path) == newer);
+            EXPECT_TRUE(OldBytesKeptIn(copyPath, {1 << 20}) == old);
+        }
+}
+
+// A killed save left its project part-written (a first sector new, a block
+// torn) and the copy of its old bytes beside it. The folder is then copied
+// (cp -r, cp -a), packed and unpacked, or moved to another file system, or
+// another program saves the project's bytes by a rename: the project is
+// another inode now. Its open never finds it whole: it stays as it is,
+// refused, and names the copy beside it.
+TEST(KilledWriteCopy, TornProjectCarriedWithItsCopyIsNeverOpenedWhole)
+{
+    const std::string old = Pattern(3 * 4096 + 5, 'o');
+    const std::string newer = Pattern(5 * 4096, 'n');
+    QTemporaryDir dir;
+    const std::string at = dir.path().toStdString();
+    const SmallFileSystem other(dir, "16m");
+    const struct {
+        const char* name;
+        std::string command; // run in `at`: the folder "f" goes to `to`
+        std::string to;
+    } cases[] = {
+        {"cp -r", "cp -r f g", "g"},
+        {"cp -a", "cp -a f g", "g"},
+        {"tar and untar", "tar -cf f.tar f && mkdir g && tar -C g -xf f.tar", "g/f"},
+        {"moved to another file system", "mv f small/f", "small/f"},
+        {"renamed over by another program", "mv f g && cp g/p.opf g/p.new && mv g/p.new g/p.opf", "g"},
+    };
+    // A first block written whole (the copy would go back onto it), and a
+    // block torn.
+    for (const std::string& left : {Overwritten(old, newer, 4096), Overwritten(old, newer, 4096 + 1024)}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            if (c.to.starts_with("small") && !other.Mounted())
+                continue;
+            for (const char* made : {"/f", "/g", "/f.tar", "/small/f"})
+                std::filesystem::remove_all(at + made);
+            ASSERT_FALSE(KilledSaveIn(at + "/f", old, newer, left).empty());
+            ASSERT_EQ(std::system(("cd '" + at + "' && " + c.command).c_str()), 0);
+            std::filesystem::remove_all(at + "/f");
+            const std::string path = at + "/" + c.to + "/p.opf";
+            bool unfinished = false;
+            EXPECT_TRUE(PutBackKilledWrite(path, &unfinished).Succeeded());
+            EXPECT_TRUE(unfinished);
+            EXPECT_TRUE(ReadTestFile(path) == left);
+            const std::vector<KeptCopy> kept = CopiesKeptBeside(path);
+            ASSERT_EQ(kept.size(), 1u);
+            EXPECT_TRUE(OldBytesKeptIn(kept[0].path, {1 << 20}) == old);
+        }
+    }
+}
+
 namespace {
 
 // FNV-1a, the hash of the previous version's copies.
@@ -773,6 +877,32 @@ std::optional<long> CallsOfOpenAndSave(const std::string& path, Pick counted)
 }
 
 } // namespace
+
+// Names too long to stand beside a project unchanged (the names of their
+// copies are cut) cost the listing of the project's leftovers no allocation
+// of their own.
+TEST(KilledWriteCopy, LongNamesCostNoAllocationOfTheirOwn)
+{
+#ifndef VX50_HEAP_COUNTED_BY_ASAN
+    GTEST_SKIP() << "counts the heap with AddressSanitizer's hooks";
+#else
+    constexpr std::size_t kNames = 5000;
+    constexpr std::size_t kLength = 240;
+    QTemporaryDir dir(InMemoryFolderTemplate());
+    const std::string folder = dir.path().toStdString();
+    const std::string path = folder + "/p.opf";
+    ASSERT_TRUE(WriteFileAtomically(path, "project"));
+    for (std::size_t k = 0; k < kNames; ++k)
+        ASSERT_TRUE(PutBytes(folder + "/" + std::string(kLength, 'l') + std::to_string(k), ""));
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    std::size_t found = 1;
+    const std::size_t bytes = HeapAllocatedDuring(
+        [&] { found = LeftoversBeside(path, &info, NamesBeside::NamesOfTheFile).size(); });
+    EXPECT_EQ(found, 0u);
+    EXPECT_LT(bytes, kNames * kLength / 10);
+#endif
+}
 
 // Copies beside a project that cannot be of it cost its open and its save
 // no system call of their own: the copies that killed saves of 1,000 other

@@ -336,9 +336,13 @@ void SaveLaterAndOpen(Later who, const std::string& old, const std::string& newe
         EXPECT_TRUE(save.OpenGives(link, latest));
     }
     const bool mayHaveGoneBack = cameBack && who != Later::BesideALiveCopy;
-    EXPECT_TRUE(save.CopyLeft() ? OldBytesKeptIn(save.copy, {1 << 20}) == old : mayHaveGoneBack);
+    // A completed save of the copy's own maker supersedes it: the copy goes
+    // with it. Another user's save, or one beside the live write that holds
+    // the copy, leaves it.
+    const bool superseded = saved && (who == Later::Owner || who == Later::Recovery || who == Later::ReadError);
+    EXPECT_TRUE(save.CopyLeft() ? OldBytesKeptIn(save.copy, {1 << 20}) == old : mayHaveGoneBack || superseded);
     if (who == Later::Owner || who == Later::Recovery)
-        EXPECT_EQ(save.CopyLeft(), !cameBack);
+        EXPECT_EQ(save.CopyLeft(), !cameBack && !saved);
 }
 
 // A killed state whose open is to fail at one of its reads: two folders of
@@ -532,8 +536,9 @@ TEST(KilledWriteStates, CopyGoesBackOrStaysNamedAndIsNeverLostWhileItIsTheOnlyPl
                 }
                 bool unfinished = false;
                 EXPECT_TRUE(PutBackKilledWrite(save.path, &unfinished).Succeeded());
+                // Another program wrote it whole: it opens as it is.
                 EXPECT_EQ(ReadTestFile(save.path), other);
-                EXPECT_EQ(unfinished, then == Then::OtherCopiedIn);
+                EXPECT_FALSE(unfinished);
                 EXPECT_TRUE(save.CopyLeft());
                 if (then == Then::OtherRenamedOver) {
                     // The broken file keeps its other name, whose open gives

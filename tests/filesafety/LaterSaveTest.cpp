@@ -64,17 +64,19 @@ protected:
 
 } // namespace
 
-// A save of a hard-linked project was killed and a crash tore its first
-// block, so that the copy of its old bytes stays. The user then saves in
-// place bytes that look like what the killed save could have left (its
-// first block written, the file cut past the old end): shorter than the old
-// project, as long, longer inside its last block and across a block
-// boundary. Each open, by either name, gives the later save; the copy stays,
-// named. A further save of the same kind opens as itself too and leaves one
-// record beside the copy; once the user removes the copy, the next open
-// removes that record as well.
+// A save of a hard-linked project that others may write, by a user who may
+// write it, was killed and a crash tore its first block, so that the copy
+// of its old bytes stays. The user then saves in place bytes that look like
+// what the killed save could have left (its first block written, the file
+// cut past the old end): shorter than the old project, as long, longer
+// inside its last block and across a block boundary. Each open, by either
+// name, gives the later save; the copy stays, named. A further save of the
+// same kind opens as itself too and leaves one record beside the copy; once
+// the copy is removed, the next open removes that record as well.
 TEST_F(LaterSave, OpensAsItselfWhateverItsLength)
 {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to give the copy to another user";
     const std::string longer = Pattern(6 * kBlock + 100, 'n');
     const std::string shorter = Pattern(2 * kBlock + 300, 'm');
     const struct {
@@ -91,6 +93,9 @@ TEST_F(LaterSave, OpensAsItselfWhateverItsLength)
         SCOPED_TRACE(c.name);
         const std::string copy = KilledSaveIn(folder, old, c.newer, Overwritten(old, c.newer, 512));
         ASSERT_FALSE(copy.empty());
+        // Another user's: no save of this user supersedes it.
+        ASSERT_EQ(chown(copy.c_str(), kUnprivilegedUser, kUnprivilegedGroup), 0);
+        ASSERT_EQ(chmod(path.c_str(), 0666), 0);
 
         EXPECT_TRUE(WriteFileAtomically(path, c.later));
         EachOpenGives({path, folder + "/link"}, c.later);
@@ -104,6 +109,36 @@ TEST_F(LaterSave, OpensAsItselfWhateverItsLength)
 
         ASSERT_EQ(unlink(copy.c_str()), 0);
         EXPECT_TRUE(PutBackKilledWrite(path).Succeeded());
+        EXPECT_EQ(TemporariesIn(folder), std::vector<std::string>{});
+    }
+}
+
+// Twice a save of a hard-linked project is killed and a crash tears a
+// block, so that its open is refused, naming the copy of the old bytes; the
+// user opens that copy and saves what it holds, edited. Each such save takes
+// the copy it supersedes with it: one copy at a time is named, and once
+// saved the project opens as itself with nothing left beside it.
+TEST_F(LaterSave, RecoveringSaveTakesItsOwnCopyWithIt)
+{
+    std::string current = old;
+    ASSERT_FALSE(KilledSaveIn(folder, old, newer, Overwritten(old, newer, kBlock + 1024)).empty());
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        SCOPED_TRACE("cycle " + std::to_string(cycle + 1));
+        if (cycle > 0) {
+            ASSERT_FALSE(CopyOfASaveKilledBeforeItsWrite(path, newer).empty());
+            ASSERT_TRUE(PutBytes(path, Overwritten(current, newer, kBlock + 1024), O_TRUNC));
+        }
+        bool unfinished = false;
+        EXPECT_TRUE(PutBackKilledWrite(path, &unfinished).Succeeded());
+        EXPECT_TRUE(unfinished);
+        const std::vector<KeptCopy> kept = CopiesKeptBeside(path);
+        ASSERT_EQ(kept.size(), 1u);
+        const std::optional<std::string> recovered = OldBytesKeptIn(kept[0].path, {1 << 20});
+        ASSERT_TRUE(recovered == current);
+
+        current = *recovered + "edited " + std::to_string(cycle);
+        EXPECT_TRUE(WriteFileAtomically(path, current));
+        EachOpenGives({path, folder + "/link"}, current);
         EXPECT_EQ(TemporariesIn(folder), std::vector<std::string>{});
     }
 }
@@ -148,6 +183,51 @@ TEST_F(LaterSave, GroupMembersSaveOpensAsItselfForBothUsers)
             ASSERT_TRUE(asMember([&] { EachOpenGives({path, folder + "/link"}, save.later); }));
             ASSERT_TRUE(asOwner([&] { EXPECT_TRUE(KeptAndNamed(copy, path, old)); }));
         }
+}
+
+// On a file system without ACLs (a ramfs), in root's sticky folder, the
+// save of a hard-linked project 660 of a group its owner is not in was
+// killed and a crash tore a block; a member of the group then saves it in
+// place, leaving a record that its owner may not read. Her open cannot tell
+// whether that record names her copy: it keeps his save and refuses it,
+// naming her copy. His open gives his save.
+TEST_F(LaterSave, RecordTheOwnerMayNotReadKeepsTheLaterSave)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as several users";
+    constexpr gid_t kOwnersGroup = 64102;
+    const SmallFileSystem disk(dir, "", "ramfs");
+    if (!disk.Mounted())
+        GTEST_SKIP() << "a ramfs cannot be mounted here";
+    const std::string shared = disk.Folder() + "/f";
+    const std::string project = shared + "/p.opf";
+    ASSERT_EQ(mkdir(shared.c_str(), 01777), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    const std::string saved = Overwritten(old, newer, kBlock);
+    const auto asOwner = [&](auto action) { return AsUser(kOwner, kOwnersGroup, action); };
+    const auto asMember = [&](auto action) { return AsUnprivilegedUser(action); };
+    std::string copy;
+    ASSERT_TRUE(asOwner([&] {
+        ASSERT_TRUE(WriteFileAtomically(project, old));
+        ASSERT_EQ(link(project.c_str(), (shared + "/link").c_str()), 0);
+    }));
+    ASSERT_EQ(chown(project.c_str(), kOwner, kUnprivilegedGroup), 0);
+    ASSERT_EQ(chmod(project.c_str(), 0660), 0);
+    ASSERT_TRUE(asOwner([&] {
+        copy = CopyOfASaveKilledBeforeItsWrite(project, newer);
+        ASSERT_TRUE(PutBytes(project, Overwritten(old, newer, 512), O_TRUNC));
+    }));
+    ASSERT_FALSE(copy.empty());
+
+    ASSERT_TRUE(asMember([&] { EXPECT_TRUE(WriteFileAtomically(project, saved)); }));
+    ASSERT_TRUE(asOwner([&] {
+        bool unfinished = false;
+        EXPECT_TRUE(PutBackKilledWrite(project, &unfinished).Succeeded());
+        EXPECT_TRUE(unfinished);
+        EXPECT_TRUE(KeptAndNamed(copy, project, old));
+    }));
+    EXPECT_TRUE(ReadTestFile(project) == saved);
+    ASSERT_TRUE(asMember([&] { EachOpenGives({project, shared + "/link"}, saved); }));
 }
 
 // A save of a hard-linked project is under way, its copy of the old bytes

@@ -179,18 +179,19 @@ inline std::vector<std::string> CopiesIn(const std::string& folder)
     return copies;
 }
 
-// A tmpfs of `size` mounted at `at` for the object's life. It is mounted in
+// A tmpfs of `size` (or a file system of another `type` that takes no size)
+// mounted at `at` for the object's life. It is mounted in
 // a mount namespace of the calling thread's own, which the processes it
 // starts share and nothing else sees: a run killed while it is mounted
 // leaves nothing mounted, since the namespace ends with its last process.
 class SmallFileSystem {
 public:
     // Mounted at the folder "small" in `dir`, which is opened to every user.
-    SmallFileSystem(const QTemporaryDir& dir, const std::string& size)
+    SmallFileSystem(const QTemporaryDir& dir, const std::string& size, const char* type = "tmpfs")
         : m_at(dir.path().toStdString() + "/small"),
           m_mounted(chmod(dir.path().toStdString().c_str(), 0755) == 0 && mkdir(m_at.c_str(), 0755) == 0
                     && InOwnMountNamespace()
-                    && mount("tmpfs", m_at.c_str(), "tmpfs", 0, ("size=" + size).c_str()) == 0)
+                    && mount(type, m_at.c_str(), type, 0, size.empty() ? nullptr : ("size=" + size).c_str()) == 0)
     {
     }
     ~SmallFileSystem()

@@ -341,7 +341,8 @@ TEST_F(KeptCopies, BlockTornInsidePictureDataIsRefusedNamingTheCopy)
 // the copy, as the refusal says, edits the old project and saves it over
 // the file (in place: it has a second name): a letter of a screen's
 // description changed, the description longer, or shorter. Each open, by
-// either name, gives the project she saved; the copy stays beside it.
+// either name, gives the project she saved; her save, which supersedes the
+// copy, takes it with it.
 TEST_F(KeptCopies, CopyOpenedEditedAndSavedOverTheFileOpensAsSaved)
 {
     const struct {
@@ -375,7 +376,7 @@ TEST_F(KeptCopies, CopyOpenedEditedAndSavedOverTheFileOpensAsSaved)
             EXPECT_EQ(OpenedMessage(name, saved), "") << name;
             EXPECT_EQ(saved.Screens[0].Description, edit.description) << name;
         }
-        EXPECT_EQ(CopiesIn(folder), std::vector<std::string>{copy});
+        EXPECT_EQ(CopiesIn(folder), std::vector<std::string>{});
     }
 }
 
