@@ -1,0 +1,271 @@
+// Turns through lock files while another program holds a read lock on a
+// project, with a run stalled, or killed, at each system call of its own
+// turn: every lock file under its name opens for every writer, the other
+// writers' saves stay ordered and land whole, and a user who may only read
+// the project never opens a save in place half done.
+
+#include "base/FileIo.h"
+#include "base/FileLock.h"
+#include "support/FileLocks.h"
+#include "support/KilledWrites.h"
+#include "support/StoppedAtCall.h"
+#include "support/TestFiles.h"
+#include "support/UnprivilegedUser.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <thread>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+
+// Someone who runs a save or an open.
+struct Runner {
+    uid_t user;
+    gid_t group;
+};
+
+// The files under lock files' names in `folder`.
+std::vector<std::string> LockFilesIn(const std::string& folder)
+{
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().ends_with(".lock"))
+            found.push_back(entry.path().string());
+    return found;
+}
+
+// Takes on `runner`'s ids for good, in a child: false when it cannot.
+bool Become(const Runner& runner)
+{
+    return runner.user == geteuid()
+        || (setgroups(0, nullptr) == 0 && setgid(runner.group) == 0 && setuid(runner.user) == 0);
+}
+
+// Whether `runner` may open the file at `path` with `flags`.
+bool MayOpen(const Runner& runner, const std::string& path, int flags)
+{
+    return InChildAs(runner.user, runner.group, [&] {
+        const int fd = open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        return fd >= 0 && close(fd) == 0 ? 0 : 1;
+    }) == 0;
+}
+
+// Whether `runner`'s turn of the file at `path` is ordered with every other.
+bool TakesAnOrderedTurn(const Runner& runner, const std::string& path)
+{
+    return InChildAs(runner.user, runner.group, [&] {
+        struct stat info {};
+        const LockedFile turn = OpenLockedFile(path, O_RDWR | O_NOFOLLOW, info);
+        return turn.Get() >= 0 && turn.Ordered() ? 0 : 1;
+    }) == 0;
+}
+
+// Each of `writers` saves its bytes of `versions` to `path` at once, held at
+// a gate until all have started: whether each said it saved.
+bool SaveAtOnce(const std::string& path, const std::vector<Runner>& writers, const std::vector<std::string>& versions)
+{
+    int gate[2];
+    if (pipe(gate) != 0)
+        return false;
+    std::vector<pid_t> savers;
+    for (std::size_t k = 0; k < writers.size(); ++k)
+        savers.push_back(StartAs(writers[k].user, writers[k].group, [&] {
+            close(gate[1]);
+            char open = 0;
+            return read(gate[0], &open, 1) == 0 && WriteFileAtomically(path, versions[k]) ? 0 : 1;
+        }));
+    close(gate[0]);
+    close(gate[1]);
+    bool saved = true;
+    for (const pid_t saver : savers)
+        saved = EndOf(saver) == 0 && saved;
+    return saved;
+}
+
+// A folder and a project in it with a second name, so that every save
+// writes it in place, while another program holds a read lock on it.
+struct Setting {
+    const char* name;
+    mode_t folderMode;
+    gid_t folderGroup;
+    uid_t owner;
+    gid_t projectGroup;
+    mode_t projectMode;
+    Runner maker;                // whose turn is stalled, then killed
+    std::vector<Runner> writers; // who save at once afterwards
+    Runner lockHolder;           // the other program's user
+};
+
+// The project is the owner's and her group's, in a folder whose new files
+// get the folder's group: a member of that group makes the lock file, and
+// another member may write the project as anybody may.
+const Setting kSettings[] = {
+    {"a group folder, the project writable by all", 02777, kUnprivilegedGroup, kOwner, kOwner, 0666,
+     {kUnprivilegedUser, kUnprivilegedGroup}, {{kOwner, kOwner}, {kStranger, kUnprivilegedGroup}},
+     {kStranger, kStranger}},
+};
+
+// The calls of a turn that make, take, give access to, rename or remove
+// files beside the project, from the first that names one on.
+std::vector<std::pair<std::string, int>> CallsOfTheTurn(const std::vector<std::string>& calls)
+{
+    const std::vector<std::pair<std::string, int>> counted = EachCallCounted(calls);
+    const auto names = [](const std::string& call) { return call.find(".tmp") != std::string::npos; };
+    const auto first = std::find_if(calls.begin(), calls.end(), names);
+    std::vector<std::pair<std::string, int>> turn;
+    for (auto call = first; call != calls.end(); ++call) {
+        const std::string name = CallName(*call);
+        if (names(*call) || name == "fsetxattr" || name == "fchown")
+            turn.push_back(counted[static_cast<std::size_t>(call - calls.begin())]);
+    }
+    return turn;
+}
+
+} // namespace
+
+// A run that takes a turn through lock files is stalled at each system call
+// of it in turn, then killed there. While it is stalled, each file under a
+// lock file's name opens for reading and writing for each of the project's
+// writers: in a group folder too, where the lock file gets the folder's
+// group and a member of that group writes the project as anybody may.
+// Once it is killed, each writer's turn is ordered with every other, and
+// two saves at once land one after the other, each whole.
+TEST(LockFileTurns, EveryWriterOpensALockFileWhereverItsMakerStops)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as several users";
+    const std::string old = Pattern(3 * 4096 + 100, 'o');
+    const std::vector<std::string> versions = {Pattern(5 * 4096 + 7, 'a'), Pattern(4 * 4096 + 3000, 'b')};
+    for (const Setting& s : kSettings) {
+        SCOPED_TRACE(s.name);
+        QTemporaryDir dir(InMemoryFolderTemplate());
+        const std::string folder = Folder(dir, "f", s.folderMode, 0, s.folderGroup);
+        ASSERT_FALSE(folder.empty());
+        const std::string path = folder + "/p.opf";
+        ASSERT_TRUE(WriteFileAtomically(path, old));
+        ASSERT_TRUE(chown(path.c_str(), s.owner, s.projectGroup) == 0 && chmod(path.c_str(), s.projectMode) == 0);
+        ASSERT_EQ(link(path.c_str(), (folder + "/link").c_str()), 0);
+        const ReaderHolding reader(path, {ReaderLock::OpenFileRead, LockRange::WholeFile}, s.lockHolder.user,
+                                   s.lockHolder.group);
+        ASSERT_TRUE(reader.Holds());
+        const auto turn = [&] {
+            if (!Become(s.maker))
+                return 125;
+            struct stat info {};
+            const LockedFile held = OpenLockedFile(path, O_RDWR | O_NOFOLLOW, info);
+            return held.Get() >= 0 && held.Ordered() ? 0 : 1;
+        };
+        const std::vector<std::string> calls = CallsOfAction(turn);
+        if (calls.empty())
+            GTEST_SKIP() << "needs strace";
+
+        for (const auto& [call, when] : CallsOfTheTurn(calls)) {
+            SCOPED_TRACE(call + " " + std::to_string(when));
+            StoppedAtCall maker(turn, call, when);
+            ASSERT_TRUE(maker.Stopped());
+            for (const std::string& lock : LockFilesIn(folder))
+                for (const Runner& writer : s.writers)
+                    EXPECT_TRUE(MayOpen(writer, lock, O_RDWR)) << lock << " for " << writer.user;
+            maker.Kill();
+            for (const Runner& writer : s.writers)
+                EXPECT_TRUE(TakesAnOrderedTurn(writer, path)) << writer.user;
+            EXPECT_TRUE(SaveAtOnce(path, s.writers, versions));
+            const std::optional<std::string> bytes = ReadTestFile(path);
+            EXPECT_TRUE(bytes == versions[0] || bytes == versions[1]);
+            EXPECT_EQ(ReadTestFile(folder + "/link"), bytes);
+        }
+    }
+}
+
+namespace {
+
+// Whether process `child` has ended, or waits in a sleep: it looked, and
+// found it must wait.
+bool EndedOrSleeps(pid_t child)
+{
+    std::ifstream syscall("/proc/" + std::to_string(child) + "/syscall");
+    std::string call;
+    if (!(syscall >> call))
+        return true; // gone, or a zombie
+    return call == std::to_string(SYS_clock_nanosleep) || call == std::to_string(SYS_nanosleep);
+}
+
+// Waits until the coarse clock that stamps changes has passed the change
+// time of the file at `path`: a read that starts then tells a later change.
+void PassChangeTimeOf(const std::string& path)
+{
+    struct stat info {};
+    struct timespec now {};
+    while (stat(path.c_str(), &info) == 0 && clock_gettime(CLOCK_REALTIME_COARSE, &now) == 0
+           && (now.tv_sec < info.st_ctim.tv_sec
+               || (now.tv_sec == info.st_ctim.tv_sec && now.tv_nsec <= info.st_ctim.tv_nsec)))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+} // namespace
+
+// The owner saves her project in place (it has a second name), runs of a
+// megabyte at a time, while another program holds a read lock on it, so
+// that her turn goes through a lock file; she is stopped after her first
+// run. A user who may only read the project opens it then: he does not get
+// the half save, but waits, and once her save goes on, gets the new project
+// whole.
+TEST(LockFileTurns, AReaderNeverOpensAStoppedSaveInPlace)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as several users";
+    const std::string old = Pattern(3 * 1024 * 1024 + 100, 'o');
+    const std::string saved = Pattern(3 * 1024 * 1024 + 5000, 'n');
+    QTemporaryDir dir(InMemoryFolderTemplate());
+    const std::string folder = Folder(dir, "f", 0777);
+    ASSERT_FALSE(folder.empty());
+    const std::string path = folder + "/p.opf";
+    ASSERT_TRUE(WriteFileAtomically(path, old));
+    ASSERT_TRUE(chown(path.c_str(), kOwner, kOwner) == 0 && chmod(path.c_str(), 0644) == 0);
+    ASSERT_EQ(link(path.c_str(), (folder + "/link").c_str()), 0);
+    const ReaderHolding lockHolder(path, {ReaderLock::OpenFileRead, LockRange::WholeFile}, kStranger, kStranger);
+    ASSERT_TRUE(lockHolder.Holds());
+
+    const auto save = [&] { return Become({kOwner, kOwner}) && WriteFileAtomically(path, saved) ? 0 : 1; };
+    const std::vector<std::string> calls = CallsOfAction(save);
+    if (calls.empty())
+        GTEST_SKIP() << "needs strace";
+    // The second write of the project: the copy of its old bytes is written
+    // before it is renamed to a copy's name, the project after.
+    const auto copied = std::find_if(calls.begin(), calls.end(), [](const std::string& call) {
+        return CallName(call).starts_with("rename") && call.find(".old\"") != std::string::npos;
+    });
+    ASSERT_NE(copied, calls.end());
+    const auto firstRun = std::find_if(copied, calls.end(), [](const std::string& c) { return CallName(c) == "pwrite64"; });
+    ASSERT_NE(firstRun, calls.end());
+    const auto secondRun = std::find_if(firstRun + 1, calls.end(), [](const std::string& c) { return CallName(c) == "pwrite64"; });
+    ASSERT_NE(secondRun, calls.end());
+    const int when = EachCallCounted(calls)[static_cast<std::size_t>(secondRun - calls.begin())].second;
+
+    StoppedAtCall owner(save, "pwrite64", when);
+    ASSERT_TRUE(owner.Stopped());
+    PassChangeTimeOf(path);
+    const pid_t reader = StartAs(kUnprivilegedUser, kUnprivilegedGroup, [&] {
+        const FileContents read = ReadBoundedFile(path, {std::numeric_limits<std::uint64_t>::max()});
+        return read.status == FileContents::Status::Busy ? 2 : read.IsRead() && read.bytes == saved ? 0 : 1;
+    });
+    while (!EndedOrSleeps(reader))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const TracedRun run = owner.GoOn();
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(EndOf(reader), 0);
+    EXPECT_EQ(ReadTestFile(path), saved);
+}
