@@ -27,6 +27,7 @@
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -196,11 +197,12 @@ namespace {
 // found it must wait.
 bool EndedOrSleeps(pid_t child)
 {
+    siginfo_t ended {};
+    if (waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOHANG | WNOWAIT) != 0 || ended.si_pid == child)
+        return true; // left to be waited for
     std::ifstream syscall("/proc/" + std::to_string(child) + "/syscall");
     std::string call;
-    if (!(syscall >> call))
-        return true; // gone, or a zombie
-    return call == std::to_string(SYS_clock_nanosleep) || call == std::to_string(SYS_nanosleep);
+    return syscall >> call && ( call == std::to_string(SYS_clock_nanosleep) || call == std::to_string(SYS_nanosleep));
 }
 
 // Waits until the coarse clock that stamps changes has passed the change
@@ -254,6 +256,7 @@ TEST(LockFileTurns, AReaderNeverOpensAStoppedSaveInPlace)
     const auto secondRun = std::find_if(firstRun + 1, calls.end(), [](const std::string& c) { return CallName(c) == "pwrite64"; });
     ASSERT_NE(secondRun, calls.end());
     const int when = EachCallCounted(calls)[static_cast<std::size_t>(secondRun - calls.begin())].second;
+    ASSERT_TRUE(WriteFileAtomically(path, old)); // as it was before the save that told the calls
 
     StoppedAtCall owner(save, "pwrite64", when);
     ASSERT_TRUE(owner.Stopped());
