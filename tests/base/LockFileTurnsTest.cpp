@@ -16,11 +16,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -271,4 +273,108 @@ TEST(LockFileTurns, AReaderNeverOpensAStoppedSaveInPlace)
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(EndOf(reader), 0);
     EXPECT_EQ(ReadTestFile(path), saved);
+}
+
+namespace {
+
+// What the calls after the first write to descriptor -1 (a call that does
+// nothing, which a traced action makes to tell where the part that counts
+// starts) cost: the reads of the folder's names, and of files' status.
+struct Cost {
+    std::size_t listing = 0;
+    std::size_t status = 0;
+};
+
+Cost CostAfterMark(const std::vector<std::string>& calls)
+{
+    Cost cost;
+    bool counts = false;
+    for (const std::string& call : calls) {
+        const std::string name = CallName(call);
+        cost.listing += counts && name == "getdents64";
+        cost.status += counts && (name == "newfstatat" || name == "statx" || name == "lstat" || name == "stat");
+        counts = counts || call.starts_with("write(-1, \"mark\"");
+    }
+    return cost;
+}
+
+void Mark()
+{
+    (void)!write(-1, "mark", 4);
+}
+
+} // namespace
+
+// Another user who may only read the project (in a folder open to all,
+// sticky as /tmp is) puts 10,000 files of his own at names of its lock
+// files, and holds a read lock on it, so that turns go through lock files.
+// A save in place by the owner, and an open, each of two turns, then list
+// the folder once more for each turn than they do without his read lock,
+// and read the status of none of his files: a run reads each once, at its
+// first turn. The counts are of the save and the open after a first one.
+TEST(LockFileTurns, OthersFilesAtLockFilesNamesCostAListingAtMost)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as several users";
+    constexpr int kPlanted = 10000;
+    QTemporaryDir dir(InMemoryFolderTemplate());
+    const std::string folder = Folder(dir, "f", 01777);
+    ASSERT_FALSE(folder.empty());
+    const std::string path = folder + "/p.opf";
+    ASSERT_TRUE(WriteFileAtomically(path, Pattern(5 * 4096, 'o')));
+    ASSERT_TRUE(chown(path.c_str(), kOwner, kOwner) == 0 && chmod(path.c_str(), 0644) == 0);
+    ASSERT_EQ(link(path.c_str(), (folder + "/link").c_str()), 0);
+    ASSERT_EQ(InChildAs(kStranger, kStranger, [&] {
+        for (int k = 0; k < kPlanted; ++k) {
+            char name[64];
+            std::snprintf(name, sizeof name, "/p.opf.tmp%016x.lock", k);
+            const int fd = open((folder + name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            if (fd < 0 || close(fd) != 0)
+                return 1;
+        }
+        return 0;
+    }), 0);
+
+    const std::string saved = Pattern(6 * 4096, 's');
+    // What the second save and the second open of a run cost.
+    const auto costs = [&] {
+        Cost costs[2];
+        for (const bool opens : {false, true}) {
+            const auto action = [&] {
+                if (!Become({kOwner, kOwner}))
+                    return 125;
+                for (int run = 0; run < 2; ++run) {
+                    if (run == 1)
+                        Mark();
+                    if (opens ? !PutBackKilledWrite(path).Succeeded() || ReadTestFile(path) != saved
+                              : !WriteFileAtomically(path, saved))
+                        return 1;
+                }
+                return 0;
+            };
+            const TracedRun run = RunTraced(action);
+            EXPECT_TRUE(run.traced && run.exitCode == 0);
+            costs[opens] = CostAfterMark(run.calls);
+        }
+        return std::pair(costs[0], costs[1]);
+    };
+    const TracedRun listing = RunTraced([&] {
+        Mark();
+        std::filesystem::directory_iterator names(folder);
+        return static_cast<int>(std::distance(names, {}) > kPlanted ? 0 : 1);
+    });
+    if (!listing.traced)
+        GTEST_SKIP() << "needs strace";
+    const std::size_t aListing = CostAfterMark(listing.calls).listing;
+    const auto [saveAlone, openAlone] = costs();
+    const ReaderHolding reader(path, {ReaderLock::OpenFileRead, LockRange::WholeFile}, kStranger, kStranger);
+    ASSERT_TRUE(reader.Holds());
+    const auto [save, open] = costs();
+    constexpr std::size_t kTurns = 2;
+    EXPECT_LE(save.listing, saveAlone.listing + kTurns * aListing);
+    EXPECT_LE(open.listing, openAlone.listing + kTurns * aListing);
+    // Beyond the project, its folder and the lock files of the turns.
+    constexpr std::size_t kFewMore = 40;
+    EXPECT_LE(save.status, saveAlone.status + kFewMore);
+    EXPECT_LE(open.status, openAlone.status + kFewMore);
 }
