@@ -27,6 +27,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -76,26 +77,57 @@ bool TakesAnOrderedTurn(const Runner& runner, const std::string& path)
     }) == 0;
 }
 
+// What saves at once gave.
+struct SavedAtOnce {
+    bool saved = false;   // each save said it saved
+    bool readWhole = true; // each open meanwhile read one version whole, or
+                           // was told to try again
+};
+
 // Each of `writers` saves its bytes of `versions` to `path` at once, held at
-// a gate until all have started: whether each said it saved.
-bool SaveAtOnce(const std::string& path, const std::vector<Runner>& writers, const std::vector<std::string>& versions)
+// a gate until all have started, while `reader`, unless his user is -1,
+// opens the project again and again until they end: each open must read
+// `old` or one of `versions` whole, or be told that the project is busy.
+SavedAtOnce SaveAtOnce(const std::string& path, const std::vector<Runner>& writers,
+                       const std::vector<std::string>& versions, const std::string& old, const Runner& reader)
 {
     int gate[2];
-    if (pipe(gate) != 0)
-        return false;
+    int stop[2];
+    if (pipe(gate) != 0 || pipe(stop) != 0)
+        return {};
+    const auto pass = [&] {
+        close(gate[1]);
+        char open = 0;
+        return read(gate[0], &open, 1) == 0;
+    };
     std::vector<pid_t> savers;
     for (std::size_t k = 0; k < writers.size(); ++k)
         savers.push_back(StartAs(writers[k].user, writers[k].group, [&] {
-            close(gate[1]);
-            char open = 0;
-            return read(gate[0], &open, 1) == 0 && WriteFileAtomically(path, versions[k]) ? 0 : 1;
+            return pass() && WriteFileAtomically(path, versions[k]) ? 0 : 1;
         }));
+    const pid_t opener = reader.user == static_cast<uid_t>(-1) ? -1 : StartAs(reader.user, reader.group, [&] {
+        close(stop[1]);
+        if (!pass())
+            return 1;
+        pollfd stopped{stop[0], POLLIN, 0};
+        do {
+            const FileContents read = ReadBoundedFile(path, {std::numeric_limits<std::uint64_t>::max()});
+            const bool whole = read.IsRead()
+                && (read.bytes == old || std::find(versions.begin(), versions.end(), read.bytes) != versions.end());
+            if (!whole && read.status != FileContents::Status::Busy)
+                return 1;
+        } while (poll(&stopped, 1, 0) == 0);
+        return 0;
+    });
     close(gate[0]);
     close(gate[1]);
-    bool saved = true;
+    SavedAtOnce result{true, true};
     for (const pid_t saver : savers)
-        saved = EndOf(saver) == 0 && saved;
-    return saved;
+        result.saved = EndOf(saver) == 0 && result.saved;
+    close(stop[1]);
+    result.readWhole = opener < 0 || EndOf(opener) == 0;
+    close(stop[0]);
+    return result;
 }
 
 // A folder and a project in it with a second name, so that every save
@@ -110,14 +142,21 @@ struct Setting {
     Runner maker;                // whose turn is stalled, then killed
     std::vector<Runner> writers; // who save at once afterwards
     Runner lockHolder;           // the other program's user
+    Runner reader;               // who may only read the project; -1: nobody
 };
 
-// The project is the owner's and her group's, in a folder whose new files
-// get the folder's group: a member of that group makes the lock file, and
-// another member may write the project as anybody may.
 const Setting kSettings[] = {
+    // The project is the owner's and her group's, in a folder whose new
+    // files get the folder's group: a member of that group makes the lock
+    // file, and another member may write the project as anybody may.
     {"a group folder, the project writable by all", 02777, kUnprivilegedGroup, kOwner, kOwner, 0666,
      {kUnprivilegedUser, kUnprivilegedGroup}, {{kOwner, kOwner}, {kStranger, kUnprivilegedGroup}},
+     {kStranger, kStranger}, {static_cast<uid_t>(-1), 0}},
+    // The project is the owner's, and her group's to write: a member of the
+    // group makes the lock file, root saves too, and another user may only
+    // read it.
+    {"the project's group writes it", 0777, 0, kOwner, kUnprivilegedGroup, 0664,
+     {kUnprivilegedUser, kUnprivilegedGroup}, {{kOwner, kOwner}, {0, 0}}, {kStranger, kStranger},
      {kStranger, kStranger}},
 };
 
@@ -145,7 +184,9 @@ std::vector<std::pair<std::string, int>> CallsOfTheTurn(const std::vector<std::s
 // writers: in a group folder too, where the lock file gets the folder's
 // group and a member of that group writes the project as anybody may.
 // Once it is killed, each writer's turn is ordered with every other, and
-// two saves at once land one after the other, each whole.
+// two saves at once land one after the other, each whole, none held back,
+// while a user who may only read the project opens it again and again:
+// each open reads one version whole, or is told to try again.
 TEST(LockFileTurns, EveryWriterOpensALockFileWhereverItsMakerStops)
 {
     if (geteuid() != 0)
@@ -185,7 +226,10 @@ TEST(LockFileTurns, EveryWriterOpensALockFileWhereverItsMakerStops)
             maker.Kill();
             for (const Runner& writer : s.writers)
                 EXPECT_TRUE(TakesAnOrderedTurn(writer, path)) << writer.user;
-            EXPECT_TRUE(SaveAtOnce(path, s.writers, versions));
+            const std::optional<std::string> before = ReadTestFile(path);
+            const SavedAtOnce round = SaveAtOnce(path, s.writers, versions, before.value_or(""), s.reader);
+            EXPECT_TRUE(round.saved);
+            EXPECT_TRUE(round.readWhole);
             const std::optional<std::string> bytes = ReadTestFile(path);
             EXPECT_TRUE(bytes == versions[0] || bytes == versions[1]);
             EXPECT_EQ(ReadTestFile(folder + "/link"), bytes);
