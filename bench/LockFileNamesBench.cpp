@@ -5,20 +5,16 @@
 // another open of the project holds, which sends every turn through lock
 // files. Goal: with the read lock, within x1.5 of the same folder without
 // it.
+#include "SavedProjectFolder.h"
 #include "SideBySide.h"
 
-#include "base/ProgramPaths.h"
-#include "devices/AddressTableFile.h"
-#include "model/CVX50TextDoc.h"
-#include "model/projectfile/ProjectFile.h"
-
-#include <QDir>
-#include <QTemporaryDir>
+#include "base/FileDescriptor.h"
 
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -29,20 +25,10 @@ constexpr int kOtherUsers = 100;
 
 // A folder with a saved project of two names and `planted` files of other
 // users at its lock files' names; not made when those cannot be.
-struct PlantedFolder {
-    QTemporaryDir folder;
-    CVX50TextDoc doc;
-    std::string path = folder.path().toStdString() + "/p.opf";
-    bool made = false;
-
+struct PlantedFolder : SavedProjectFolder {
     explicit PlantedFolder(int planted)
     {
-        SetProgramFolder(folder.path().toStdString());
-        QDir().mkpath(QString::fromStdString(DeviceFolder()));
-        doc.DeviceName = "MYDEV";
-        doc.ProtocolLibraryName = "ModBus Slave.dll";
-        made = WriteAddressTableFile(DeviceTablePath("MYDEV"), {"ModBus Slave.dll", 0, 30, 0}, "MYDEV", {})
-            && SaveProjectFile(doc, path, true) && ::link(path.c_str(), (path + ".link").c_str()) == 0;
+        made = made && ::link(path.c_str(), (path + ".link").c_str()) == 0;
         for (int k = 0; made && k < planted; ++k) {
             char name[64];
             std::snprintf(name, sizeof name, "/p.opf.tmp%016x.lock", k + 1);
@@ -63,26 +49,16 @@ PlantedFolder& Folder(int planted)
     return *folder;
 }
 
-// Holds a read lock on the project while it lives, as another program of
-// a user who may only read it can.
-class ReadLock {
-public:
-    explicit ReadLock(const std::string& path) : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC))
-    {
-        struct flock lock {};
-        lock.l_type = F_RDLCK;
-        lock.l_whence = SEEK_SET;
-        m_held = m_fd >= 0 && ::fcntl(m_fd, F_OFD_SETLK, &lock) == 0;
-    }
-    ~ReadLock() { ::close(m_fd); }
-    ReadLock(const ReadLock&) = delete;
-    ReadLock& operator=(const ReadLock&) = delete;
-    bool Held() const { return m_held; }
-
-private:
-    int m_fd;
-    bool m_held = false;
-};
+// The project open, holding a read lock as another program of a user who
+// may only read it can; invalid when it cannot be taken.
+FileDescriptor ReadLocked(const std::string& path)
+{
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    struct flock lock {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    return fd.Get() >= 0 && ::fcntl(fd.Get(), F_OFD_SETLK, &lock) == 0 ? std::move(fd) : FileDescriptor(-1);
+}
 
 // Times `action` on the project beside range(0) planted names, with the
 // read lock when range(1) is 1.
@@ -93,20 +69,13 @@ void TimePlanted(benchmark::State& state, const char* failure, const std::functi
         state.SkipWithError("the planted files cannot be made (other users' files need root)");
         return;
     }
-    std::unique_ptr<ReadLock> lock;
-    if (state.range(1) == 1) {
-        lock = std::make_unique<ReadLock>(folder.path);
-        if (!lock->Held()) {
-            state.SkipWithError("the read lock cannot be taken");
-            return;
-        }
+    const FileDescriptor lock(state.range(1) == 1 ? ReadLocked(folder.path) : FileDescriptor(-1));
+    if (state.range(1) == 1 && lock.Get() < 0) {
+        state.SkipWithError("the read lock cannot be taken");
+        return;
     }
-    for (auto _ : state) {
-        if (!action(folder)) {
-            state.SkipWithError(failure);
-            return;
-        }
-    }
+    if (!RunEachIteration(state, failure, [&] { return action(folder); }))
+        return;
     state.SetLabel(state.range(1) == 1 ? "goal: x1.5 of without the read lock" : "without the read lock");
 }
 

@@ -21,8 +21,10 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -77,58 +79,67 @@ bool TakesAnOrderedTurn(const Runner& runner, const std::string& path)
     }) == 0;
 }
 
-// What saves at once gave.
-struct SavedAtOnce {
-    bool saved = false;   // each save said it saved
-    bool readWhole = true; // each open meanwhile read one version whole, or
-                           // was told to try again
-};
-
 // Each of `writers` saves its bytes of `versions` to `path` at once, held at
-// a gate until all have started, while `reader`, unless his user is -1,
-// opens the project again and again until they end: each open must read
-// `old` or one of `versions` whole, or be told that the project is busy.
-SavedAtOnce SaveAtOnce(const std::string& path, const std::vector<Runner>& writers,
-                       const std::vector<std::string>& versions, const std::string& old, const Runner& reader)
+// a gate until all have started: whether each said it saved.
+bool SaveAtOnce(const std::string& path, const std::vector<Runner>& writers, const std::vector<std::string>& versions)
 {
     int gate[2];
-    int stop[2];
-    if (pipe(gate) != 0 || pipe(stop) != 0)
-        return {};
-    const auto pass = [&] {
-        close(gate[1]);
-        char open = 0;
-        return read(gate[0], &open, 1) == 0;
-    };
+    if (pipe(gate) != 0)
+        return false;
     std::vector<pid_t> savers;
     for (std::size_t k = 0; k < writers.size(); ++k)
         savers.push_back(StartAs(writers[k].user, writers[k].group, [&] {
-            return pass() && WriteFileAtomically(path, versions[k]) ? 0 : 1;
+            close(gate[1]);
+            char open = 0;
+            return read(gate[0], &open, 1) == 0 && WriteFileAtomically(path, versions[k]) ? 0 : 1;
         }));
-    const pid_t opener = reader.user == static_cast<uid_t>(-1) ? -1 : StartAs(reader.user, reader.group, [&] {
-        close(stop[1]);
-        if (!pass())
-            return 1;
-        pollfd stopped{stop[0], POLLIN, 0};
-        do {
-            const FileContents read = ReadBoundedFile(path, {std::numeric_limits<std::uint64_t>::max()});
-            const bool whole = read.IsRead()
-                && (read.bytes == old || std::find(versions.begin(), versions.end(), read.bytes) != versions.end());
-            if (!whole && read.status != FileContents::Status::Busy)
-                return 1;
-        } while (poll(&stopped, 1, 0) == 0);
-        return 0;
-    });
     close(gate[0]);
     close(gate[1]);
-    SavedAtOnce result{true, true};
+    bool saved = true;
     for (const pid_t saver : savers)
-        result.saved = EndOf(saver) == 0 && result.saved;
-    close(stop[1]);
-    result.readWhole = opener < 0 || EndOf(opener) == 0;
-    close(stop[0]);
-    return result;
+        saved = EndOf(saver) == 0 && saved;
+    return saved;
 }
+
+// `reader` opens the project at `path` again and again while the object
+// lives; each open must read one of `versions` whole, or be told that the
+// project is busy.
+class OpensMeanwhile {
+public:
+    OpensMeanwhile(const std::string& path, const Runner& reader, const std::vector<std::string>& versions)
+    {
+        if (pipe(m_stop) != 0)
+            return;
+        m_opener = StartAs(reader.user, reader.group, [&] {
+            close(m_stop[1]);
+            pollfd stopped{m_stop[0], POLLIN, 0};
+            do {
+                const FileContents read = ReadBoundedFile(path, {std::numeric_limits<std::uint64_t>::max()});
+                const bool whole
+                    = read.IsRead() && std::find(versions.begin(), versions.end(), read.bytes) != versions.end();
+                if (!whole && read.status != FileContents::Status::Busy)
+                    return 1;
+            } while (poll(&stopped, 1, 0) == 0);
+            return 0;
+        });
+    }
+    ~OpensMeanwhile() { EachWhole(); }
+    OpensMeanwhile(const OpensMeanwhile&) = delete;
+    OpensMeanwhile& operator=(const OpensMeanwhile&) = delete;
+
+    // Stops the opens: whether each read one version whole or was told to
+    // try again.
+    bool EachWhole()
+    {
+        close(std::exchange(m_stop[1], -1));
+        close(std::exchange(m_stop[0], -1));
+        return m_opener > 0 && EndOf(std::exchange(m_opener, -1)) == 0;
+    }
+
+private:
+    int m_stop[2] = {-1, -1};
+    pid_t m_opener = -1;
+};
 
 // A folder and a project in it with a second name, so that every save
 // writes it in place, while another program holds a read lock on it.
@@ -226,10 +237,13 @@ TEST(LockFileTurns, EveryWriterOpensALockFileWhereverItsMakerStops)
             maker.Kill();
             for (const Runner& writer : s.writers)
                 EXPECT_TRUE(TakesAnOrderedTurn(writer, path)) << writer.user;
-            const std::optional<std::string> before = ReadTestFile(path);
-            const SavedAtOnce round = SaveAtOnce(path, s.writers, versions, before.value_or(""), s.reader);
-            EXPECT_TRUE(round.saved);
-            EXPECT_TRUE(round.readWhole);
+            std::vector<std::string> opened = versions;
+            opened.push_back(ReadTestFile(path).value_or(""));
+            std::optional<OpensMeanwhile> opens;
+            if (s.reader.user != static_cast<uid_t>(-1))
+                opens.emplace(path, s.reader, opened);
+            EXPECT_TRUE(SaveAtOnce(path, s.writers, versions));
+            EXPECT_TRUE(!opens || opens->EachWhole());
             const std::optional<std::string> bytes = ReadTestFile(path);
             EXPECT_TRUE(bytes == versions[0] || bytes == versions[1]);
             EXPECT_EQ(ReadTestFile(folder + "/link"), bytes);
