@@ -8,10 +8,10 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string_view>
-#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -272,7 +272,17 @@ bool LockNewFile(int fd)
 // each later listing the names alone.
 class ListedOwners {
 public:
-    using Owners = std::unordered_map<std::string, std::pair<ino_t, uid_t>>;
+    struct Owner {
+        ino_t inode;
+        uid_t user;
+        bool listed; // by the listing under way
+    };
+    // Looked up by the listing's names, with no copy of each.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    using Owners = std::unordered_map<std::string, Owner, NameHash, std::equal_to<>>;
 
     // Those known of the folder of status `folder`, taken out: none for a
     // folder other than the one listed last.
@@ -281,9 +291,13 @@ public:
         const std::lock_guard<std::mutex> guard(s_mutex);
         return s_folder == std::pair(folder.st_dev, folder.st_ino) ? std::exchange(s_owners, {}) : Owners{};
     }
-    // Those that a listing of the folder of status `folder` showed.
+    // Those that a listing of the folder of status `folder` showed: the
+    // names it did not show are forgotten.
     static void Put(const struct stat& folder, Owners owners)
     {
+        std::erase_if(owners, [](const auto& owner) { return !owner.second.listed; });
+        for (auto& owner : owners)
+            owner.second.listed = false;
         const std::lock_guard<std::mutex> guard(s_mutex);
         s_folder = {folder.st_dev, folder.st_ino};
         s_owners = std::move(owners);
@@ -444,7 +458,15 @@ std::vector<LockFileBeside> LockFilesBeside(const std::string& target, const str
         return found;
     std::vector<std::string> namesOfTheFile;
     bool ownNameListed = false; // under the file's inode
-    std::vector<std::tuple<std::string, std::size_t, ino_t>> locks; // name, stem length, inode
+    // The lock files' names, one after the other in one string.
+    struct Listed {
+        std::size_t at;
+        std::size_t length;
+        std::size_t stemLength;
+        ino_t inode;
+    };
+    std::string listedNames;
+    std::vector<Listed> locks;
     while (const dirent* entry = ::readdir(folder)) {
         const std::string_view name = entry->d_name;
         if (entry->d_ino == file.st_ino) {
@@ -453,8 +475,10 @@ std::vector<LockFileBeside> LockFilesBeside(const std::string& target, const str
         }
         // A link, a FIFO or a folder is never a lock file.
         const bool mayBeRegular = entry->d_type == DT_REG || entry->d_type == DT_UNKNOWN;
-        if (const std::optional<std::size_t> stem = StemLengthOfLock(name); stem && mayBeRegular)
-            locks.emplace_back(name, *stem, entry->d_ino);
+        if (const std::optional<std::size_t> stem = StemLengthOfLock(name); stem && mayBeRegular) {
+            locks.push_back({listedNames.size(), name.size(), *stem, entry->d_ino});
+            listedNames.append(name);
+        }
     }
     ::closedir(folder);
     if (!ownNameListed)
@@ -463,25 +487,27 @@ std::vector<LockFileBeside> LockFilesBeside(const std::string& target, const str
     std::vector<std::string> stems;
     for (const std::string& name : namesOfTheFile)
         stems.push_back(StemOf(name, longest));
-    std::sort(locks.begin(), locks.end());
-    const ListedOwners::Owners known = ListedOwners::Take(folderInfo);
-    ListedOwners::Owners owners;
-    for (const auto& [name, stemLength, inode] : locks) {
-        if (std::find(stems.begin(), stems.end(), name.substr(0, stemLength)) == stems.end())
+    ListedOwners::Owners owners = ListedOwners::Take(folderInfo);
+    for (const Listed& lock : locks) {
+        const std::string_view name = std::string_view(listedNames).substr(lock.at, lock.length);
+        if (std::find(stems.begin(), stems.end(), name.substr(0, lock.stemLength)) == stems.end())
             continue;
-        const auto owner = known.find(name);
-        if (owner != known.end() && owner->second.first == inode && !mayOwnOne(owner->second.second)) {
-            owners.insert(*owner);
+        const auto owner = owners.find(name);
+        if (owner != owners.end() && owner->second.inode == lock.inode && !mayOwnOne(owner->second.user)) {
+            owner->second.listed = true;
             continue;
         }
+        const std::string named(name);
         struct stat info {};
-        if (::fstatat(folderFd.Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
+        if (::fstatat(folderFd.Get(), named.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
             continue;
-        owners[name] = {inode, info.st_uid};
+        owners.insert_or_assign(named, ListedOwners::Owner{lock.inode, info.st_uid, true});
         if (mayOwnOne(info.st_uid))
-            found.push_back({folderPath + "/" + name, info});
+            found.push_back({folderPath + "/" + named, info});
     }
     ListedOwners::Put(folderInfo, std::move(owners));
+    std::sort(found.begin(), found.end(),
+              [](const LockFileBeside& a, const LockFileBeside& b) { return a.path < b.path; });
     return found;
 }
 
