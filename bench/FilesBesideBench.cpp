@@ -9,6 +9,7 @@
 // tells from the copies of the project renamed (each is looked at).
 // ListFolder times the system's listing of the same folders alone: what a
 // name costs at least.
+#include "SavedProjectFolder.h"
 #include "SideBySide.h"
 
 #include "base/ProgramPaths.h"
@@ -62,20 +63,9 @@ bool CopyOfAProjectGone(const std::string& other, bool earlier)
 
 // A folder with a saved project, and `beside` next to it; not made when
 // those files cannot be.
-struct ProjectFolder {
-    QTemporaryDir folder;
-    CVX50TextDoc doc;
-    std::string path = folder.path().toStdString() + "/p.opf";
-    bool made = false;
-
+struct ProjectFolder : SavedProjectFolder {
     explicit ProjectFolder(Beside beside)
     {
-        SetProgramFolder(folder.path().toStdString());
-        QDir().mkpath(QString::fromStdString(DeviceFolder()));
-        doc.DeviceName = "MYDEV";
-        doc.ProtocolLibraryName = "ModBus Slave.dll";
-        made = WriteAddressTableFile(DeviceTablePath("MYDEV"), {"ModBus Slave.dll", 0, 30, 0}, "MYDEV", {})
-            && SaveProjectFile(doc, path, true);
         const int count = beside == Nothing ? 0 : beside == OtherNames ? kOtherNames : kOtherCopies;
         const std::string at = folder.path().toStdString();
         for (int k = 0; made && k < count; ++k) {
@@ -122,12 +112,8 @@ void TimeBeside(benchmark::State& state, const char* failure, const std::functio
         state.SkipWithError("the files beside cannot be made (other users' files need root)");
         return;
     }
-    for (auto _ : state) {
-        if (!action(folder)) {
-            state.SkipWithError(failure);
-            return;
-        }
-    }
+    if (!RunEachIteration(state, failure, [&] { return action(folder); }))
+        return;
     state.SetLabel(state.range(0) == EarlierVersionsCopies ? "each copy looked at"
                                                             : "goal: about the empty folder's");
 }

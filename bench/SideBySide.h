@@ -18,6 +18,19 @@ inline void SideBySide(benchmark::internal::Benchmark* benchmark)
     benchmark->Repetitions(8)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond)->UseRealTime();
 }
 
+// Runs `action` once in each iteration of `state`: false, with the run
+// stopped for `failure`, once it fails.
+template <class Action>
+bool RunEachIteration(benchmark::State& state, const char* failure, Action action)
+{
+    for (auto _ : state)
+        if (!action()) {
+            state.SkipWithError(failure);
+            return false;
+        }
+    return true;
+}
+
 // main(): the program folder (and with it Protocol/) is the executable's
 // folder; the repetitions run interleaved.
 inline int RunSideBySide(int argc, char** argv)

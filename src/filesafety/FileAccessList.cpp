@@ -225,42 +225,55 @@ bool EffectiveUserMayWrite(const std::string& path, const struct stat& info)
     return false;
 }
 
-WriteAccess::WriteAccess(int fd, const struct stat& info)
-    : m_info(info), m_entries(AccessListOf(fd, info)), m_othersMayWrite(GrantsOthers(m_entries, kWrite))
-{
-}
+WriteAccess::WriteAccess(int fd, const struct stat& info) : m_info(info), m_entries(AccessListOf(fd, info)) {}
 
 bool WriteAccess::MayWrite(uid_t user)
 {
-    if (user == 0 || user == m_info.st_uid)
-        return true;
-    if (!m_othersMayWrite)
-        return false;
-    const auto decided = m_decided.find(user);
-    if (decided != m_decided.end())
-        return decided->second;
-    return m_decided[user] = Grants(m_entries, m_info, user, GroupsOf(user), kWrite);
+    return UserMay(user, kWrite);
 }
 
-bool WriteAccess::GroupMayWrite(gid_t group) const
+bool WriteAccess::UserMay(uid_t user, std::uint16_t wanted)
+{
+    if (user == 0 || user == m_info.st_uid)
+        return true;
+    if (!GrantsOthers(m_entries, wanted))
+        return false;
+    const auto decided = m_decided.find({user, wanted});
+    if (decided != m_decided.end())
+        return decided->second;
+    return m_decided[{user, wanted}] = Grants(m_entries, m_info, user, GroupsOf(user), wanted);
+}
+
+bool WriteAccess::GroupMay(gid_t group, std::uint16_t wanted) const
 {
     const std::uint16_t mask = MaskOf(m_entries);
     return std::any_of(m_entries.begin(), m_entries.end(), [&](const AccessEntry& entry) {
         return IsGroupEntry(entry) && GroupOf(entry, m_info) == group
-            && (EffectivePermissions(entry, mask) & kWrite) != 0;
+            && (EffectivePermissions(entry, mask) & wanted) != 0;
     });
 }
 
-bool WriteAccess::LetsOnlyWritersOpen(const std::string& path, const struct stat& info)
+bool WriteAccess::MembersMayAsOthers(gid_t group, std::uint16_t wanted) const
+{
+    // A member whom group entries here reach gets what any of them grants,
+    // others' entry no longer: each must grant it too.
+    const std::uint16_t mask = MaskOf(m_entries);
+    return !HasGroupEntry(m_entries, m_info, group) && (PermissionsOf(m_entries, OtherTag) & wanted) != 0
+        && std::all_of(m_entries.begin(), m_entries.end(), [&](const AccessEntry& entry) {
+               return !IsGroupEntry(entry) || (EffectivePermissions(entry, mask) & wanted) != 0;
+           });
+}
+
+bool WriteAccess::OpensNoWiderThanThisFile(const std::string& path, const struct stat& info)
 {
     const std::vector<AccessEntry> other = AccessListIn(ExtendedAttribute(path, kAccessListAttribute), info);
     const std::uint16_t mask = MaskOf(m_entries);
     // Whether each user (and, with `groups`, each group) whose own entry
-    // here denies write has an entry of its own there too, so that a wider
-    // entry there does not reach him.
-    const auto namesTheDenied = [&](bool groups) {
+    // here grants none of `wanted` has an entry of its own there too, so
+    // that a wider entry there does not reach him.
+    const auto namesTheDenied = [&](std::uint16_t wanted, bool groups) {
         return std::all_of(m_entries.begin(), m_entries.end(), [&](const AccessEntry& entry) {
-            if ((EffectivePermissions(entry, mask) & kWrite) != 0)
+            if ((EffectivePermissions(entry, mask) & wanted) != 0)
                 return true;
             if (entry.tag == UserTag)
                 return entry.id == m_info.st_uid || NamesUser(other, entry.id);
@@ -269,34 +282,42 @@ bool WriteAccess::LetsOnlyWritersOpen(const std::string& path, const struct stat
     };
     const std::uint16_t otherMask = MaskOf(other);
     for (const AccessEntry& entry : other) {
-        if ((EffectivePermissions(entry, otherMask) & (kRead | kWrite)) == 0)
-            continue;
-        switch (entry.tag) {
-        case UserTag:
-            if (!MayWrite(entry.id))
-                return false;
-            break;
-        case GroupTag:
-        case NamedGroupTag:
-            if (!GroupMayWrite(GroupOf(entry, info)) || !namesTheDenied(false))
-                return false;
-            break;
-        case OtherTag:
-            if ((PermissionsOf(m_entries, OtherTag) & kWrite) == 0 || !namesTheDenied(true))
-                return false;
-            break;
-        default: break; // its owner, whom the caller judges; the mask
+        const std::uint16_t opens = EffectivePermissions(entry, otherMask);
+        // Writing there needs writing here; reading there, either here.
+        for (const std::uint16_t wanted : {static_cast<std::uint16_t>(opens & kWrite),
+                                           static_cast<std::uint16_t>(opens & kRead ? kRead | kWrite : 0)}) {
+            if (wanted == 0)
+                continue;
+            switch (entry.tag) {
+            case UserTag:
+                if (!UserMay(entry.id, wanted))
+                    return false;
+                break;
+            case GroupTag:
+            case NamedGroupTag: {
+                const gid_t group = GroupOf(entry, info);
+                if (!(GroupMay(group, wanted) || MembersMayAsOthers(group, wanted)) || !namesTheDenied(wanted, false))
+                    return false;
+                break;
+            }
+            case OtherTag:
+                if ((PermissionsOf(m_entries, OtherTag) & wanted) == 0 || !namesTheDenied(wanted, true))
+                    return false;
+                break;
+            default: break; // its owner, whom the caller judges; the mask
+            }
         }
     }
     return true;
 }
 
-void WriteAccess::GiveWritersAccess(int fd)
+void WriteAccess::GiveLockFileAccess(int fd)
 {
     constexpr std::uint16_t kOpen = kRead | kWrite;
     const std::uint16_t mask = MaskOf(m_entries);
-    const auto openIfWrites = [&](const AccessEntry& entry) {
-        return static_cast<std::uint16_t>((EffectivePermissions(entry, mask) & kWrite) != 0 ? kOpen : 0);
+    // Writers open it to read and to write, readers to read.
+    const auto lockAccess = [](std::uint16_t permissions) {
+        return static_cast<std::uint16_t>((permissions & kWrite) != 0 ? kOpen : permissions & kRead);
     };
     const uid_t maker = ::geteuid();
     // The file's group where the maker may give it; its own entry stands for
@@ -304,16 +325,20 @@ void WriteAccess::GiveWritersAccess(int fd)
     ::fchown(fd, static_cast<uid_t>(-1), m_info.st_gid);
     struct stat made {};
     ::fstat(fd, &made);
-    std::vector<AccessEntry> entries = {{OwnerTag, kOpen},
-        {GroupTag, static_cast<std::uint16_t>(GroupMayWrite(made.st_gid) ? kOpen : 0)},
-        {OtherTag, static_cast<std::uint16_t>((PermissionsOf(m_entries, OtherTag) & kWrite) != 0 ? kOpen : 0)}};
+    std::uint16_t group = 0;
+    for (const std::uint16_t wanted : {kRead, kWrite})
+        if (GroupMay(made.st_gid, wanted) || MembersMayAsOthers(made.st_gid, wanted))
+            group |= wanted;
+    std::vector<AccessEntry> entries = {{OwnerTag, kOpen}, {GroupTag, lockAccess(group)},
+        {OtherTag, lockAccess(PermissionsOf(m_entries, OtherTag))}};
     if (m_info.st_uid != maker)
         entries.push_back({UserTag, kOpen, m_info.st_uid});
     for (const AccessEntry& entry : m_entries) {
+        const std::uint16_t access = lockAccess(EffectivePermissions(entry, mask));
         if (entry.tag == UserTag && entry.id != maker && entry.id != m_info.st_uid)
-            entries.push_back({UserTag, openIfWrites(entry), entry.id});
+            entries.push_back({UserTag, access, entry.id});
         else if (IsGroupEntry(entry) && GroupOf(entry, m_info) != made.st_gid)
-            entries.push_back({NamedGroupTag, openIfWrites(entry), GroupOf(entry, m_info)});
+            entries.push_back({NamedGroupTag, access, GroupOf(entry, m_info)});
     }
     if (entries.size() > 3)
         entries.push_back({MaskTag, kOpen});

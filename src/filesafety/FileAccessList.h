@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
@@ -39,32 +40,40 @@ public:
     bool MayWrite(uid_t user);
 
     // Whether nobody may open the file at `path` (its status `info`, no
-    // link followed), to read or to write, who may not write this one: each
-    // user that an entry of its permissions or ACL lets open it may write
-    // this file, each group's members may (by a group entry here that grants
-    // write, with every user and group that an entry here denies write
+    // link followed) for writing who may not write this one, nor for
+    // reading who may neither read nor write this one: each user that an
+    // entry of its permissions or ACL lets open it may do so here, each
+    // group's members may (by a group entry here that grants it, or, for a
+    // group named nowhere here, as others may where every group entry here
+    // grants it too; with every user and group that an entry here denies it
     // named there too), and others only where everybody not named here may.
     // Its owner is not judged here.
-    bool LetsOnlyWritersOpen(const std::string& path, const struct stat& info);
+    bool OpensNoWiderThanThisFile(const std::string& path, const struct stat& info);
 
-    // Gives `fd`, an empty file that the effective user made beside this
-    // one, the permissions (an ACL where there is more to say than its
-    // mode can) that let exactly those open it, to read and to write, whom
-    // this file's entries let write: its maker, this file's owner by a
-    // named entry, each user and group this file names as they may write it,
-    // its group (the file gets this file's group where the maker may give
-    // it) and others likewise. Best effort: where the file system keeps no
+    // Gives `fd`, an empty lock file that the effective user made beside
+    // this one, the permissions (an ACL where there is more to say than its
+    // mode can) that let exactly those open it to read and to write whom
+    // this file's entries let write, and to read alone those whom they let
+    // only read: its maker, this file's owner by a named entry, each user
+    // and group this file names as they may use it, its group (the file
+    // gets this file's group where the maker may give it; another group
+    // gets what others get, where that is what each of its members gets
+    // here) and others likewise. Best effort: where the file system keeps no
     // ACLs, fewer may open it.
-    void GiveWritersAccess(int fd);
+    void GiveLockFileAccess(int fd);
 
 private:
-    // Whether a group entry here lets `group` write.
-    bool GroupMayWrite(gid_t group) const;
+    // Whether a group entry here lets `group` do one of `wanted`.
+    bool GroupMay(gid_t group, std::uint16_t wanted) const;
+    // Whether every member of `group`, which no group entry here names, may
+    // do one of `wanted` but for the users named here: as others may, and
+    // as each group entry here lets.
+    bool MembersMayAsOthers(gid_t group, std::uint16_t wanted) const;
+    bool UserMay(uid_t user, std::uint16_t wanted);
 
     struct stat m_info;
     std::vector<AccessListEntry> m_entries;
-    bool m_othersMayWrite;
-    std::map<uid_t, bool> m_decided;
+    std::map<std::pair<uid_t, std::uint16_t>, bool> m_decided;
 };
 
 // Gives `copy`, a file the effective user made to hold the bytes of the open

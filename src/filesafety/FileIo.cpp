@@ -77,7 +77,8 @@ bool SameState(const struct stat& a, const struct stat& b)
 
 // Reads the file into `result` without its lock, as a user who may only
 // read it does, and checks that no write ran meanwhile: it is read only
-// while no write lock is held on it (no write in place is part way), and
+// while no other holds its turn (TurnHeld: no write in place is part way,
+// also while another program's read lock sends turns through lock files), and
 // when its change time, told before the read, is apart from the clock that
 // stamps changes, so that a write after that moment gives it another change
 // time; it is read again until its status is the same after the read. Busy
@@ -99,7 +100,7 @@ void ReadWithoutLock(const std::string& path, const FileFormat& format, FileCont
         const bool stampedApart = before.st_ctim.tv_sec < now.tv_sec
             || (before.st_ctim.tv_sec == now.tv_sec && before.st_ctim.tv_nsec < now.tv_nsec)
             || before.st_ctim.tv_sec > now.tv_sec + 60;
-        if (stampedApart && !WriteLockHeld(fd.Get())) {
+        if (stampedApart && !TurnHeld(path, fd.Get(), O_RDONLY, before)) {
             ReadOpenedFile(fd.Get(), before, format, result);
             struct stat after {};
             if (::fstat(fd.Get(), &after) == 0 && SameState(before, after))

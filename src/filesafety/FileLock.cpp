@@ -10,6 +10,7 @@
 #include <ctime>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/syscall.h>
@@ -24,6 +25,8 @@ constexpr auto kLongestWait = 10s;
 // go on once only read locks keep the lock, and to see a signal that ended
 // the wait just before it blocked.
 constexpr long kWakeNanoseconds = 100'000'000;
+// The pause between looks at a name whose file is awaited to go.
+constexpr auto kLookPause = std::chrono::milliseconds(2);
 // Files that a name may lead to in turn, each replaced while its lock was
 // awaited, before the name counts as busy.
 constexpr int kMostFiles = 100;
@@ -98,14 +101,16 @@ public:
     WaitNotice& operator=(const WaitNotice&) = delete;
 };
 
-// What keeps another from the write lock of `fd`: nobody (the lock went
-// since it was tried), another's write lock, or only locks that a reader
-// can take (read locks: they and a write lock never cover the file at once).
+// What keeps another from the write lock `range` (of F_OFD_GETLK) of `fd`:
+// nobody (the lock went since it was tried), another's write lock, or only
+// locks that a reader can take (read locks: they and a write lock never
+// cover a byte at once).
 enum class LockHolder { Nobody, Writer, Reader };
 
-LockHolder HolderOfLock(int fd)
+LockHolder HolderOfLock(int fd, const struct flock& range)
 {
-    struct flock probe = WholeFile(F_WRLCK);
+    struct flock probe = range;
+    probe.l_type = F_WRLCK;
     if (::fcntl(fd, F_OFD_GETLK, &probe) != 0)
         return LockHolder::Reader; // cannot tell: go on as with a read lock
     switch (probe.l_type) {
@@ -114,9 +119,6 @@ LockHolder HolderOfLock(int fd)
     default: return LockHolder::Reader;
     }
 }
-
-// How a try for the file's write lock ended.
-enum class WriteLock { Taken, KeptByReaders, NotTaken };
 
 // Tries the lock `type` of the whole file `fd`: true once it is held, and on
 // a file system that keeps no such locks; false, errno EWOULDBLOCK, when
@@ -132,33 +134,19 @@ bool TryLock(int fd, short type)
     return false;
 }
 
-// Blocks until the lock `wanted` of `fd` is taken, the wait has lasted
-// kLongestWait (EWOULDBLOCK) or it is ended (EINTR); with `untilReaders`,
-// also until only read locks keep the file's write lock.
-WriteLock AwaitLock(int fd, const struct flock& wanted, const std::string& path, bool untilReaders)
+// Whether a wait that ends at `deadline` is over: ended (EINTR), or lasted
+// all its time (EWOULDBLOCK).
+bool WaitOver(std::chrono::steady_clock::time_point deadline)
 {
-    const WaitNotice notice(path);
-    const WakeTimer timer;
-    if (!timer.Armed())
-        return WriteLock::NotTaken; // errno from timer_create: the wait could never end
-    const auto deadline = std::chrono::steady_clock::now() + kLongestWait;
-    for (;;) {
-        if (s_waitsEnded.load()) {
-            errno = EINTR;
-            return WriteLock::NotTaken;
-        }
-        struct flock lock = wanted;
-        if (::fcntl(fd, F_OFD_SETLKW, &lock) == 0)
-            return WriteLock::Taken;
-        if (errno != EINTR)
-            return WriteLock::NotTaken;
-        if (untilReaders && HolderOfLock(fd) == LockHolder::Reader)
-            return WriteLock::KeptByReaders;
-        if (std::chrono::steady_clock::now() >= deadline) {
-            errno = EWOULDBLOCK;
-            return WriteLock::NotTaken;
-        }
+    if (s_waitsEnded.load()) {
+        errno = EINTR;
+        return true;
     }
+    if (std::chrono::steady_clock::now() >= deadline) {
+        errno = EWOULDBLOCK;
+        return true;
+    }
+    return false;
 }
 
 // Takes the write lock of the file opened as `path`, waiting for another's
@@ -166,14 +154,14 @@ WriteLock AwaitLock(int fd, const struct flock& wanted, const std::string& path,
 // the file holds them but to take a turn through its lock files. A lock
 // that went between the try and the look at its holder is tried again:
 // taking the turn otherwise then would leave the write lock to the next.
-WriteLock LockFile(int fd, const std::string& path)
+LockWait LockFile(int fd, const std::string& path)
 {
     for (;;) {
         if (TryWriteLock(fd))
-            return WriteLock::Taken;
-        switch (HolderOfLock(fd)) {
+            return LockWait::Taken;
+        switch (HolderOfLock(fd, WholeFile(F_WRLCK))) {
         case LockHolder::Nobody: continue;
-        case LockHolder::Reader: return WriteLock::KeptByReaders;
+        case LockHolder::Reader: return LockWait::KeptByReaders;
         case LockHolder::Writer: return AwaitLock(fd, WholeFile(F_WRLCK), path, true);
         }
     }
@@ -210,9 +198,53 @@ void EndLockWaits()
     s_waitsEnded.store(true);
 }
 
-bool AwaitLock(int fd, const struct flock& wanted, const std::string& path)
+bool LockHeld(int fd)
 {
-    return AwaitLock(fd, wanted, path, false) == WriteLock::Taken;
+    struct flock probe = WholeFile(F_WRLCK);
+    return ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+}
+
+bool TurnHeld(const std::string& path, int fd, int flags, const struct stat& info)
+{
+    return WriteLockHeld(fd)
+        || (LockHeld(fd) && LockFileTurnHeld(LockFilesTarget(path, flags, fd, info), fd, info));
+}
+
+LockWait AwaitLock(int fd, const struct flock& wanted, const std::string& path, bool untilReaders)
+{
+    const WaitNotice notice(path);
+    const WakeTimer timer;
+    if (!timer.Armed())
+        return LockWait::NotTaken; // errno from timer_create: the wait could never end
+    const auto deadline = std::chrono::steady_clock::now() + kLongestWait;
+    for (;;) {
+        if (s_waitsEnded.load()) {
+            errno = EINTR;
+            return LockWait::NotTaken;
+        }
+        struct flock lock = wanted;
+        if (::fcntl(fd, F_OFD_SETLKW, &lock) == 0)
+            return LockWait::Taken;
+        if (errno != EINTR)
+            return LockWait::NotTaken;
+        if (untilReaders && HolderOfLock(fd, wanted) == LockHolder::Reader)
+            return LockWait::KeptByReaders;
+        if (WaitOver(deadline))
+            return LockWait::NotTaken;
+    }
+}
+
+bool AwaitNameGone(const std::string& name, const struct stat& file, const std::string& path)
+{
+    const WaitNotice notice(path);
+    const auto deadline = std::chrono::steady_clock::now() + kLongestWait;
+    for (;;) {
+        if (!NameLeadsTo(name, O_NOFOLLOW, file))
+            return true;
+        if (WaitOver(deadline))
+            return false;
+        std::this_thread::sleep_for(kLookPause);
+    }
 }
 
 bool LockedFile::TakeTurn(const std::string& path, int flags, const struct stat& info)
@@ -222,9 +254,9 @@ bool LockedFile::TakeTurn(const std::string& path, int flags, const struct stat&
     // needs its read lock alone.
     if (m_lockFiles.Empty()) {
         switch (LockFile(fd, path)) {
-        case WriteLock::Taken: m_ordered = true; return true;
-        case WriteLock::NotTaken: return false;
-        case WriteLock::KeptByReaders: break;
+        case LockWait::Taken: m_ordered = true; return true;
+        case LockWait::NotTaken: return false;
+        case LockWait::KeptByReaders: break;
         }
         switch (m_lockFiles.Take(LockFilesTarget(path, flags, fd, info), fd, info)) {
         case HeldLockFiles::Outcome::Held: m_ordered = true; break;
@@ -232,7 +264,7 @@ bool LockedFile::TakeTurn(const std::string& path, int flags, const struct stat&
         case HeldLockFiles::Outcome::Failed: return false;
         }
     }
-    return TryLock(fd, F_RDLCK) || AwaitLock(fd, WholeFile(F_RDLCK), path);
+    return TryLock(fd, F_RDLCK) || AwaitLock(fd, WholeFile(F_RDLCK), path, false) == LockWait::Taken;
 }
 
 LockedFile OpenLockedFile(const std::string& path, int flags, struct stat& info)

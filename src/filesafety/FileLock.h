@@ -18,30 +18,30 @@
 //     file it replaces while it renames, so that it waits for a write in
 //     place of that file to end;
 //   - a read of the whole file by a user who may write it holds the turn
-//     while it reads; one who may only read it takes no lock and checks
-//     that it read the file whole (ReadBoundedFile, FileIo.h).
+//     while it reads; one who may only read it takes no lock, reads only
+//     while he sees no turn held (TurnHeld) and checks that it read the
+//     file whole (ReadBoundedFile, FileIo.h).
 //
 // A turn is the file's write lock (a write lock of an open file description,
 // fcntl F_OFD_SETLK, over the whole file), which only a descriptor open for
 // writing can take. While another program holds a read lock on the file
 // (which a user who may only read it can take, and which keeps everyone
 // from the write lock) the turn is taken through the lock files beside the
-// file instead, which only users who may write it may open (LockFiles.h),
+// file instead, which only users who may write it may write (LockFiles.h),
 // together with a read lock of the file: that read lock keeps anyone from
 // the file's write lock while the turn is held, so that a write that tries
 // the write lock meanwhile finds a read lock in its way and takes its turn
 // through the lock files too. So nobody who may only read a file can hold
 // back its writes and reads, nor make two of them run at once: a flock is
 // of another kind and never looked at, a read lock is never waited for,
-// and the lock files are not his to lock. A run of an earlier version,
+// on the file or on its lock files. A run of an earlier version,
 // which takes the write lock alone and goes on without it while read locks
 // keep it, takes turns with this one as long as no read lock is held. The
 // system lets every lock go when the descriptor that holds it is closed,
 // however its process ends.
 //
 // Where no lock file can be had (a user who may write the file but not make
-// files in its folder, and no trusted lock file is there; a trusted lock
-// file that his permissions keep him from opening for writing) the write or
+// files in its folder, and no trusted lock file is there) the write or
 // read goes on with the read lock alone, as earlier versions went on
 // without the write lock: not ordered with another writer's turn through
 // the lock files, so that a read then checks as one who may only read does
@@ -102,10 +102,25 @@ private:
 // status.
 LockedFile OpenLockedFile(const std::string& path, int flags, struct stat& info);
 
+// How a wait for a lock ended.
+enum class LockWait {
+    Taken,
+    KeptByReaders, // only read locks were in the way (when asked to tell)
+    NotTaken,      // errno EWOULDBLOCK (it lasted all its time) or EINTR
+};
+
 // Takes the lock `wanted` (of F_OFD_SETLKW) of the open file `fd`, waiting
 // for others' locks in its way as a turn waits, saying that it waits for
-// `path`: false, errno EWOULDBLOCK or EINTR, when it is not taken.
-bool AwaitLock(int fd, const struct flock& wanted, const std::string& path);
+// `path`; with `untilReaders`, the wait also ends once only read locks are
+// in the way, which a user who may only read can hold for ever.
+LockWait AwaitLock(int fd, const struct flock& wanted, const std::string& path, bool untilReaders);
+
+// Waits, as a turn waits, until the name `name` no longer leads to the file
+// of status `file` (no link followed), saying that it waits for `path`:
+// for a file that only its going can tell the end of. False, errno
+// EWOULDBLOCK or EINTR, when it stayed all the wait long or the wait was
+// ended.
+bool AwaitNameGone(const std::string& name, const struct stat& file, const std::string& path);
 
 // Tries the write lock of the file open for writing as `fd`, without
 // waiting: true once it is held, and on a file system that keeps no such
@@ -116,6 +131,17 @@ bool TryWriteLock(int fd);
 // Whether another process holds a write lock on part of the open file `fd`
 // (which a descriptor open for reading alone may ask).
 bool WriteLockHeld(int fd);
+
+// Whether another's write or read of the file open as `fd` (for reading
+// alone, say) by `path` with `flags`, of status `info`, holds its turn: the
+// file's write lock, or, while a read lock keeps that from everyone, a
+// writer's lock file (LockFileTurnHeld, LockFiles.h). For a reader who
+// takes no turn: a write in place runs only while it is held.
+bool TurnHeld(const std::string& path, int fd, int flags, const struct stat& info);
+
+// Whether another process holds any lock, a read lock too, on part of the
+// open file `fd` (which a descriptor open for reading alone may ask).
+bool LockHeld(int fd);
 
 // Ends every wait for a lock, the one under way and all later ones: they
 // fail at once (EINTR). For the handler of a signal that ends the program:

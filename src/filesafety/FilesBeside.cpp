@@ -9,8 +9,11 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <mutex>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -73,6 +76,7 @@ std::string_view EndingOf(BesideFile role)
     case BesideFile::OldContent: return kOldContentEnding;
     case BesideFile::CompletionRecord: return kRecordEnding;
     case BesideFile::Lock: return kLockEnding;
+    case BesideFile::LockInMaking: break;
     }
     return {};
 }
@@ -82,6 +86,8 @@ std::string_view EndingOf(BesideFile role)
 // one StemOf makes room for, by the difference.
 std::size_t LongestNameFor(BesideFile role, std::size_t longest)
 {
+    if (role == BesideFile::LockInMaking)
+        role = BesideFile::Lock;
     const std::size_t beyond = EndingOf(role).size() - std::min(EndingOf(role).size(), kOldContentEnding.size());
     return longest - std::min(longest, beyond);
 }
@@ -271,6 +277,50 @@ bool LockNewFile(int fd)
     return ::fstat(fd, &info) == 0 && info.st_nlink > 0;
 }
 
+// The owners of the files under lock files' names in the folder listed
+// last, by name, with the inode that the listing showed: a name that still
+// leads to that inode has the same owner (only root gives a file away), so
+// that the files of others cost a process the status of each once, and
+// each later listing the names alone.
+class ListedOwners {
+public:
+    struct Owner {
+        ino_t inode;
+        uid_t user;
+        bool listed; // by the listing under way
+    };
+    // Looked up by the listing's names, with no copy of each.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    using Owners = std::unordered_map<std::string, Owner, NameHash, std::equal_to<>>;
+
+    // Those known of the folder of status `folder`, taken out: none for a
+    // folder other than the one listed last.
+    static Owners Take(const struct stat& folder)
+    {
+        const std::lock_guard<std::mutex> guard(s_mutex);
+        return s_folder == std::pair(folder.st_dev, folder.st_ino) ? std::exchange(s_owners, {}) : Owners{};
+    }
+    // Those that a listing of the folder of status `folder` showed: the
+    // names it did not show are forgotten.
+    static void Put(const struct stat& folder, Owners owners)
+    {
+        std::erase_if(owners, [](const auto& owner) { return !owner.second.listed; });
+        for (auto& owner : owners)
+            owner.second.listed = false;
+        const std::lock_guard<std::mutex> guard(s_mutex);
+        s_folder = {folder.st_dev, folder.st_ino};
+        s_owners = std::move(owners);
+    }
+
+private:
+    static inline std::mutex s_mutex;
+    static inline std::pair<dev_t, ino_t> s_folder{};
+    static inline Owners s_owners;
+};
+
 } // namespace
 
 std::string NameOfFileBesideIsFor(std::string_view name)
@@ -401,26 +451,42 @@ std::vector<FileLeftBeside> LeftoversBeside(const std::string& target, const str
     return found;
 }
 
-std::vector<LockFileBeside> LockFilesBeside(const std::string& target, const struct stat& file)
+std::vector<LockFileBeside> LockFilesBeside(const std::string& target, const struct stat& file,
+                                            const std::function<bool(uid_t)>& mayOwnOne)
 {
     const std::string folderPath = FolderOf(target);
     const std::string ownName = NameOf(target);
     std::vector<LockFileBeside> found;
     const FileDescriptor folderFd(::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    DIR* folder = folderFd.Get() >= 0 ? ::fdopendir(::dup(folderFd.Get())) : nullptr;
+    struct stat folderInfo {};
+    DIR* folder = folderFd.Get() >= 0 && ::fstat(folderFd.Get(), &folderInfo) == 0
+        ? ::fdopendir(::dup(folderFd.Get()))
+        : nullptr;
     if (!folder)
         return found;
     std::vector<std::string> namesOfTheFile;
     bool ownNameListed = false; // under the file's inode
-    std::vector<std::pair<std::string, std::size_t>> locks; // name, stem length
+    // The lock files' names, one after the other in one string.
+    struct Listed {
+        std::size_t at;
+        std::size_t length;
+        std::size_t stemLength;
+        ino_t inode;
+    };
+    std::string listedNames;
+    std::vector<Listed> locks;
     while (const dirent* entry = ::readdir(folder)) {
         const std::string_view name = entry->d_name;
         if (entry->d_ino == file.st_ino) {
             namesOfTheFile.emplace_back(name);
             ownNameListed = ownNameListed || name == ownName;
         }
-        if (const std::optional<std::size_t> stem = StemLengthOfLock(name))
-            locks.emplace_back(name, *stem);
+        // A link, a FIFO or a folder is never a lock file.
+        const bool mayBeRegular = entry->d_type == DT_REG || entry->d_type == DT_UNKNOWN;
+        if (const std::optional<std::size_t> stem = StemLengthOfLock(name); stem && mayBeRegular) {
+            locks.push_back({listedNames.size(), name.size(), *stem, entry->d_ino});
+            listedNames.append(name);
+        }
     }
     ::closedir(folder);
     if (!ownNameListed)
@@ -429,14 +495,27 @@ std::vector<LockFileBeside> LockFilesBeside(const std::string& target, const str
     std::vector<std::string> stems;
     for (const std::string& name : namesOfTheFile)
         stems.push_back(StemOf(name, longest));
-    std::sort(locks.begin(), locks.end());
-    for (const auto& [name, stemLength] : locks) {
-        struct stat info {};
-        if (std::find(stems.begin(), stems.end(), name.substr(0, stemLength)) == stems.end()
-            || ::fstatat(folderFd.Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
+    ListedOwners::Owners owners = ListedOwners::Take(folderInfo);
+    for (const Listed& lock : locks) {
+        const std::string_view name = std::string_view(listedNames).substr(lock.at, lock.length);
+        if (std::find(stems.begin(), stems.end(), name.substr(0, lock.stemLength)) == stems.end())
             continue;
-        found.push_back({folderPath + "/" + name, info});
+        const auto owner = owners.find(name);
+        if (owner != owners.end() && owner->second.inode == lock.inode && !mayOwnOne(owner->second.user)) {
+            owner->second.listed = true;
+            continue;
+        }
+        const std::string named(name);
+        struct stat info {};
+        if (::fstatat(folderFd.Get(), named.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        owners.insert_or_assign(named, ListedOwners::Owner{lock.inode, info.st_uid, true});
+        if (mayOwnOne(info.st_uid))
+            found.push_back({folderPath + "/" + named, info});
     }
+    ListedOwners::Put(folderInfo, std::move(owners));
+    std::sort(found.begin(), found.end(),
+              [](const LockFileBeside& a, const LockFileBeside& b) { return a.path < b.path; });
     return found;
 }
 

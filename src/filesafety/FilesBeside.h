@@ -2,6 +2,7 @@
 
 #include "filesafety/FileDescriptor.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,7 +20,9 @@
 //                      copies of other writes' old content stayed beside
 //                      the target (CompletionRecord.h);
 //   "STEM.tmp<r>.lock" a lock file, held while a write or read of the target
-//                      takes turns with others through it (LockFiles.h).
+//                      takes turns with others through it (LockFiles.h);
+//                      made under "STEM.tmp<r>" and given this name once
+//                      it is complete.
 // STEM is the target's name; <r> is 16 hexadecimal digits drawn for each
 // file, so that nobody can tell beforehand the name a write will use, and a
 // name that is taken is passed over for a fresh one. The digits of a copy
@@ -43,7 +46,9 @@
 // write lock tells: a read lock, or a flock, that a user who may read the
 // file holds on it says nothing of a live write.
 
-enum class BesideFile { NewContent, OldContent, CompletionRecord, Lock };
+// LockInMaking is a lock file while it is made: named as a new file, with a
+// lock file's STEM (the two differ for names near the folder's limit).
+enum class BesideFile { NewContent, OldContent, CompletionRecord, Lock, LockInMaking };
 
 // The name of the file that a file beside it named `name` was made for
 // ("p.opf" for "p.opf.tmp0123456789abcdef.old"): `name` up to its last
@@ -113,10 +118,14 @@ struct LockFileBeside {
 };
 
 // The regular files under lock files' names beside the file `target` of
-// status `file`: those of its own name, and of the file's other names in the
-// folder (hard links) where the listing shows its inode, in the order of
-// their names. Only the folder is read.
-std::vector<LockFileBeside> LockFilesBeside(const std::string& target, const struct stat& file);
+// status `file` whose owners `mayOwnOne` lets own a lock file: those of its
+// own name, and of the file's other names in the folder (hard links) where
+// the listing shows its inode, in the order of their names. Only the folder
+// is read: the names, and the status of each file under such a name but
+// those whose owner a listing before told (the files of others cost the
+// process their status once).
+std::vector<LockFileBeside> LockFilesBeside(const std::string& target, const struct stat& file,
+                                            const std::function<bool(uid_t)>& mayOwnOne);
 
 // What a leftover is opened for.
 enum class LeftoverUse {

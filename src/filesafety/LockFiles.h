@@ -13,31 +13,44 @@ class WriteAccess;
 // The lock files beside a file ("STEM.tmp<r>.lock", FilesBeside.h), by which
 // writes and reads of the file by users who may write it take turns while
 // its own lock cannot order them: another program holds a read lock on the
-// file, which keeps everyone from its write lock (FileLock.h). Only the
-// file's writers may open its lock files, so nobody who may only read the
-// file can lock them, nor hold back a write with them.
+// file, which keeps everyone from its write lock (FileLock.h). The file's
+// writers may open its lock files to write, and those who may read it to
+// read, so that a reader can tell that a writer holds a turn
+// (LockFileTurnHeld); nobody who may only read the file can lock them but
+// with read locks, which no writer waits for, so that he cannot hold back
+// a write with them.
 //
 // A lock file is trusted when it is a regular file of one name (no link),
 // owned by a user who may write the file (its owner, root, or one its
-// permissions or ACL let write), and nobody may open it, to read or to
-// write, who may not write the file (WriteAccess::LetsOnlyWritersOpen). Any
-// other file under such a name (another user's, a link, a FIFO, one that
-// others may open) is ignored and stops nothing. The random part of the
-// names keeps anyone from taking beforehand the name a writer will use.
+// permissions or ACL let write), and nobody may open it for writing who may
+// not write the file, nor for reading who may not read or write it
+// (WriteAccess::OpensNoWiderThanThisFile). Any other file under such a name
+// (another user's, a link, a FIFO, one that others may open) is ignored and
+// stops nothing. The random part of the names keeps anyone from taking
+// beforehand the name a writer will use.
 //
 // To take its turn a write or read lists the trusted lock files of the
 // file's names in the folder, and takes the write lock of each, in the
 // order of their names, waiting for another holder as for the file's own
 // lock (bounded, ended by EndLockWaits, with the notice that it waits for
-// the file); where there is none, it makes one that exactly the file's
-// writers may open (WriteAccess::GiveWritersAccess), locked as it is made.
+// the file); one whose turn only readers keep is held by no writer, and is
+// passed over. Where it holds none, it makes one (at its first start,
+// without the listing: most turns find none, and the check below finds any
+// there): under a new file's name,
+// locked as it is made, given the access of a lock file
+// (WriteAccess::GiveLockFileAccess), and only then renamed to a lock file's
+// name, so that no writer ever finds a lock file that he may not open yet.
 // Then it lists them again: the turn is its own once every lock file it
 // holds still has its name, and the listing shows no trusted lock file it
-// does not hold; otherwise it lets them all go and starts again. Two
-// holders cannot both pass this check: a holder's lock files keep their
-// names while it holds them, so whoever checks later finds them and must
-// hold them too. Lock files made at once by two writers are both found at
-// the next start, and the turn goes to one.
+// does not hold but those that only readers keep; otherwise it lets them
+// all go and starts again. Two holders cannot both pass this check: a
+// holder's lock files keep their names while it holds them, and no reader
+// can lock them meanwhile, so whoever checks later finds them and must hold
+// them too. Lock files made at once by two writers are both found at the
+// next start, and the turn goes to one. A trusted lock file that a writer
+// may not open (the file's permissions changed since it was made) is
+// awaited until it goes, as a turn is: no writer goes on without his turn
+// because of it.
 //
 // A lock file's turn is the write lock of its first byte; whoever waits for
 // it, or holds it, holds a read lock of its second byte too. A holder
@@ -49,7 +62,15 @@ class WriteAccess;
 // holder ended) starts again. A holder killed (or the system stopped) leaves
 // its lock file: nothing holds it, so the next writer that takes a turn
 // through lock files takes it, and removes it when it ends. In a sticky
-// folder only its maker may remove it; others use it as it is.
+// folder only its maker may remove it; others use it as it is. A maker
+// killed before its lock file has its name leaves a new file, which is no
+// lock file, and which its next write removes.
+
+// Whether a write or read of the file at `target` (no link), open as `fd`
+// of status `info`, holds its turn through the file's lock files, as one
+// who may only read the file can tell: a writer's lock file there is held,
+// or cannot be opened to tell.
+bool LockFileTurnHeld(const std::string& target, int fd, const struct stat& info);
 
 // The lock files that one write or read of a file holds. Each is removed,
 // then let go, when the object ends.
@@ -58,8 +79,8 @@ public:
     enum class Outcome {
         Held,     // they are held: the turn is this one's
         Unusable, // no trusted lock file could be made (the folder takes no
-                  // file from the user) or opened for writing (one made by a
-                  // writer whose permissions let not every writer open it)
+                  // file from the user, or the user database does not list
+                  // the maker among the writers)
         Failed,   // another held one all the wait long (errno EWOULDBLOCK),
                   // or the wait was ended (EINTR)
     };
@@ -84,11 +105,13 @@ private:
         FileDescriptor fd;
         struct stat info;
     };
-    enum class Step { Done, Again, Pause, Unusable, Failed };
+    enum class Step { Done, Again, Unusable, Failed };
 
     Step LockEach(const std::string& target, const std::vector<LockFileBeside>& listed);
     Step Make(const std::string& target, WriteAccess& writers);
-    bool HoldsExactly(const std::vector<LockFileBeside>& listed) const;
+    // Whether the turn is this one's by the check above, `listed` the
+    // trusted lock files listed after they were taken.
+    bool HoldsTheTurn(const std::vector<LockFileBeside>& listed) const;
     // Closes every file held, first removing it when `remove` and its name
     // still leads to it.
     void LetGo(bool remove);

@@ -99,14 +99,15 @@ bool AsPerson(const Person& person, Action action)
 }
 
 // What `person` may open: bit 1 the file at `path` for writing, bit 2 the
-// file at `lock` for reading, bit 4 for writing; -1 when his ids cannot be
-// taken.
+// file at `lock` for reading, bit 4 for writing, bit 8 the file at `path`
+// for reading; -1 when his ids cannot be taken.
 int MayOpen(const Person& person, const std::string& path, const std::string& lock)
 {
     int may = 0;
     const bool asHim = AsPerson(person, [&] {
-        const std::pair<const std::string*, int> tries[] = {{&path, O_WRONLY}, {&lock, O_RDONLY}, {&lock, O_WRONLY}};
-        for (int k = 0; k < 3; ++k) {
+        const std::pair<const std::string*, int> tries[]
+            = {{&path, O_WRONLY}, {&lock, O_RDONLY}, {&lock, O_WRONLY}, {&path, O_RDONLY}};
+        for (int k = 0; k < 4; ++k) {
             const int fd = open(tries[k].first->c_str(), tries[k].second | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
             may |= fd >= 0 ? 1 << k : 0;
             close(fd);
@@ -167,8 +168,9 @@ bool StillRunsAfter(pid_t run, double seconds)
 // one takes a turn through its lock file (another program holds a read lock
 // on it), which he makes: each of the project's writers (its owner, a
 // member of its group, a user or group its ACL names, anybody) may then
-// open the lock file to read and to write, and nobody else may open it at
-// all. The lock file goes when the turn ends.
+// open the lock file to read and to write, each who may only read the
+// project may open it to read alone, and nobody else may open it at all.
+// The lock file goes when the turn ends.
 TEST(LockFiles, OnlyTheProjectsWritersMayOpenTheOnesTurnsMake)
 {
     if (geteuid() != 0)
@@ -207,7 +209,7 @@ TEST(LockFiles, OnlyTheProjectsWritersMayOpenTheOnesTurnsMake)
                     const int may = MayOpen(person, path, locks[0]);
                     ASSERT_GE(may, 0);
                     const bool writes = (may & 1) != 0;
-                    EXPECT_EQ((may & 2) != 0, writes) << person.name << " reading";
+                    EXPECT_EQ((may & 2) != 0, writes || (may & 8) != 0) << person.name << " reading";
                     EXPECT_EQ((may & 4) != 0, writes) << person.name << " writing";
                 }
                 ASSERT_TRUE(AsPerson(maker, [&] { turn.reset(); }));
@@ -220,8 +222,8 @@ TEST(LockFiles, OnlyTheProjectsWritersMayOpenTheOnesTurnsMake)
 // Beside projects of many permissions, files of many others (modes, groups,
 // and ACLs that name a user or a group or deny one) are judged as lock
 // files: where one is trusted, nobody who may not write the project may
-// open it.
-TEST(LockFiles, OnlyFilesThatNoneButTheWritersMayOpenAreTrusted)
+// open it to write, nor anybody who may not read or write it to read.
+TEST(LockFiles, OnlyFilesThatOpenNoWiderThanTheProjectAreTrusted)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "needs root to act as several users";
@@ -263,13 +265,14 @@ TEST(LockFiles, OnlyFilesThatNoneButTheWritersMayOpenAreTrusted)
         for (const std::string& lock : locks) {
             struct stat lockInfo {};
             ASSERT_EQ(lstat(lock.c_str(), &lockInfo), 0);
-            if (!writers.LetsOnlyWritersOpen(lock, lockInfo))
+            if (!writers.OpensNoWiderThanThisFile(lock, lockInfo))
                 continue;
             ++trusted;
             for (const Person& person : kPeople) {
                 const int may = MayOpen(person, project, lock);
                 ASSERT_GE(may, 0);
-                EXPECT_TRUE((may & 1) != 0 || (may & 6) == 0) << person.name << " opens " << lock << " beside " << project;
+                EXPECT_TRUE((may & 1) != 0 || (may & 4) == 0) << person.name << " writes " << lock << " beside " << project;
+                EXPECT_TRUE((may & 9) != 0 || (may & 2) == 0) << person.name << " reads " << lock << " beside " << project;
             }
         }
         close(fd);
