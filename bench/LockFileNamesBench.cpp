@@ -8,7 +8,7 @@
 #include "SavedProjectFolder.h"
 #include "SideBySide.h"
 
-#include "base/FileDescriptor.h"
+#include "filesafety/FileDescriptor.h"
 
 #include <cstdio>
 #include <functional>

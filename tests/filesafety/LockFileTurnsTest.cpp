@@ -4,8 +4,8 @@
 // writers' saves stay ordered and land whole, and a user who may only read
 // the project never opens a save in place half done.
 
-#include "base/FileIo.h"
-#include "base/FileLock.h"
+#include "filesafety/FileIo.h"
+#include "filesafety/FileLock.h"
 #include "support/FileLocks.h"
 #include "support/KilledWrites.h"
 #include "support/StoppedAtCall.h"
