@@ -19,6 +19,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <optional>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -84,21 +89,56 @@ void BM_OpenLargestProject(benchmark::State& state)
 BENCHMARK(BM_OpenLargestProject)->ArgName("pictures")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // The largest project without pictures as the built-in PN07 (whose table
-// projects do not embed) saves it, opened on a PC whose device file lists
-// its two groups the other way round (arg 0), or after 253 groups of its own
-// in a full table (arg 1): no record finds its element at its stored group
-// index. Each open starts from that file.
+// projects do not embed) saves it: its file, its table and the device file's
+// path and keys.
+struct Pn07Project {
+    std::string path;
+    AddressTable table;
+    std::string tablePath;
+    DeviceKeys keys;
+};
+
+const Pn07Project* SavedAsPn07()
+{
+    static const std::optional<Pn07Project> saved = []() -> std::optional<Pn07Project> {
+        LargeProject& project = Project(false);
+        CVX50TextDoc builtIn = project.doc.CopyWithoutHistory();
+        builtIn.DeviceName = "PN07";
+        builtIn.TableEditable = 0;
+        Pn07Project pn07{project.folder.path().toStdString() + "/pn07.opf", builtIn.AddressTable,
+            DeviceTablePath(builtIn.DeviceName), {builtIn.ProtocolLibraryName, 0, 30, 0}};
+        if (!WriteAddressTableFile(pn07.tablePath, pn07.keys, builtIn.DeviceName, builtIn.AddressTable)
+            || !SaveProjectFile(builtIn, pn07.path, true))
+            return std::nullopt;
+        return pn07;
+    }();
+    return saved ? &*saved : nullptr;
+}
+
+// Opens the PN07 project, each open on a device file of `table`.
+void OpenPn07On(benchmark::State& state, const Pn07Project& pn07, const AddressTable& table)
+{
+    const std::string tableFile = FormatAddressTable(pn07.keys, "PN07", table);
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!WriteFileAtomically(pn07.tablePath, tableFile)) {
+            state.SkipWithError("the device's table could not be written");
+            return;
+        }
+        state.ResumeTiming();
+        CVX50TextDoc doc;
+        bool display = true;
+        benchmark::DoNotOptimize(OpenProjectFile(doc, pn07.path, display));
+    }
+}
+
+// The PN07 project opened on a PC whose device file lists its two groups the
+// other way round (arg 0), or after 253 groups of its own in a full table
+// (arg 1): no record finds its element at its stored group index.
 void BM_OpenLargestProjectOnAnotherPc(benchmark::State& state)
 {
-    LargeProject& project = Project(false);
-    CVX50TextDoc builtIn = project.doc.CopyWithoutHistory();
-    builtIn.DeviceName = "PN07";
-    builtIn.TableEditable = 0;
-    const DeviceKeys keys{builtIn.ProtocolLibraryName, 0, 30, 0};
-    const std::string tablePath = DeviceTablePath(builtIn.DeviceName);
-    const std::string path = project.folder.path().toStdString() + "/pn07.opf";
-    if (!WriteAddressTableFile(tablePath, keys, builtIn.DeviceName, builtIn.AddressTable)
-        || !SaveProjectFile(builtIn, path, true)) {
+    const Pn07Project* pn07 = SavedAsPn07();
+    if (!pn07) {
         state.SkipWithError("the project could not be saved as PN07");
         return;
     }
@@ -110,23 +150,64 @@ void BM_OpenLargestProjectOnAnotherPc(benchmark::State& state)
         pad.elements = {{"P", 10000 + g, 0}};
         other.push_back(std::move(pad));
     }
-    other.push_back(builtIn.AddressTable.at(1));
-    other.push_back(builtIn.AddressTable.at(0));
-    const std::string otherFile = FormatAddressTable(keys, builtIn.DeviceName, other);
-    for (auto _ : state) {
-        state.PauseTiming();
-        if (!WriteFileAtomically(tablePath, otherFile)) {
-            state.SkipWithError("the device's table could not be written");
-            return;
-        }
-        state.ResumeTiming();
-        CVX50TextDoc doc;
-        bool display = true;
-        benchmark::DoNotOptimize(OpenProjectFile(doc, path, display));
-    }
+    other.push_back(pn07->table.at(1));
+    other.push_back(pn07->table.at(0));
+    OpenPn07On(state, *pn07, other);
     state.SetLabel("goal < 100 ms, as on its own PC");
 }
 BENCHMARK(BM_OpenLargestProjectOnAnotherPc)->ArgName("fullTable")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The PN07 project opened on its own PC (arg 0), and on a PC whose groups
+// each keep only their first element (arg 1): the open enters the others
+// into the table, as it would on a PC with an older device file.
+void BM_OpenLargestProjectAsPn07(benchmark::State& state)
+{
+    const Pn07Project* pn07 = SavedAsPn07();
+    if (!pn07) {
+        state.SkipWithError("the project could not be saved as PN07");
+        return;
+    }
+    AddressTable table = pn07->table;
+    if (state.range(0) != 0)
+        for (ElementGroup& group : table)
+            group.elements.resize(std::min<std::size_t>(group.elements.size(), 1));
+    OpenPn07On(state, *pn07, table);
+    state.SetLabel("goal: within 10 % of the previous build");
+}
+BENCHMARK(BM_OpenLargestProjectAsPn07)->ArgName("lacking")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The first open of the PN07 project on its own PC in a process that has
+// opened nothing: what File Open costs after start-up, its fresh memory
+// included. Each iteration forks a child that opens once; its processor
+// time is the figure.
+void BM_FirstOpenInAFreshProcess(benchmark::State& state)
+{
+    const Pn07Project* pn07 = SavedAsPn07();
+    if (!pn07 || !WriteAddressTableFile(pn07->tablePath, pn07->keys, "PN07", pn07->table)) {
+        state.SkipWithError("the project could not be saved as PN07");
+        return;
+    }
+    for (auto _ : state) {
+        StartWithFreshPages();
+        const pid_t child = fork();
+        if (child == 0) {
+            CVX50TextDoc doc;
+            bool display = true;
+            _exit(OpenProjectFile(doc, pn07->path, display) ? 0 : 1);
+        }
+        int status = 0;
+        rusage usage{};
+        if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status)
+            || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("the child did not open the project");
+            return;
+        }
+        const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + 1e-6 * t.tv_usec; };
+        state.SetIterationTime(seconds(usage.ru_utime) + seconds(usage.ru_stime));
+    }
+    state.SetLabel("goal: within 10 % of the previous build");
+}
+BENCHMARK(BM_FirstOpenInAFreshProcess)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // The heap the opened project holds: its screens, elements and tables, and
 // its undo history's first snapshot. Goal: under 15 MB, about 200 bytes an

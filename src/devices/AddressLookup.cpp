@@ -126,8 +126,6 @@ bool GroupIsOfNeed(const ElementGroup& g, const GroupNeed& need)
 {
     if (need.elementType && g.elementType != *need.elementType)
         return false;
-    if (need.interval32 && g.elementType == Word32ElementType && g.interval32 != *need.interval32)
-        return false;
     switch (need.bits) {
     case GroupNeed::Bits::Coils:
         return !IsWordBitMode(g.accessMode);

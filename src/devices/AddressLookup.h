@@ -106,8 +106,9 @@ inline int BitFromBitCode(int bitCode)
 // sets, increments or decrements it: the protocol library is given the mode
 // and may write one register with 06H or 10H); `bits` then tells it the same
 // way (Coils: mode 1, OfWords: mode 0 or 2). No other word record asks for a
-// mode. A 32-bit word may need the interval its group numbers the words with:
-// the poll reads one address per value or two.
+// mode. The 32-bit interval of a group is no need: the PC's table tells how
+// its device numbers its 32-bit words, and a record stays in the group that
+// holds its element.
 struct GroupNeed {
     // Coils: a group of mode 1. OfWords: a word.bit group (mode 0 or 2).
     // CoilsOrModeTwo: any but mode 0, for a dynamic text's code below 0x80:
@@ -116,8 +117,6 @@ struct GroupNeed {
     enum class Bits { Any, Coils, OfWords, CoilsOrModeTwo };
     std::optional<int> elementType;
     Bits bits = Bits::Any;
-    // Of a 32-bit group: 1 or 2; any where not given.
-    std::optional<int> interval32 = std::nullopt;
 
     bool operator==(const GroupNeed&) const = default;
 };
@@ -129,13 +128,12 @@ GroupNeed NeedOfBitCode(int elementType, int bitCode);
 // Whether an element of `need` may be bound by the group index `groupIndex`:
 // the index names a group with a name that is the first of that name (names
 // select the first), of the needed element type and, for bits, of the needed
-// kind (coils in access mode 1, bits of words in modes 0 and 2), and of the
-// needed 32-bit interval. A table
+// kind (coils in access mode 1, bits of words in modes 0 and 2). A table
 // whose groups lie in another order than the one the index was stored with
 // may hold a group of another kind there: a coil lamp would be bound to a
 // register.
 bool GroupMeetsNeed(const AddressTable& table, int groupIndex, const GroupNeed& need);
-// Whether `group` is of the element type, kind and interval of `need`,
+// Whether `group` is of the element type and kind of `need`,
 // whatever its name.
 bool GroupIsOfNeed(const ElementGroup& group, const GroupNeed& need);
 // The index to bind an element of `need` by: `groupIndex` when its group

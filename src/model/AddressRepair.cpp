@@ -85,12 +85,8 @@ public:
     {
     }
 
-    std::vector<UnboundAddress> Run(std::optional<int> interval32)
+    std::vector<UnboundAddress> Run()
     {
-        if (interval32)
-            for (AddressRequest& request : m_requests)
-                if (request.plan.need.elementType == Word32ElementType)
-                    request.plan.need.interval32 = interval32;
         TakeKindsFromIndexes();
         std::vector<int> found(m_requests.size());
         std::vector<std::size_t> unfound;
@@ -105,8 +101,11 @@ public:
             EnterAlarms(unfound, found);
         }
         PlaceReportRegisters();
-        for (std::size_t r = 0; r < m_requests.size(); ++r)
-            m_requests[r].sink(m_doc, Bound(Plan(r), m_changed ? Find(Plan(r)) : found[r]));
+        for (std::size_t r = 0; r < m_requests.size(); ++r) {
+            AddressBinding binding = Bound(Plan(r), m_changed ? Find(Plan(r)) : found[r]);
+            binding.wantsGroup = binding.group < 0 && m_wantsGroup.contains(r);
+            m_requests[r].sink(m_doc, std::move(binding));
+        }
         return m_unbound;
     }
 
@@ -347,6 +346,7 @@ private:
             const int group = TargetOf(plan);
             if (group < 0) {
                 m_unbound.push_back({plan.groupIndex, plan.wordAddress, plan.bit, plan.need});
+                m_wantsGroup.insert(r);
                 continue;
             }
             if (plan.wordAddress < 0 || plan.wordAddress > kHighestWordAddress || plan.bit < 0
@@ -468,14 +468,14 @@ private:
     std::set<std::pair<int, std::string>> m_entered; // elements the repair entered, by group and name
     std::unordered_map<int, std::unordered_set<std::string>> m_names; // element names of groups entered into
     std::vector<UnboundAddress> m_unbound;
+    std::unordered_set<std::size_t> m_wantsGroup; // the requests of m_unbound
 };
 
 } // namespace
 
-std::vector<UnboundAddress> BindAddressRequests(
-    CVX50TextDoc& doc, std::vector<AddressRequest>& requests, std::optional<int> interval32)
+std::vector<UnboundAddress> BindAddressRequests(CVX50TextDoc& doc, std::vector<AddressRequest>& requests)
 {
-    return Repair(doc, requests).Run(interval32);
+    return Repair(doc, requests).Run();
 }
 
 std::string FirstFreeName(const std::string& name, const std::function<bool(const std::string&)>& taken)

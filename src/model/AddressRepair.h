@@ -1,10 +1,10 @@
 #pragma once
 
 #include "devices/AddressLookup.h"
+#include "devices/KeptAddressCode.h"
 
 #include <cstddef>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,8 +43,11 @@ class CVX50TextDoc;
 // saved does; a device file changes at most at a file's first open on a PC.
 // Where one table holds an element in several groups of a record's kind, the
 // record takes the first: which one another PC's save named is not stored.
-// A project stores one 32-bit interval: where its table is not in the file,
-// a 32-bit record needs a group of that interval (BindAddressRequests).
+// The 32-bit interval a project stores is only the one that the 32-bit
+// groups the repair makes take (WordRepairPlan): a record never leaves a
+// group of the PC for it, and an element enters a group of the PC whatever
+// its interval, so that every open of a file decides alike whatever the
+// interval the file stores.
 // A record that no group can take (a full table without a group of its kind)
 // stays unbound and is reported (UnboundAddress): the panel image is refused
 // until it is bound anew, and no group of another kind sends the device
@@ -101,6 +104,9 @@ struct AddressBinding {
     int group = -1;
     std::size_t element = 0;
     AddressNames names;
+    // Left unbound for want of a group (UnboundAddress): the record keeps
+    // the code it stored.
+    bool wantsGroup = false;
 };
 
 // Receives where the address was bound.
@@ -124,17 +130,12 @@ struct UnboundAddress {
 
 // Binds `requests` (in their order, which is the file's) by the rules above,
 // repairing the document's table; each request's sink receives its binding.
-// Where `interval32` is given, the file was saved with a table of another PC
-// whose 32-bit groups number their words so: a 32-bit group of the other
-// interval does not meet a 32-bit record's need, since the device would be
-// read at other addresses.
 // Every addition sets the document's table-extended flag. Throws FormatError
 // for an address to enter that no table file holds (a word above
 // kHighestWordAddress, a bit above kHighestBit): a record the editor writes
 // never names one, and the table written back would not read again. Returns
 // the addresses left unbound for want of a group.
-std::vector<UnboundAddress> BindAddressRequests(
-    CVX50TextDoc& doc, std::vector<AddressRequest>& requests, std::optional<int> interval32 = std::nullopt);
+std::vector<UnboundAddress> BindAddressRequests(CVX50TextDoc& doc, std::vector<AddressRequest>& requests);
 
 // The plan that enters a 16-bit or 32-bit word address into the table as
 // value elements store it: group "WORD<index>" in word.bit mode or

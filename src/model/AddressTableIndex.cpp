@@ -131,13 +131,12 @@ std::optional<std::uint64_t> AddressTableIndex::ElementKey(int group, int word, 
         | static_cast<std::uint64_t>(bit);
 }
 
-std::optional<std::uint64_t> AddressTableIndex::GroupKey(int type, bool interval2, int word, int bit)
+std::optional<std::uint64_t> AddressTableIndex::GroupKey(int type, int word, int bit)
 {
     if (word < 0 || word > kHighestWordAddress || bit < 0 || bit > kHighestBit)
         return std::nullopt;
-    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(type)) << 21
-        | static_cast<std::uint64_t>(interval2) << 20 | static_cast<std::uint64_t>(word) << 4
-        | static_cast<std::uint64_t>(bit);
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(type)) << 20
+        | static_cast<std::uint64_t>(word) << 4 | static_cast<std::uint64_t>(bit);
 }
 
 const AddressTableIndex::GroupsHolding& AddressTableIndex::FirstGroups(const AddressTable& table) const
@@ -150,8 +149,7 @@ const AddressTableIndex::GroupsHolding& AddressTableIndex::FirstGroups(const Add
             continue;
         const ElementGroup& group = table[g];
         for (const DeviceElement& e : group.elements)
-            if (const std::optional<std::uint64_t> key = GroupKey(group.elementType,
-                    group.elementType == Word32ElementType && group.interval32 == 2, e.wordAddress, e.bit);
+            if (const std::optional<std::uint64_t> key = GroupKey(group.elementType, e.wordAddress, e.bit);
                 key && IsNamed(e)) {
                 auto [first, added] = groups.try_emplace(*key);
                 if (added)
@@ -166,14 +164,7 @@ const AddressTableIndex::GroupsHolding& AddressTableIndex::FirstGroups(const Add
 
 int AddressTableIndex::FirstIn(const GroupsHolding& groups, Bucket bucket, const GroupNeed& need, int word, int bit) const
 {
-    const auto firstOf = [&](bool interval2) {
-        const std::optional<std::uint64_t> key = GroupKey(*need.elementType, interval2, word, bit);
-        const auto found = key ? groups.find(*key) : groups.end();
-        return found == groups.end() || found->second[bucket] == kNone ? -1 : int{found->second[bucket]};
-    };
-    if (need.elementType != Word32ElementType)
-        return firstOf(false);
-    if (need.interval32)
-        return firstOf(*need.interval32 == 2);
-    return Earlier(firstOf(false), firstOf(true));
+    const std::optional<std::uint64_t> key = GroupKey(*need.elementType, word, bit);
+    const auto found = key ? groups.find(*key) : groups.end();
+    return found == groups.end() || found->second[bucket] == kNone ? -1 : int{found->second[bucket]};
 }

@@ -38,8 +38,7 @@ public:
     // holds an element with a name at `word` and `bit`; -1 when none. A need
     // that takes a coil or a bit of a mode-2 group takes a coil: records
     // store both alike only in files older than this editor's, where the
-    // group at the record's stored index alone tells such a bit. A 32-bit
-    // need of an interval takes a group of that interval.
+    // group at the record's stored index alone tells such a bit.
     int FirstGroupHolding(const AddressTable& table, const GroupNeed& need, int word, int bit) const;
 
     // Follows group `group` once it was made from a placeholder or appended.
@@ -58,8 +57,8 @@ private:
 
     static Bucket BucketOf(int accessMode);
     static std::optional<std::uint64_t> ElementKey(int group, int word, int bit);
-    // Of a group of `type` that numbers 32-bit words with interval 2 or not.
-    static std::optional<std::uint64_t> GroupKey(int type, bool interval2, int word, int bit);
+    // Of a group of `type`.
+    static std::optional<std::uint64_t> GroupKey(int type, int word, int bit);
     using GroupsHolding = std::unordered_map<std::uint64_t, Groups>;
     // Made when first asked for after the table changed: records whose
     // stored group holds their element never ask.

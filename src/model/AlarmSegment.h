@@ -1,7 +1,9 @@
 #pragma once
 
+#include "devices/KeptAddressCode.h"
 #include "model/AlarmEntry.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,9 @@ struct AlarmSegment {
     int Number = 0;        // position in the list plus 1
     // The alarms in order, followed by exactly one typing row.
     std::vector<AlarmEntry> Entries;
+    // The start address read from the file where no group could take it:
+    // saved as read while the segment names no group.
+    std::optional<KeptAddressCode> KeptAddress;
 
     // Number of alarms: every entry but the typing row.
     int AlarmCount() const { return Entries.empty() ? 0 : static_cast<int>(Entries.size()) - 1; }

@@ -75,6 +75,8 @@ void ResetDynamicText(CTextElement& text)
 
 void ResetBinding(CScreenElement& element, const AddressTable& table)
 {
+    // A code kept from the file names an address of the device before.
+    element.KeptAddress.reset();
     if (auto* key = dynamic_cast<CFuncKeyElement*>(&element))
         ResetFuncKey(*key, table);
     else if (auto* lamp = dynamic_cast<CLampElement*>(&element))

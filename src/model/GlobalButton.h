@@ -1,6 +1,9 @@
 #pragma once
 
+#include "devices/KeptAddressCode.h"
+
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // One global button: a panel key that acts on the device on every screen.
@@ -27,6 +30,9 @@ struct GlobalButton {
     std::uint8_t DisplayFormat = 1; // 0 HEX, 1 unsigned, 2 signed
     int KeyCode = 0;       // the panel's own key order, 0 to 23
     int Port = 0;          // 0 RS485, 1 COM1
+    // The address code read from the file where no group could take it:
+    // saved as read while the button names no address.
+    std::optional<KeptAddressCode> KeptAddress;
 
     static constexpr std::uint8_t ProtectedFlag = 0x04;
 

@@ -31,7 +31,7 @@ std::vector<UnboundAddress> StoredAddressReading::Bind()
         return {};
     m_opened = false;
     const std::shared_ptr<PendingAddressBindings> pending = std::move(m_doc.PendingAddresses);
-    std::vector<UnboundAddress> unbound = BindAddressRequests(m_doc, pending->requests, pending->interval32);
+    std::vector<UnboundAddress> unbound = BindAddressRequests(m_doc, pending->requests);
     for (const auto& step : pending->afterBinding)
         step(m_doc);
     return unbound;
@@ -42,14 +42,6 @@ void BindStoredAddress(CVX50TextDoc& doc, const AddressRepairPlan& plan, RepairW
     StoredAddressReading reading(doc);
     doc.PendingAddresses->requests.push_back({plan, when, std::move(sink)});
     ReportUnboundAddresses(doc, reading.Bind());
-}
-
-AddressSink NamesInto(PackedText& group, PackedText& element)
-{
-    return [&group, &element](CVX50TextDoc&, AddressBinding bound) {
-        group = bound.names.group;
-        element = bound.names.element;
-    };
 }
 
 void AfterAddressesBound(CVX50TextDoc& doc, std::function<void(CVX50TextDoc&)> step)

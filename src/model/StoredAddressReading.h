@@ -1,6 +1,5 @@
 #pragma once
 
-#include "base/PackedText.h"
 #include "model/AddressRepair.h"
 
 #include <functional>
@@ -18,9 +17,6 @@ class CVX50TextDoc;
 struct PendingAddressBindings {
     std::vector<AddressRequest> requests;
     std::vector<std::function<void(CVX50TextDoc&)>> afterBinding;
-    // The 32-bit interval the file stores, where the table the records bind
-    // to is not the one it was saved with (BindAddressRequests).
-    std::optional<int> interval32;
 };
 
 // A reading of stored addresses into a document: the outermost one (a file's
@@ -50,9 +46,18 @@ private:
 // alone, whose unbound address is reported then).
 void BindStoredAddress(CVX50TextDoc& doc, const AddressRepairPlan& plan, RepairWhen when, AddressSink sink);
 
-// A sink that gives the bound names to `group` and `element` (of an element
-// that its screen keeps while the file is read).
-AddressSink NamesInto(PackedText& group, PackedText& element);
+// A sink that gives the bound names to a screen element's GroupName and
+// ElementName and, where no group could take its address, keeps the code
+// `stored` that its record read (KeptAddress), so that a save there stores
+// what it read.
+template <class Element> AddressSink BindingInto(Element& element, KeptAddressCode stored)
+{
+    return [&element, stored](CVX50TextDoc&, AddressBinding bound) {
+        element.GroupName = bound.names.group;
+        element.ElementName = bound.names.element;
+        element.KeptAddress = bound.wantsGroup ? std::optional(stored) : std::nullopt;
+    };
+}
 
 // Runs `step` once the reading open on `doc` has bound its addresses; at once
 // where none is open.

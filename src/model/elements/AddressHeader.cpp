@@ -6,11 +6,20 @@
 #include "model/CVX50TextDoc.h"
 #include "devices/AddressFileText.h"
 
+AddressCode RecordAddressCode(const CVX50TextDoc& doc, const std::string& groupName, const std::string& elementName,
+    const std::optional<KeptAddressCode>& kept)
+{
+    if (const KeptAddressCode* code = KeptCodeOf(groupName, elementName, kept))
+        return {code->groupIndex, code->wordAddress, code->bitCode};
+    return EncodeAddress(doc.AddressTable, groupName, elementName);
+}
+
 void WriteAddressHeader(ByteWriter& out, const CVX50TextDoc& doc, const std::string& groupName,
-    const std::string& elementName, const std::string& addressText, int rawLowAddress, PlainGroup plainGroup)
+    const std::string& elementName, const std::optional<KeptAddressCode>& kept, const std::string& addressText,
+    int rawLowAddress, PlainGroup plainGroup)
 {
     if (doc.UseProtocolLibrary) {
-        const AddressCode code = EncodeAddress(doc.AddressTable, groupName, elementName);
+        const AddressCode code = RecordAddressCode(doc, groupName, elementName, kept);
         out.U8(code.WordHigh());
         out.U8(code.WordLow());
         out.U8(code.bitCode);
@@ -36,11 +45,12 @@ StoredAddress ReadAddressHeader(ByteReader& in)
 }
 
 void WriteWordAddress(ByteWriter& out, const CVX50TextDoc& doc, const std::string& groupName,
-    const std::string& elementName, const std::string& addressText, PlainGroup plainGroup)
+    const std::string& elementName, const std::optional<KeptAddressCode>& kept, const std::string& addressText,
+    PlainGroup plainGroup)
 {
     AddressCode code;
     if (doc.UseProtocolLibrary) {
-        code = EncodeAddress(doc.AddressTable, groupName, elementName);
+        code = RecordAddressCode(doc, groupName, elementName, kept);
     } else {
         code.wordAddress = LeadingDecimal(addressText);
         const int group = plainGroup == PlainGroup::Kept ? FindElementGroupIndex(doc.AddressTable, groupName) : -1;

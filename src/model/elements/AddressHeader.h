@@ -1,5 +1,9 @@
 #pragma once
 
+#include "devices/AddressLookup.h"
+#include "devices/KeptAddressCode.h"
+
+#include <optional>
 #include <string>
 
 class ByteReader;
@@ -12,10 +16,17 @@ class CVX50TextDoc;
 // byte of the number in the address text, the raw low address byte, a zero
 // byte and, for a record that keeps its group (a key's panel record names
 // it), the index of the names' group (0xFF for none), else 0.
+// A record that names no address and keeps the code it was read with
+// (`kept`) stores that code.
 enum class PlainGroup { Dropped, Kept };
 void WriteAddressHeader(ByteWriter& out, const CVX50TextDoc& doc, const std::string& groupName,
-    const std::string& elementName, const std::string& addressText, int rawLowAddress,
-    PlainGroup plainGroup = PlainGroup::Dropped);
+    const std::string& elementName, const std::optional<KeptAddressCode>& kept, const std::string& addressText,
+    int rawLowAddress, PlainGroup plainGroup = PlainGroup::Dropped);
+
+// The address code of a record's names; the code it keeps where it names
+// none (an address that no group of the table could take).
+AddressCode RecordAddressCode(const CVX50TextDoc& doc, const std::string& groupName, const std::string& elementName,
+    const std::optional<KeptAddressCode>& kept);
 
 // The four bytes as read: word address (high * 256 + low), bit code and
 // group index, and the two raw bytes.
@@ -35,7 +46,8 @@ StoredAddress ReadAddressHeader(ByteReader& in);
 // it), the index of the names' group + 1 (0 for none), else 0. Files written
 // before registers kept their group hold 0 there, which names none.
 void WriteWordAddress(ByteWriter& out, const CVX50TextDoc& doc, const std::string& groupName,
-    const std::string& elementName, const std::string& addressText, PlainGroup plainGroup = PlainGroup::Dropped);
+    const std::string& elementName, const std::optional<KeptAddressCode>& kept, const std::string& addressText,
+    PlainGroup plainGroup = PlainGroup::Dropped);
 struct StoredWordAddress {
     int wordAddress = 0;
     int groupIndex = 0;

@@ -31,7 +31,7 @@ void CFuncKeyElement::WriteProjectRecord(ByteWriter& out, const CVX50TextDoc& do
     out.U8(static_cast<std::uint8_t>(position.x));
     out.U8(static_cast<std::uint8_t>(position.y));
     // Without the library the key's panel record still names its group.
-    WriteAddressHeader(out, doc, GroupName, ElementName, AddressText, RawLowAddress, PlainGroup::Kept);
+    WriteAddressHeader(out, doc, GroupName, ElementName, KeptAddress, AddressText, RawLowAddress, PlainGroup::Kept);
     out.U8(static_cast<std::uint8_t>((m_doubleSize & 1) | (IsInverse() << 1)));
     out.U8(static_cast<std::uint8_t>(GetStation()));
     out.U8(static_cast<std::uint8_t>(m_coilOperation));
@@ -140,7 +140,7 @@ void CFuncKeyElement::ResolveReadAddress(CVX50TextDoc& doc, int wordAddress, int
     // A screen jump needs no device address: its unknown address stays
     // unnamed unless the whole table is being rebuilt.
     BindStoredAddress(doc, plan, GetAction() == ScreenJump ? RepairWhen::TableMissing : RepairWhen::Always,
-        NamesInto(GroupName, ElementName));
+        BindingInto(*this, StoredCode(groupIndex, wordAddress, bitCode)));
 }
 
 void CFuncKeyElement::LoadFromPanelRecord(CVX50TextDoc& doc, int x, int y, int panelKeyCode, int flags,

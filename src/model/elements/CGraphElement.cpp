@@ -67,7 +67,7 @@ void CGraphElement::WriteProjectRecord(ByteWriter& out, const CVX50TextDoc& doc)
     out.U8(static_cast<std::uint8_t>(RegisterCount()));
     WriteRecordBox(out);
     out.U8(static_cast<std::uint8_t>(GetStation()));
-    WriteWordAddress(out, doc, GroupName, ElementName, AddressText);
+    WriteWordAddress(out, doc, GroupName, ElementName, KeptAddress, AddressText);
     out.U8(static_cast<std::uint8_t>(m_hexBcd + 2 * m_signed));
     if (m_curve) {
         out.U8(static_cast<std::uint8_t>(DataPoints));
@@ -130,7 +130,7 @@ void CGraphElement::ReadProjectRecord(ByteReader& in, CVX50TextDoc& doc)
 void CGraphElement::ResolveStoredAddress(CVX50TextDoc& doc, int groupIndex, int wordAddress)
 {
     BindStoredAddress(doc, WordRepairPlan(doc, groupIndex, wordAddress, WordSize), RepairWhen::Always,
-        NamesInto(GroupName, ElementName));
+        BindingInto(*this, StoredCode(groupIndex, wordAddress, 0)));
 }
 
 void CGraphElement::LoadFromPanelRecord(CVX50TextDoc& doc, const PanelRecord& record)

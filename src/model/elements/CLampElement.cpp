@@ -16,7 +16,7 @@ constexpr int kStyleCodeCount = 8;
 void CLampElement::WriteProjectRecord(ByteWriter& out, const CVX50TextDoc& doc) const
 {
     WriteRecordBox(out);
-    WriteAddressHeader(out, doc, GroupName, ElementName, AddressText, RawLowAddress);
+    WriteAddressHeader(out, doc, GroupName, ElementName, KeptAddress, AddressText, RawLowAddress);
     out.U8(static_cast<std::uint8_t>((m_logic & 1) << 2 | (m_shape & 1) << 1 | (m_doubleSize & 1)));
     out.U8(static_cast<std::uint8_t>(GetStation()));
     out.U8(static_cast<std::uint8_t>(WordSize));
@@ -59,7 +59,7 @@ void CLampElement::ResolveReadAddress(CVX50TextDoc& doc, int wordAddress, int bi
         plan.newGroupMode = WordBitMode;
         plan.newElementFormat = plan.existingElementFormat = "B%x-%x";
     }
-    BindStoredAddress(doc, plan, RepairWhen::Always, NamesInto(GroupName, ElementName));
+    BindStoredAddress(doc, plan, RepairWhen::Always, BindingInto(*this, StoredCode(groupIndex, wordAddress, bitCode)));
 }
 
 void CLampElement::LoadFromPanelRecord(CVX50TextDoc& doc, int x, int y, int styleCode, int wordAddress,

@@ -69,7 +69,7 @@ void CRegisterElement::WriteProjectRecord(ByteWriter& out, const CVX50TextDoc& d
     WriteRecordBox(out);
     out.U8(static_cast<std::uint8_t>(PasswordLevel));
     // Without the library the register's panel record still names its group.
-    WriteWordAddress(out, doc, GroupName, ElementName, AddressText, PlainGroup::Kept);
+    WriteWordAddress(out, doc, GroupName, ElementName, KeptAddress, AddressText, PlainGroup::Kept);
     out.U8(static_cast<std::uint8_t>(Digits));
     out.U8(static_cast<std::uint8_t>(Decimals));
     out.U8(Bit(m_doubleSize, kRecordDoubleSize) | Bit(IsInverse(), kRecordInverse) | Bit(IsHexBcd(), kRecordHexBcd)
@@ -156,7 +156,7 @@ void CRegisterElement::ResolveStoredAddress(CVX50TextDoc& doc, int groupIndex, i
         plan.newGroupInterval = 0;
     else
         plan.newGroupFormat = "DWORD%x";
-    BindStoredAddress(doc, plan, RepairWhen::Always, NamesInto(GroupName, ElementName));
+    BindStoredAddress(doc, plan, RepairWhen::Always, BindingInto(*this, StoredCode(groupIndex, wordAddress, 0)));
 }
 
 void CRegisterElement::LoadFromPanelRecord(CVX50TextDoc& doc, const PanelRecord& record)

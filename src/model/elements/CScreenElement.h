@@ -1,11 +1,13 @@
 #pragma once
 
+#include "devices/KeptAddressCode.h"
 #include "model/elements/DisplayGeometry.h"
 #include "model/elements/ElementKind.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -126,6 +128,9 @@ public:
     // screen-data window. 0 means not yet numbered.
     std::uint8_t Selected = 0;
     std::uint16_t Number = 0;
+    // The address code its record was read with, where no group of the table
+    // could take it: saved as read while the element names no address.
+    std::optional<KeptAddressCode> KeptAddress;
 
     // Equal in the fields every element has; each class's own comparison
     // adds its fields (EqualTo compares whole elements).

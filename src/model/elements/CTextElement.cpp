@@ -3,6 +3,7 @@
 #include "devices/AddressFileText.h"
 #include "devices/AddressLookup.h"
 #include "model/StoredAddressReading.h"
+#include "model/elements/AddressHeader.h"
 #include "base/ByteReader.h"
 #include "base/ByteWriter.h"
 #include "model/CVX50TextDoc.h"
@@ -119,7 +120,7 @@ void CTextElement::WriteDynamicRecord(ByteWriter& out, const CVX50TextDoc& doc) 
 {
     // Bits of word.bit groups (mode 0 or 2) store their bit as bit + 128, so
     // that reading binds the text to the same element again.
-    const AddressCode code = EncodeAddress(doc.AddressTable, GroupName, ElementName);
+    const AddressCode code = RecordAddressCode(doc, GroupName, ElementName, KeptAddress);
     out.U8(static_cast<std::uint8_t>(GetStation()));
     out.U8(static_cast<std::uint8_t>(WordSize));
     if (doc.UseProtocolLibrary) {
@@ -241,7 +242,7 @@ void CTextElement::ResolveStoredAddress(CVX50TextDoc& doc, int groupIndex, int w
         plan.need = {WordSize, doc.ReadingVersion < 6 ? GroupNeed::Bits::Any : GroupNeed::Bits::CoilsOrModeTwo};
         plan.kindFromIndex = true;
     }
-    BindStoredAddress(doc, plan, RepairWhen::Always, NamesInto(GroupName, ElementName));
+    BindStoredAddress(doc, plan, RepairWhen::Always, BindingInto(*this, StoredCode(groupIndex, wordAddress, bitCode)));
 }
 
 void CTextElement::LoadFromPanelRecord(CVX50TextDoc& doc, const PanelRecord& record)

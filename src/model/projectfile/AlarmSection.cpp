@@ -14,7 +14,10 @@ namespace {
 void WriteSegment(ByteWriter& out, const AlarmSegment& segment, const AddressTable& table)
 {
     const std::string& firstElement = segment.Entries.empty() ? std::string() : segment.Entries.front().ElementName;
-    if (firstElement.empty()) {
+    const KeptAddressCode* kept = KeptCodeOf(segment.GroupName, firstElement, segment.KeptAddress);
+    if (kept) {
+        out.U16Le(kept->wordAddress);
+    } else if (firstElement.empty()) {
         out.U8(0xFF);
         out.U8(0x00);
     } else {
@@ -24,8 +27,13 @@ void WriteSegment(ByteWriter& out, const AlarmSegment& segment, const AddressTab
     out.U8(static_cast<std::uint8_t>(SectionNumber(segment.Station)));
     out.U8(static_cast<std::uint8_t>(SectionNumber(segment.Port)));
     out.U8(static_cast<std::uint8_t>(GetElementGroupMode(table, segment.GroupName)));
-    out.U8(firstElement.empty() ? 0xFF : SectionGroupIndex(table, segment.GroupName));
-    out.U8(SectionBitCode(table, segment.GroupName, firstElement));
+    if (kept) {
+        out.U8(kept->groupIndex);
+        out.U8(kept->bitCode);
+    } else {
+        out.U8(firstElement.empty() ? 0xFF : SectionGroupIndex(table, segment.GroupName));
+        out.U8(SectionBitCode(table, segment.GroupName, firstElement));
+    }
     for (int k = 0; k < segment.AlarmCount(); ++k)
         WriteShortText(out, GbkPrefix(segment.Entries[static_cast<std::size_t>(k)].Text, AlarmEntry::kMaxTextBytes));
 }
@@ -42,6 +50,7 @@ struct ReadSegment {
     bool positioned = false;
     bool firstBitGroup = false;
     AddressBinding start; // where its start element was bound
+    KeptAddressCode stored; // its start address as the file stores it
 };
 
 // Reads segment `index` of the section; its start element is bound with the
@@ -62,6 +71,7 @@ ReadSegment ReadOneSegment(ByteReader& in, CVX50TextDoc& doc, std::shared_ptr<st
     segment.firstBitGroup = alarms <= 0;
     if (g != NoGroupIndex && alarms > 0) {
         segment.positioned = true;
+        segment.stored = StoredCode(g, startWord, bitCode);
         const bool bitsOfWords = bitCode >= 0x80;
         AddressRepairPlan plan = SectionRepairPlan(g, startWord, bitsOfWords ? bitCode - 0x80 : 0, "BIT%d",
             BitElementType, bitsOfWords ? WordBitMode : CoilOrMultiWriteMode, doc.Register32Interval,
@@ -102,6 +112,8 @@ void NameRows(const AddressTable& table, ReadSegment& r)
                 segment.Entries[m].ElementName = group.elements[startIndex + m].name;
     }
     segment.StartIndex = std::to_string(startIndex);
+    if (r.positioned && r.start.wantsGroup)
+        segment.KeptAddress = r.stored;
 }
 
 } // namespace

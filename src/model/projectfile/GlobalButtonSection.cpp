@@ -19,9 +19,15 @@ void WriteButton(ByteWriter& out, const GlobalButton& button, const CVX50TextDoc
     out.U8(static_cast<std::uint8_t>(button.UserLevel));
     out.U8(button.DisplayFormat);
     out.U8(static_cast<std::uint8_t>(button.KeyCode));
-    WriteSectionWord(out, table, button.GroupName, button.ElementName);
-    out.U8(SectionBitCode(table, button.GroupName, button.ElementName));
-    out.U8(SectionGroupIndex(table, button.GroupName));
+    if (const KeptAddressCode* kept = KeptCodeOf(button.GroupName, button.ElementName, button.KeptAddress)) {
+        out.U16Le(kept->wordAddress);
+        out.U8(kept->bitCode);
+        out.U8(kept->groupIndex);
+    } else {
+        WriteSectionWord(out, table, button.GroupName, button.ElementName);
+        out.U8(SectionBitCode(table, button.GroupName, button.ElementName));
+        out.U8(SectionGroupIndex(table, button.GroupName));
+    }
     out.U8(static_cast<std::uint8_t>(doc.SelectedGlobalButton));
     if (button.HasSingleWordValues()) {
         out.U16Le(static_cast<std::uint16_t>(button.Value));
@@ -83,10 +89,11 @@ GlobalButton ReadButton(ByteReader& in, CVX50TextDoc& doc, std::size_t index)
     doc.SelectedGlobalButton = in.U8();
     button.TypeText = ElementTypeText(button.ElementType);
     BindStoredAddress(doc, ButtonRepair(button, word, bitCode, g, doc), RepairWhen::Always,
-        [index](CVX50TextDoc& bound, AddressBinding address) {
+        [index, stored = StoredCode(g, word, bitCode)](CVX50TextDoc& bound, AddressBinding address) {
             GlobalButton& named = bound.GlobalButtons[index];
             named.GroupName = std::move(address.names.group);
             named.ElementName = std::move(address.names.element);
+            named.KeptAddress = address.wantsGroup ? std::optional(stored) : std::nullopt;
         });
     if (button.HasSingleWordValues()) {
         // Signed buttons keep negative values sign-extended, as the dialog does.

@@ -34,21 +34,13 @@ void WriteProjectHeader(ByteWriter& out);
 // The display flags byte: bit 0 the canvas's display setting; bit 1 set when
 // the elements store plain address numbers (a project that goes to the panel
 // without the protocol library), so that opening the file reads them as such
-// whatever the project open before; bit 7 set for the 32-bit interval 2.
-// Readers that know no bit 1 ignore it. The interval is that of the last
-// 32-bit group, in table order, that the project's records name
-// (`recordsInterval32`, RecordsInterval32), so that on another PC they find
-// groups that number their words alike whatever other groups of the table
-// do; else that of the table's last 32-bit group.
+// whatever the project open before; bit 7 set when the table's last 32-bit
+// group numbers its words with interval 2. Readers that know no bit 1 ignore
+// it; an open gives the interval of bit 7 only to the 32-bit groups it makes.
 constexpr std::uint8_t DisplaySettingFlag = 0x01;
 constexpr std::uint8_t PlainAddressesFlag = 0x02;
 constexpr std::uint8_t Interval2Flag = 0x80;
-std::uint8_t DisplayFlagsByte(bool displaySetting, const AddressTable& table,
-    std::optional<int> recordsInterval32 = std::nullopt, bool useProtocolLibrary = true);
-// The interval of the last 32-bit group, in table order, that a record bound
-// by its stored address names (a global button, and a screen element where
-// the protocol library is used); none where none names one.
-std::optional<int> RecordsInterval32(const CVX50TextDoc& doc);
+std::uint8_t DisplayFlagsByte(bool displaySetting, const AddressTable& table, bool useProtocolLibrary = true);
 
 // Writes everything after the flags byte, after a tidy commit of the working
 // list. Refuses (message, false, nothing written) a project that the file

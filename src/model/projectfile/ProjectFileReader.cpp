@@ -54,6 +54,11 @@ struct ReadAbort {
 // back until the file has been read to its end and the document has become
 // the open project.
 class ProjectReader {
+    // The fewest bytes an element record that stores an address takes: a
+    // lamp's of a file without element numbers, with its kind byte. (A
+    // file of mostly alarm segments may hold more; the requests then grow.)
+    static constexpr std::size_t kSmallestAddressRecord = 12;
+
 public:
     ProjectReader(CVX50TextDoc& doc, std::string_view bytes, bool& displaySetting)
         : m_doc(doc), m_bytes(bytes), m_in(bytes), m_displaySetting(displaySetting)
@@ -65,7 +70,10 @@ public:
     {
         m_doc.TableExtended = 0;
         // The records' stored addresses are bound once all of them are read.
+        // Room for as many requests as the file can hold is reserved at
+        // once, so that they are not moved while they come.
         StoredAddressReading addresses(m_doc);
+        m_doc.PendingAddresses->requests.reserve(m_bytes.size() / kSmallestAddressRecord);
         ReadVersion();
         CheckTrailer();
         m_screenCount = ReadHead();
@@ -183,10 +191,6 @@ private:
                 m_embeddedTable = std::move(embedded);
         }
         ReadDeviceTable(named);
-        // A table the file does not embed is this PC's: its 32-bit groups
-        // may number their words otherwise than the saving PC's did.
-        if (!m_embeddedTable)
-            m_doc.PendingAddresses->interval32 = m_doc.Register32Interval;
     }
 
     void ReadDeviceTable(bool named)

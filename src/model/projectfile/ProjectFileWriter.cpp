@@ -11,7 +11,6 @@
 #include "model/projectfile/ProjectSections.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 namespace {
 
@@ -58,13 +57,11 @@ void WriteProjectHeader(ByteWriter& out)
     WriteShortText(out, std::to_string(ProjectFileVersion));
 }
 
-std::uint8_t DisplayFlagsByte(
-    bool displaySetting, const AddressTable& table, std::optional<int> recordsInterval32, bool useProtocolLibrary)
+std::uint8_t DisplayFlagsByte(bool displaySetting, const AddressTable& table, bool useProtocolLibrary)
 {
     const auto last32 = std::find_if(table.rbegin(), table.rend(),
                                      [](const ElementGroup& g) { return g.elementType == Word32ElementType; });
-    const bool interval2 =
-        recordsInterval32 ? *recordsInterval32 == 2 : last32 != table.rend() && last32->interval32 == 2;
+    const bool interval2 = last32 != table.rend() && last32->interval32 == 2;
     return static_cast<std::uint8_t>((displaySetting ? DisplaySettingFlag : 0)
         | (useProtocolLibrary ? 0 : PlainAddressesFlag) | (interval2 ? Interval2Flag : 0));
 }
@@ -111,31 +108,6 @@ bool WriteProjectBody(ByteWriter& out, CVX50TextDoc& doc)
     return true;
 }
 
-std::optional<int> RecordsInterval32(const CVX50TextDoc& doc)
-{
-    const AddressTable& table = doc.AddressTable;
-    std::unordered_map<std::string_view, std::size_t> firstOfName;
-    for (std::size_t g = 0; g < table.size(); ++g)
-        firstOfName.try_emplace(table[g].name, g);
-    std::optional<std::size_t> last;
-    const auto names = [&](std::string_view group) {
-        const auto found = group.empty() ? firstOfName.end() : firstOfName.find(group);
-        if (found != firstOfName.end() && table[found->second].elementType == Word32ElementType
-            && (!last || found->second > *last))
-            last = found->second;
-    };
-    // Without the protocol library a screen element's record stores its
-    // address as a plain number; the group it names is a label that the
-    // device never hears of, and no open binds by it.
-    if (doc.UseProtocolLibrary)
-        for (const ScreenRecord& screen : doc.Screens)
-            for (const ElementRef& ref : screen.Elements)
-                names(ref.element->WordGroupName());
-    for (const GlobalButton& button : doc.GlobalButtons)
-        names(button.GroupName);
-    return last ? std::optional(table[*last].interval32) : std::nullopt;
-}
-
 std::optional<std::string> ProjectFileBytes(CVX50TextDoc& doc, bool displaySetting)
 {
     ByteWriter out;
@@ -145,8 +117,7 @@ std::optional<std::string> ProjectFileBytes(CVX50TextDoc& doc, bool displaySetti
     if (!WriteProjectBody(out, doc))
         return std::nullopt;
     // Once the body committed the edited screen's elements.
-    out.SetU8(flags,
-        DisplayFlagsByte(displaySetting, doc.AddressTable, RecordsInterval32(doc), doc.UseProtocolLibrary != 0));
+    out.SetU8(flags, DisplayFlagsByte(displaySetting, doc.AddressTable, doc.UseProtocolLibrary != 0));
     return out.Take();
 }
 

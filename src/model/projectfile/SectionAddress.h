@@ -3,6 +3,7 @@
 #include "model/AddressRepair.h"
 #include "base/ByteWriter.h"
 #include "devices/ElementGroup.h"
+#include "devices/KeptAddressCode.h"
 
 #include <string_view>
 

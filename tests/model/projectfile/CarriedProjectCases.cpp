@@ -261,18 +261,16 @@ void Reorder(Listing& listing, CaseDraws& draws)
 }
 
 // Whether every kind of record finds a group of its kind in the table that
-// a name finds (a 32-bit one numbered with `interval`), or the table has
-// room for the group an open adds: a full table without placeholders may
-// have neither.
-bool HoldsEveryKind(const AddressTable& table, int interval)
+// a name finds, or the table has room for the group an open adds: a full
+// table without placeholders may have neither.
+bool HoldsEveryKind(const AddressTable& table)
 {
     if (table.size() < kMaxAddressGroups || std::any_of(table.begin(), table.end(), IsPlaceholder))
         return true;
     for (const GroupKind kind : kKinds) {
         bool held = false;
         for (std::size_t g = 0; g < table.size() && !held; ++g)
-            held = !IsPlaceholder(table[g]) && KindOf(table[g]) == kind && Findable(table, g)
-                && (kind != GroupKind::Words32 || table[g].interval32 == interval);
+            held = !IsPlaceholder(table[g]) && KindOf(table[g]) == kind && Findable(table, g);
         if (!held)
             return false;
     }
@@ -280,13 +278,15 @@ bool HoldsEveryKind(const AddressTable& table, int interval)
 }
 
 // The home PC's own groups: one of every kind and up to three more, apart
-// in their addresses. The home file numbers every 32-bit register one way:
-// a project stores that one interval for the 32-bit groups an open adds.
+// in their addresses; 32-bit ones numbered with `interval`, or with
+// MixedIntervals each its own way, and then with both where there are two.
 Listing OwnGroups(unsigned shape, int interval, WordAddresses& addresses, CaseDraws& draws)
 {
     std::vector<GroupKind> kinds(kKinds.begin(), kKinds.end());
     for (int extra = draws.Between(0, 3); extra > 0; --extra)
         kinds.push_back(kKinds[static_cast<std::size_t>(draws.Between(0, 3))]);
+    if (shape & MixedIntervals)
+        kinds.push_back(GroupKind::Words32);
     draws.Shuffle(kinds);
     Listing listing;
     std::vector<std::string> names;
@@ -299,6 +299,18 @@ Listing OwnGroups(unsigned shape, int interval, WordAddresses& addresses, CaseDr
         listing.push_back({MakeGroup(kinds[g], name, draws.Between(4, 14), DrawMode(kinds[g], draws), interval,
                                repairForms, "e", addresses, draws),
             true});
+    }
+    if (shape & MixedIntervals) {
+        int nth = 0;
+        for (Listed& listed : listing) {
+            if (listed.group.elementType != Word32ElementType)
+                continue;
+            const int own = nth++;
+            const int groupInterval = own == 0 ? interval : own == 1 ? 3 - interval : draws.Between(1, 2);
+            listed.group = MakeGroup(GroupKind::Words32, listed.group.name,
+                static_cast<int>(listed.group.elements.size()), CoilOrMultiWriteMode, groupInterval, false, "e",
+                addresses, draws);
+        }
     }
     return listing;
 }
@@ -337,6 +349,12 @@ Shapes DrawShapes(CaseFamily family, CaseDraws& draws)
             away |= FullTable;
         return {home, away};
     }
+    case CaseFamily::WritersAndIntervals: {
+        unsigned away = any({OtherOrder, GroupsMissing, OtherIntervals, Placeholders, FullTable});
+        if (away == 0)
+            away = OtherIntervals;
+        return {MixedIntervals | any({Placeholders, FullTable}), away};
+    }
     case CaseFamily::EverythingAtOnce:
         break;
     }
@@ -374,7 +392,8 @@ CarriedCase MakeCarriedCase(int number, CaseFamily family)
     if (shapes.home & Placeholders)
         AddPlaceholders(home, draws);
     if (shapes.home & FullTable)
-        FillUp(home, shapes.home & Placeholders, std::nullopt, interval, addresses, draws);
+        FillUp(home, shapes.home & Placeholders, std::nullopt,
+            (shapes.home & MixedIntervals) ? std::nullopt : std::optional(interval), addresses, draws);
     draws.Shuffle(home);
 
     Listing away = home;
@@ -411,7 +430,9 @@ CarriedCase MakeCarriedCase(int number, CaseFamily family)
 
     made.home = AsFileReadsBack(TableOf(home));
     made.away = AsFileReadsBack(TableOf(away));
-    made.awayHoldsEveryKind = HoldsEveryKind(made.away, interval);
+    made.awayHoldsEveryKind = HoldsEveryKind(made.away);
+    if (shapes.home & MixedIntervals)
+        made.stored = draws.OneIn(2) ? StoredInterval::OfTheRecords : StoredInterval::OfTheTable;
     return made;
 }
 
@@ -488,7 +509,8 @@ std::string DescribeDifferences(unsigned differences)
 {
     static const std::vector<std::pair<unsigned, const char*>> kNames = {{OtherOrder, "order"},
         {GroupsMissing, "groups missing"}, {OtherNames, "names"}, {OtherModes, "modes"},
-        {OtherIntervals, "intervals"}, {Placeholders, "placeholders"}, {FullTable, "full"}};
+        {OtherIntervals, "intervals"}, {Placeholders, "placeholders"}, {FullTable, "full"},
+        {MixedIntervals, "mixed intervals"}};
     std::string text;
     for (const auto& [difference, name] : kNames)
         if (differences & difference)

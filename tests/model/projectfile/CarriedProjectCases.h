@@ -53,10 +53,17 @@ enum TableDifference : unsigned {
     OtherIntervals = 1u << 4,   // 32-bit groups that number their registers the other way
     Placeholders = 1u << 5,     // placeholder groups, as a repair of an earlier open leaves them
     FullTable = 1u << 6,        // 255 groups (with Placeholders: some of them placeholders)
+    MixedIntervals = 1u << 7,   // of the home table: 32-bit groups of both intervals
 };
 
+// How the file that home made stores the 32-bit interval of its flags byte:
+// as the file format says and the builds before the last did (the table's
+// last 32-bit group's), or as the last build did (the last 32-bit group its
+// records name).
+enum class StoredInterval { OfTheTable, OfTheRecords };
+
 // The families of differences that the property test runs apart.
-enum class CaseFamily { OrdersSubsetsAndNames, ModesAndIntervals, FullTables, EverythingAtOnce };
+enum class CaseFamily { OrdersSubsetsAndNames, ModesAndIntervals, FullTables, EverythingAtOnce, WritersAndIntervals };
 
 struct CarriedCase {
     int number = 0;
@@ -73,6 +80,7 @@ struct CarriedCase {
     // full table without placeholders that lacks a group of a kind some
     // record needs (see the test).
     bool awayHoldsEveryKind = true;
+    StoredInterval stored = StoredInterval::OfTheTable;
 };
 
 CarriedCase MakeCarriedCase(int number, CaseFamily family);

@@ -8,10 +8,14 @@
 // the file is opened, closed unsaved, opened again and saved, and the save
 // opened once more. The rules, on the saved bytes, the device files and the
 // device commands of the panel image:
-//  1. At home the project opens to its own bytes (what home saved first)
-//     and home's device file never changes, also after visits away.
+//  1. At home the project opens to its own bytes (what home saves of it)
+//     and home's device file never changes, also after visits away. The
+//     file home made stores the 32-bit interval as any writer did
+//     (StoredInterval): home saves it as the file format says.
 //  2. Everywhere the image tells the device what home's image tells it:
-//     every function code, address and read.
+//     every function code, address and read; away, 32-bit registers are
+//     read as the away group that took them numbers its words (the PC's
+//     table tells how its device numbers them).
 //  3. A device file changes at the project's first open on a PC at most.
 //  4. A save opened again saves the same bytes, so does the second open of
 //     an unsaved file, and the second visit away saves what the first saved.
@@ -27,9 +31,6 @@
 //    holds one element in two groups that names find, which of them a record
 //    had is lost on another PC. The tables here give every element its own
 //    words.
-//  - A project stores one 32-bit interval, which its 32-bit records need of
-//    their groups on another PC: the home files here number every 32-bit
-//    register one way.
 //  - A key that writes a 16-bit register needs its group's mode. Where the
 //    group of a PC that holds the register has another mode, the key goes
 //    into another group, and the panel polls the register apart from that
@@ -37,9 +38,10 @@
 //    poll reads may read its coils and registers in other reads
 //    (SamePolledCommands).
 //  - A full table without placeholders that has no group of a record's kind
-//    (coils, bits of words, 16-bit words, 32-bit words numbered as at home)
-//    where no group can be added: the record cannot keep what the device is
-//    told. After a visit to such a PC only rules 3 and 4 are asserted.
+//    (coils, bits of words, 16-bit words, 32-bit words) where no group can
+//    be added: the record cannot keep what the
+//    device is told there, and is saved there with the address it was read
+//    with. Away, only rules 3 and 4 are asserted; back home, all.
 //
 // A failure names the family, the case number, both tables, the visit and
 // the records; VX50_CARRIED_CASE=<number> runs that case alone in the
@@ -49,6 +51,7 @@
 #include "CarriedProjectRecords.h"
 
 #include "base/ProgramPaths.h"
+#include "devices/AddressLookup.h"
 #include "devices/AddressTableFile.h"
 #include "model/projectfile/ProjectFile.h"
 #include "support/ImageDeviceCommands.h"
@@ -66,6 +69,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
@@ -79,6 +83,7 @@
 namespace {
 
 constexpr const char* kDevice = "PN07";
+constexpr std::size_t kFlagsByte = 3; // after the version field
 
 // One PC: its program folder, whose Device folder holds the device's file,
 // writable or not.
@@ -106,7 +111,9 @@ public:
 
     void Enter() const { SetProgramFolder(m_folder.path().toStdString()); }
 
-    // The device's file holds `table`; the open may write the folder or not.
+    // The device's file holds `table`; the open may write the folder and the
+    // file, or neither: as a user who owns them, whom a read-only folder
+    // alone would not keep from writing the file in place.
     ::testing::AssertionResult Install(const AddressTable& table, bool writable)
     {
         m_writable = writable;
@@ -114,7 +121,8 @@ public:
         const std::string path = DeviceTablePath(kDevice);
         if (chmod(DeviceFolderPath().c_str(), 0755) != 0 || (std::remove(path.c_str()) != 0 && errno != ENOENT)
             || !WriteAddressTableFile(path, {"ModBus Slave.dll", 0, 30, 0}, kDevice, table)
-            || chmod(path.c_str(), 0644) != 0 || chmod(DeviceFolderPath().c_str(), writable ? 0755 : 0555) != 0)
+            || chmod(path.c_str(), writable ? 0644 : 0444) != 0
+            || chmod(DeviceFolderPath().c_str(), writable ? 0755 : 0555) != 0)
             return ::testing::AssertionFailure() << "the device file was not installed";
         return ::testing::AssertionSuccess();
     }
@@ -248,7 +256,8 @@ private:
              << DescribeTable(c.home) << "  away (" << (c.awayWritable ? "writable" : "read-only")
              << ", differs: " << DescribeDifferences(c.awayDifferences) << "):\n"
              << DescribeTable(c.away)
-             << (c.awayHoldsEveryKind ? "" : "  (away lacks a kind: rules 1 and 2 hold before the visit only)\n");
+             << (c.awayHoldsEveryKind ? "" : "  (away lacks a kind: rules 1 and 2 hold at home only)\n")
+             << (c.stored == StoredInterval::OfTheRecords ? "  (the file stores its records' 32-bit interval)\n" : "");
         return text.str();
     }
 
@@ -256,7 +265,8 @@ private:
     struct Journey {
         const CarriedCase& c;
         CVX50TextDoc original;
-        std::string made;
+        std::string made; // as the case's writer stores it
+        std::string own;  // as home saves it
         std::vector<std::string> commands;
         std::string homeFile;
         std::string awayFile;
@@ -266,7 +276,7 @@ private:
 
     void Carry(const CarriedCase& c, const char* family, CarriedFindings& findings)
     {
-        Journey journey{c, {}, {}, {}, {}, {}, std::nullopt, findings};
+        Journey journey{c, {}, {}, {}, {}, {}, {}, std::nullopt, findings};
         FillCarriedProject(journey.original, c);
         ASSERT_TRUE(m_home.Install(c.home, c.homeWritable));
         ASSERT_TRUE(m_away.Install(c.away, c.awayWritable));
@@ -275,7 +285,8 @@ private:
         m_home.Enter();
         const std::optional<std::string> made = ProjectFileBytes(journey.original, true);
         ASSERT_TRUE(made) << CaseHeader(c, family);
-        journey.made = *made;
+        journey.own = *made;
+        journey.made = StoredAs(c.stored, journey.original, *made);
         std::string failure;
         journey.commands = CommandsOf(journey.original, failure);
         ASSERT_EQ(failure, "") << CaseHeader(c, family);
@@ -293,12 +304,12 @@ private:
                 findings.Note(RuleOpens, at + "an open failed\n");
                 break;
             }
-            // After a visit to a PC that has no group of a record's kind, the
-            // record's address is lost (see the exceptions).
-            if (c.awayHoldsEveryKind || step == 0) {
+            // On a PC that has no group of a record's kind, the record's
+            // address cannot be bound (see the exceptions).
+            if (c.awayHoldsEveryKind || home) {
                 if (home)
                     CheckOwnBytes(journey, visit, at);
-                CheckCommands(journey, visit, at);
+                CheckCommands(journey, visit, home ? journey.commands : AwayCommands(journey, *visit.first.doc), at);
             }
             // The second visit away takes the file of the first where home
             // saved its own bytes.
@@ -313,11 +324,53 @@ private:
         findings.EndCase();
     }
 
+    // The bytes of the project home saved (`own`) as a case's writer stores
+    // them: with the interval of its records' last 32-bit group, where that
+    // writer took it from the records.
+    static std::string StoredAs(StoredInterval stored, const CVX50TextDoc& original, std::string own)
+    {
+        const AddressTable& table = original.AddressTable;
+        int last = -1;
+        for (const RecordBinding& binding : RecordBindingsOf(original))
+            if (binding.groupIndex > last && table[static_cast<std::size_t>(binding.groupIndex)].elementType
+                    == Word32ElementType)
+                last = binding.groupIndex;
+        if (stored == StoredInterval::OfTheRecords && last >= 0) {
+            const bool two = table[static_cast<std::size_t>(last)].interval32 == 2;
+            own[kFlagsByte] = static_cast<char>((own[kFlagsByte] & ~Interval2Flag) | (two ? Interval2Flag : 0));
+        }
+        return own;
+    }
+
+    // What the away PC's image of the project tells the device: home's,
+    // but each 32-bit group of home's numbered as the group of the away
+    // table that took its records does (the one holding their elements, or
+    // the one the open entered them into).
+    std::vector<std::string> AwayCommands(Journey& journey, const CVX50TextDoc& away)
+    {
+        CVX50TextDoc there = journey.original.CopyWithoutHistory();
+        const std::vector<RecordBinding> home = RecordBindingsOf(journey.original);
+        const std::vector<RecordBinding> bound = RecordBindingsOf(away);
+        bool renumbered = false;
+        for (std::size_t r = 0; r < home.size() && r < bound.size(); ++r) {
+            if (home[r].groupIndex < 0 || bound[r].groupIndex < 0)
+                continue;
+            ElementGroup& group = there.AddressTable[static_cast<std::size_t>(home[r].groupIndex)];
+            const int interval = away.AddressTable[static_cast<std::size_t>(bound[r].groupIndex)].interval32;
+            if (group.elementType == Word32ElementType && group.interval32 != interval) {
+                group.interval32 = interval;
+                renumbered = true;
+            }
+        }
+        std::string failure;
+        return renumbered ? CommandsOf(there, failure) : journey.commands;
+    }
+
     // Rule 1.
     static void CheckOwnBytes(Journey& journey, const Visit& visit, const std::string& at)
     {
         std::string broken;
-        if (visit.first.saved != journey.made)
+        if (visit.first.saved != journey.own)
             broken +=
                 "the save differs from home's first:\n" + RecordChanges(journey.original, *visit.first.doc, false);
         if (visit.reopened.deviceFile != journey.homeFile)
@@ -327,12 +380,12 @@ private:
     }
 
     // Rule 2.
-    static void CheckCommands(Journey& journey, const Visit& visit, const std::string& at)
+    static void CheckCommands(
+        Journey& journey, const Visit& visit, const std::vector<std::string>& expected, const std::string& at)
     {
         const bool pollsByAddress = journey.c.awayDifferences & OtherModes;
-        const ::testing::AssertionResult same = pollsByAddress
-            ? SamePolledCommands(visit.commands, journey.commands)
-            : SameCommands(visit.commands, journey.commands);
+        const ::testing::AssertionResult same = pollsByAddress ? SamePolledCommands(visit.commands, expected)
+                                                               : SameCommands(visit.commands, expected);
         if (!same)
             journey.findings.Note(RuleCommands, at + visit.imageFailure + same.message() + "\n"
                     + RecordChanges(journey.original, *visit.first.doc, true)
@@ -424,4 +477,12 @@ TEST_F(CarriedProjectProperty, FullTables)
 TEST_F(CarriedProjectProperty, EverythingAtOnce)
 {
     RunFamily(CaseFamily::EverythingAtOnce, "EverythingAtOnce", 50);
+}
+
+// Home tables whose 32-bit groups number their words both ways, files that
+// store the interval as each writer did, away tables that number them
+// otherwise, lack them, or are full without a group of a kind.
+TEST_F(CarriedProjectProperty, WritersAndIntervals)
+{
+    RunFamily(CaseFamily::WritersAndIntervals, "WritersAndIntervals", 48);
 }

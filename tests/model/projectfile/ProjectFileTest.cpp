@@ -309,12 +309,15 @@ TEST_F(ProjectFile, HeaderAndFlagsByte)
     EXPECT_EQ(static_cast<unsigned char>(bytes[3]), 0x81); // display setting, 32-bit interval 2
     EXPECT_EQ(bytes.substr(4, 3), std::string("\x03\x00\x06", 3));
 
+    // The interval of the table's last 32-bit group, whichever groups the
+    // records name; none for a table without one.
     AddressTable table = SampleTable();
+    EXPECT_EQ(DisplayFlagsByte(false, table), 0x80);
     table.push_back(MakeGroup("DW1", Word32ElementType, 1));
-    // That of the 32-bit groups the records name, else the last 32-bit group's.
+    table.push_back(MakeGroup("R", Word16ElementType, 1));
     EXPECT_EQ(DisplayFlagsByte(false, table), 0x00);
-    EXPECT_EQ(DisplayFlagsByte(false, table, 2), 0x80);
     EXPECT_EQ(DisplayFlagsByte(true, {}), 0x01);
+    EXPECT_EQ(DisplayFlagsByte(false, {}, false), 0x02);
 
     // A cleared display setting travels back to the canvas.
     std::string cleared = bytes;

@@ -603,7 +603,6 @@ TEST_F(ReorderedDeviceTable, FullTableWithoutAGroupOfARegistersWidthLeavesItUnbo
     const std::string deviceFile = ReadTestFile(DeviceTablePath("PN07")).value_or("");
 
     std::string project = saved.project;
-    std::string first;
     for (int cycle = 1; cycle <= 4; ++cycle) {
         SCOPED_TRACE(testing::Message() << "cycle " << cycle);
         ui.messages.clear();
@@ -612,35 +611,26 @@ TEST_F(ReorderedDeviceTable, FullTableWithoutAGroupOfARegistersWidthLeavesItUnbo
         ASSERT_TRUE(ReadProject(doc, project, display));
         const auto& opened = static_cast<const CRegisterElement&>(*doc.Screens[0].Elements[0].element);
         EXPECT_EQ(opened.GroupName, "");
-        if (cycle == 1) {
-            ASSERT_EQ(ui.messages.size(), 1u);
-            EXPECT_EQ(ui.messages[0].gbkText,
-                StringGbkWith(IdsAddressesWithoutGroup, "%s", "PN07")
-                    + StringGbkWithEach(IdsAddressWithoutGroup, "%s", {ElementTypeText(16), "1", "102", "0"}));
-        } else {
-            EXPECT_TRUE(ui.messages.empty());
-        }
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].gbkText,
+            StringGbkWith(IdsAddressesWithoutGroup, "%s", "PN07")
+                + StringGbkWithEach(IdsAddressWithoutGroup, "%s", {ElementTypeText(16), "1", "102", "0"}));
         EXPECT_EQ(doc.AddressTable, full);
         EXPECT_EQ(ReadTestFile(DeviceTablePath("PN07")).value_or(""), deviceFile);
         EXPECT_FALSE(PanelImageOf(doc, Modbus(), ui, FixtureFont()));
         project = ProjectFileBytes(doc, display).value_or("");
-        if (cycle == 1)
-            first = project;
-        else
-            EXPECT_EQ(project, first);
+        EXPECT_EQ(project, saved.project);
     }
 }
 
 // 32-bit registers numbered with interval 2 (two registers the panel polls
-// in one read, one address per value or two, and a key that sets one),
-// saved where their group numbers them so, and opened on PCs whose group at
-// their index
-// numbers its words with interval 1: alone, or beside a placeholder and a
-// later 32-bit group of interval 1. They go into a group of interval 2
-// that the open adds, so the device is read and written at the addresses it
-// was; the save stores the project's interval, so that it comes home to its
-// own bytes.
-TEST_F(ReorderedDeviceTable, RegistersOfAnotherIntervalKeepTheirAddresses)
+// in one read, and a key that sets one), saved where their group numbers
+// them so, and opened on PCs whose group at their index numbers its words
+// with interval 1: alone, or beside a placeholder and a later 32-bit group
+// of interval 1. They stay in the group that holds them there, as that PC's
+// table numbers them: nothing is added to its device file, and back home the
+// project opens to its own bytes.
+TEST_F(ReorderedDeviceTable, RegistersStayInAGroupOfAnotherInterval)
 {
     const auto wide = [](int interval) {
         return MakeGroup("Wide", Word32ElementType, CoilOrMultiWriteMode, {{"DW2", 2, 0}, {"DW4", 4, 0}}, interval);
@@ -663,19 +653,23 @@ TEST_F(ReorderedDeviceTable, RegistersOfAnotherIntervalKeepTheirAddresses)
             {wide(1), MakeGroup("", PlaceholderElementType, CoilOrMultiWriteMode),
                 MakeGroup("Late", Word32ElementType, CoilOrMultiWriteMode, {{"L0", 100, 0}}, 1)}},
     };
-    for (const auto& c : cases)
-        for (const bool fileWritable : {true, false}) {
-            SCOPED_TRACE(testing::Message() << c.what << (fileWritable ? ", device file written" : ", device file kept"));
-            ExpectStableOn(c.other, saved, fileWritable);
-            InstallDeviceFile(c.other);
-            const Round there = OpenAndSave(saved.project);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        InstallDeviceFile(c.other);
+        const std::string otherFile = ReadTestFile(DeviceTablePath("PN07")).value_or("");
+        const Round there = OpenAndSave(saved.project);
+        EXPECT_EQ(there.addresses, saved.addresses);
+        EXPECT_EQ(there.table, c.other);
+        EXPECT_EQ(there.deviceFile, otherFile);
+        EXPECT_EQ(OpenAndSave(there.saved).saved, there.saved);
 
-            InstallDeviceFile(home);
-            const std::string homeFile = ReadTestFile(DeviceTablePath("PN07")).value_or("");
-            const Round back = OpenAndSave(there.saved);
-            EXPECT_EQ(back.saved, saved.project);
-            EXPECT_EQ(back.deviceFile, homeFile);
-        }
+        InstallDeviceFile(home);
+        const std::string homeFile = ReadTestFile(DeviceTablePath("PN07")).value_or("");
+        const Round back = OpenAndSave(there.saved);
+        EXPECT_EQ(back.saved, saved.project);
+        EXPECT_EQ(back.deviceFile, homeFile);
+        EXPECT_TRUE(SameCommands(back.commands, saved.commands));
+    }
 }
 
 // The interval an open gives the 32-bit groups it adds is the file's, not
@@ -696,6 +690,9 @@ TEST_F(ReorderedDeviceTable, OpenTakesTheIntervalOfItsFileAlone)
     CVX50TextDoc doc;
     bool display = true;
     ASSERT_TRUE(ReadProject(doc, two.project, display));
+    // The open wrote the group it added into the device file: the PC as
+    // the second project finds it again is the one before.
+    InstallDeviceFile({MakeGroup("Reg", Word16ElementType, CoilOrMultiWriteMode, {{"R0", 0, 0}})});
     ASSERT_TRUE(ReadProject(doc, one.project, display));
     const std::optional<PanelImageAreas> image = PanelImageOf(doc, Modbus(), ui, FixtureFont());
     ASSERT_TRUE(image);
@@ -704,9 +701,9 @@ TEST_F(ReorderedDeviceTable, OpenTakesTheIntervalOfItsFileAlone)
 
 // Without the protocol library a key's record stores a plain address and
 // names its group only as a label: a key labelled with a later group of
-// interval 1 leaves the file's interval that of the 32-bit group its global
-// button binds to, so that the project opens again as it was saved.
-TEST_F(ReorderedDeviceTable, PlainKeysLabelsLeaveTheIntervalOfTheBoundRecords)
+// interval 1 (which gives the file's interval) and a global button on a
+// group of interval 2: the project opens again as it was saved.
+TEST_F(ReorderedDeviceTable, PlainKeysAndButtonsOfBothIntervalsOpenAsSaved)
 {
     const AddressTable home = {
         MakeGroup("Wide", Word32ElementType, CoilOrMultiWriteMode, {{"DW2", 2, 0}, {"DW4", 4, 0}}, 2),
