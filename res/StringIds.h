@@ -236,4 +236,5 @@ enum StringId : int {
     IdsWriteShortensTimeout = 61563, // Yes/No; formatted with the project's time-out, the communication time and the panel's time-out
     IdsAddressesWithoutGroup = 61570, // formatted with the device's name; lines of 61571 follow
     IdsAddressWithoutGroup = 61571, // formatted with an address's element type, group index, word and bit
+    IdsMoreAddressesWithoutGroup = 61572, // ends 61570 past its listed lines; formatted with how many more
 };

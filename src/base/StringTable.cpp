@@ -239,6 +239,7 @@ const std::map<int, const char*>& Table()
         {61563, "本工程的超时时间为%s毫秒,而通讯时间为%s毫秒时下位机最多只能等待%s毫秒(255次),写入后下位机将按此超时;要保留本工程的超时时间,请先在VX系列设置中加长通讯时间或缩短超时时间。是否继续写入?"}, // Yes/No before a write; formatted with the project's time-out, the communication time and the panel's time-out
         {61570, "设备%s的地址表已满,没有能放入下列地址的元件组,用到这些地址的元件未能绑定,请重新选择它们的元件:"}, // formatted with the device's name: an open found no group of these addresses' kind and no room for one
         {61571, "\n%s 组号%s 地址%s 位%s"}, // one address of 61570: element type, stored group index, word and bit
+        {61572, "\n……另有%s个地址未列出"}, // ends 61570 past its listed lines: how many addresses more
     };
     return table;
 }

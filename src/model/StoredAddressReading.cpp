@@ -61,9 +61,14 @@ void ReportUnboundAddresses(const CVX50TextDoc& doc, const std::vector<UnboundAd
         if (std::find(distinct.begin(), distinct.end(), address) == distinct.end())
             distinct.push_back(address);
     std::string text = StringGbkWith(IdsAddressesWithoutGroup, "%s", doc.DeviceName);
-    for (const UnboundAddress& address : distinct)
+    const std::size_t listed = std::min(distinct.size(), kListedUnboundAddresses);
+    for (std::size_t i = 0; i < listed; ++i) {
+        const UnboundAddress& address = distinct[i];
         text += StringGbkWithEach(IdsAddressWithoutGroup, "%s",
             {ElementTypeText(address.need.elementType.value_or(BitElementType)), std::to_string(address.groupIndex),
                 std::to_string(address.wordAddress), std::to_string(address.bit)});
+    }
+    if (listed < distinct.size())
+        text += StringGbkWith(IdsMoreAddressesWithoutGroup, "%s", std::to_string(distinct.size() - listed));
     CurrentUi().ShowMessageText(text);
 }

@@ -2,6 +2,7 @@
 
 #include "model/AddressRepair.h"
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -64,5 +65,8 @@ template <class Element> AddressSink BindingInto(Element& element, KeptAddressCo
 void AfterAddressesBound(CVX50TextDoc& doc, std::function<void(CVX50TextDoc&)> step);
 
 // Tells the user which stored addresses the device's table had no group for,
-// and that the elements using them are unbound; nothing for none.
+// and that the elements using them are unbound; nothing for none. The first
+// kListedUnboundAddresses are listed and the rest counted, so that the
+// message box fits the screen however many there are.
+inline constexpr std::size_t kListedUnboundAddresses = 20;
 void ReportUnboundAddresses(const CVX50TextDoc& doc, const std::vector<UnboundAddress>& unbound);

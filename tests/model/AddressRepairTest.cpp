@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace {
 
 // A lamp record at word `word`, bit code `bitCode`, group `group`.
@@ -259,6 +263,29 @@ TEST(AddressRepair, NoGroupIsAddedPastTheLastIndexAFileHolds)
     const auto reread = ReadRecord<CLampElement>(RecordOf(*word, doc), doc);
     EXPECT_EQ(reread->GroupName, word->GroupName);
     EXPECT_EQ(reread->ElementName, word->ElementName);
+}
+
+// However many addresses no group takes, the message fits the screen: the
+// first ones are listed, each once, and the rest counted.
+TEST(AddressRepair, UnboundAddressesBeyondTheListAreCounted)
+{
+    RecordingUserInterface ui;
+    const CVX50TextDoc doc = DocumentWithTable();
+    std::vector<UnboundAddress> unbound;
+    for (int word = 0; word < 60; ++word)
+        unbound.push_back({1, word, 0, GroupNeed{0, GroupNeed::Bits::Coils}});
+    unbound.push_back(unbound.front()); // listed once
+    ReportUnboundAddresses(doc, unbound);
+
+    ASSERT_EQ(ui.messages.size(), 1u);
+    const std::string& text = ui.messages[0].gbkText;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), static_cast<long>(kListedUnboundAddresses) + 1);
+    const auto line = [](int word) {
+        return StringGbkWithEach(IdsAddressWithoutGroup, "%s", {ElementTypeText(0), "1", std::to_string(word), "0"});
+    };
+    EXPECT_NE(text.find(line(static_cast<int>(kListedUnboundAddresses) - 1)), std::string::npos);
+    EXPECT_EQ(text.find(line(static_cast<int>(kListedUnboundAddresses))), std::string::npos);
+    EXPECT_TRUE(text.ends_with(StringGbkWith(IdsMoreAddressesWithoutGroup, "%s", "40")));
 }
 
 TEST(AddressRepair, FunctionKeyFillsPlaceholdersUpToItsGroup)
