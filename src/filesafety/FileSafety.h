@@ -39,8 +39,12 @@
 //     later save it cannot judge (KilledWriteLeftovers.h, OldBytesCopy.h,
 //     CompletionRecord.h, BlockHash.h);
 //   - removes a copy only once it is no longer the only place of anything,
-//     and refuses a torn file naming the copies that may hold its old bytes
-//     (FileIo.h: PutBackKilledWrite, CopiesKeptBeside, OldBytesKeptIn);
+//     and refuses a torn file naming the copies that may hold its old bytes,
+//     wherever the folder was copied or moved since (FileIo.h:
+//     PutBackKilledWrite, CopiesKeptBeside, OldBytesKeptIn);
+//   - opens as it is a file that another program wrote whole at the name,
+//     or a new file that got a dead file's inode, keeping the copy beside
+//     it (KilledWriteLeftovers.h, FilesBeside.h: the tag in a copy's name);
 //   - passes over other users' files and other files' copies at the cost of
 //     their names, or of their status at most (FilesBeside.h).
 //
