@@ -39,8 +39,8 @@ LineFront OwedReplies::Classify(std::span<const std::uint8_t> command, std::span
         // dropped the ones before it.
         const bool sameRequest = std::ranges::equal(owed, command);
         m_owed.erase(m_owed.begin(), m_owed.begin() + static_cast<std::ptrdiff_t>(k) + 1);
-        if (own > 0 && sameRequest)
-            return {LineFront::AnswerOrCopy, own};
+        if (own > 0)
+            return {sameRequest ? LineFront::AnswerOrCopy : LineFront::EarlierOrAnswer, own};
         return {LineFront::Earlier, length};
     }
     if (own > 0) {

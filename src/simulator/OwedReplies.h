@@ -11,8 +11,9 @@
 struct LineFront {
     enum Kind {
         Answer,        // its answer; nothing earlier is owed any more
-        AnswerOrCopy, // its answer, or the late one of an earlier copy of it: its own may follow
-        Earlier,       // the late answer of an earlier request, to be passed over
+        AnswerOrCopy,    // its answer, or the late one of an earlier copy of it: its own may follow
+        EarlierOrAnswer, // the late answer of an earlier request of the same form, or its own
+        Earlier,         // the late answer of an earlier request, to be passed over
         Incomplete,    // more bytes must come to tell
         Unknown,       // no request's answer (garbled, or a device's own)
     };
@@ -26,15 +27,10 @@ struct LineFront {
 // the order they came, so the answer at the front of the line is that of the
 // oldest request owed whose answer it can be, and once the request out is
 // answered, nothing before it will be. A reply that fits the request out
-// (station, function code, byte count, echoed address and value, check) is
-// still passed over when an earlier request owed could have the same reply:
-// a read of another address with as many words, as a read's reply carries
-// no address.
-//
-// The cost falls on a request the device dropped (not received whole): it
-// stays owed until a reply shows that the device has moved past it, so the
-// next request whose reply has its form has its own reply passed over and
-// fails, rather than risk another's value. At most kMaxOwed are kept, the
+// (station, function code, byte count, echoed address and value, check) and
+// also an earlier request owed (a read of another address with as many
+// words, as a read's reply carries no address) is told as such: whose it is,
+// the exchange decides (AnswerExchange). At most kMaxOwed are kept, the
 // oldest forgotten.
 class OwedReplies {
 public:
