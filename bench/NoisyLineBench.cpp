@@ -6,13 +6,11 @@
 // that is not its register's) and the passes that ended with the link lost,
 // beside a clean line's.
 
-#include "model/elements/CRegisterElement.h"
-#include "modbusslave/ModbusSlave.h"
+#include "emulator/ComPortOverride.h"
 #include "simulator/SimulationControl.h"
+#include "support/NoisyLineProject.h"
 #include "support/QueuedSimulationHost.h"
 #include "support/RecordingUserInterface.h"
-#include "support/SimulationProject.h"
-#include "emulator/ComPortOverride.h"
 #include "transfer/ProtocolFunctionTable.h"
 
 #include <benchmark/benchmark.h>
@@ -34,7 +32,6 @@ constexpr int ComPort = 12;
 constexpr int Late = 2500;
 // Seconds each schedule runs; VX50_NOISY_SECONDS changes it.
 constexpr int DefaultSeconds = 10;
-constexpr std::pair<int, int> Values[] = {{10, 2}, {40, 4040}, {70, 7070}};
 
 bool Every(int n, int every, int phase = 0)
 {
@@ -84,12 +81,6 @@ int Seconds()
     return seconds > 0 && seconds <= 600 ? seconds : DefaultSeconds;
 }
 
-std::string Digits(int value)
-{
-    std::string text = std::to_string(value);
-    return std::string(5 - text.size(), '0') + text;
-}
-
 void BM_NoisyLine(benchmark::State& state)
 {
     const auto& [name, schedule] = Schedules[state.range(0)];
@@ -99,21 +90,7 @@ void BM_NoisyLine(benchmark::State& state)
         ComPortOverride port(ComPort, slave.ClientPath());
         RecordingUserInterface ui;
         CVX50TextDoc doc;
-        UseModbusSlave(doc, ComPort);
-        ScreenRecord second;
-        second.Number = 2;
-        doc.Screens.push_back(second);
-        doc.Panel.AutoScreenSwitch = 1;
-        doc.Panel.ClearAfterSwitch = 1;
-        doc.Panel.ControlGroupName = "Reg";
-        doc.Panel.ControlElementName = "R50";
-        slave.SetRegister(50, 1);
-        std::vector<std::shared_ptr<CRegisterElement>> registers;
-        for (const auto& [address, value] : Values) {
-            slave.SetRegister(address, static_cast<std::uint16_t>(value));
-            registers.push_back(
-                AddBound(doc, 0, std::make_shared<CRegisterElement>(), "Reg", NumberedName("R", address)));
-        }
+        const std::vector<std::shared_ptr<CRegisterElement>> registers = noisy_line::SetUp(doc, slave, ComPort);
         ProtocolFunctionTable protocol;
         QueuedSimulationHost host;
         int simulating = 0;
@@ -133,8 +110,9 @@ void BM_NoisyLine(benchmark::State& state)
             switched += doc.CurrentScreenNumber != 1 ? 1 : 0;
             for (std::size_t k = 0; k < registers.size(); ++k) {
                 const std::string shown = registers[k]->GetEntryText();
-                right += shown == Digits(Values[k].second) ? 1 : 0;
-                wrong += shown != Digits(Values[k].second) && shown != Digits(0) ? 1 : 0;
+                const bool own = shown == noisy_line::Shown(noisy_line::Values[k].second);
+                right += own ? 1 : 0;
+                wrong += !own && shown != noisy_line::Shown(0) ? 1 : 0;
             }
             // The timer's next tick, 50 ms on.
             std::this_thread::sleep_for(50ms);

@@ -32,7 +32,8 @@ int OwedReplies::AnswerLength(std::span<const std::uint8_t> command, std::span<c
 
 void OwedReplies::AnsweredThrough(std::span<const std::uint8_t> owed)
 {
-    const auto found = std::ranges::find_if(m_owed, [owed](const Owed& o) { return std::ranges::equal(o.command, owed); });
+    const auto found = std::ranges::find_if(m_owed,
+        [owed](const Owed& entry) { return std::ranges::equal(entry.command, owed); });
     if (found != m_owed.end())
         m_owed.erase(m_owed.begin(), found + 1);
 }

@@ -15,7 +15,7 @@
 #include "simulator/SimulationControl.h"
 #include "support/QueuedSimulationHost.h"
 #include "support/RecordingUserInterface.h"
-#include "support/SimulationProject.h"
+#include "support/NoisyLineProject.h"
 #include "transfer/ProtocolFunctionTable.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +33,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int Station = 1;
 constexpr int ComPort = 11;
-constexpr int ControlRegister = 50;
 constexpr int KeyRegister = 90;
 constexpr int KeyValue = 7;
 constexpr int MomentaryCoil = 13;
@@ -117,22 +116,6 @@ class NoisyLine : public ::testing::TestWithParam<Run> {
 protected:
     NoisyLine()
     {
-        UseModbusSlave(doc, ComPort);
-        ScreenRecord second;
-        second.Number = 2;
-        doc.Screens.push_back(second);
-        doc.Panel.AutoScreenSwitch = 1;
-        doc.Panel.ClearAfterSwitch = 1;
-        doc.Panel.ControlGroupName = "Reg";
-        doc.Panel.ControlElementName = NumberedName("R", ControlRegister);
-        slave.SetRegister(ControlRegister, 1);
-        // Three reads of one word each, apart; the first holds the number of
-        // the other screen, so that a read taking its reply would switch.
-        for (const auto& [address, value] : Values) {
-            slave.SetRegister(address, value);
-            registers.push_back(AddBound(doc, 0, std::make_shared<CRegisterElement>(), "Reg",
-                NumberedName("R", address)));
-        }
         auto set = AddBound(doc, 0, std::make_shared<CFuncKeyElement>(), "Reg", NumberedName("R", KeyRegister));
         set->SetKey(KeyF1);
         set->SetAction(CFuncKeyElement::SetRegister);
@@ -159,23 +142,18 @@ protected:
     void ExpectOwnValues(int pass)
     {
         for (std::size_t k = 0; k < registers.size(); ++k) {
+            const auto [address, value] = noisy_line::Values[k];
             const std::string shown = registers[k]->GetEntryText();
-            const std::string own = Digits(Values[k].second);
-            EXPECT_TRUE(shown == own || shown == Digits(0)) << "pass " << pass << ": R" << Values[k].first
-                                                            << " shows " << shown;
+            EXPECT_TRUE(shown == noisy_line::Shown(value) || shown == noisy_line::Shown(0))
+                << "pass " << pass << ": R" << address << " shows " << shown;
         }
         EXPECT_EQ(doc.CurrentScreenNumber, 1) << "pass " << pass;
     }
 
     bool AllShown() const
     {
-        return std::ranges::all_of(registers, [&](const auto& reg) { return reg->GetEntryText() != Digits(0); });
-    }
-
-    static std::string Digits(int value)
-    {
-        std::string text = std::to_string(value);
-        return std::string(5 - text.size(), '0') + text;
+        return std::ranges::all_of(registers,
+            [](const auto& reg) { return reg->GetEntryText() != noisy_line::Shown(0); });
     }
 
     void PressKeys()
@@ -187,8 +165,6 @@ protected:
         ++presses;
     }
 
-    static constexpr std::pair<int, int> Values[] = {{10, 2}, {40, 4040}, {70, 7070}};
-
     ModbusSlave slave{Station};
     ComPortOverride port{ComPort, slave.ClientPath()};
     RecordingUserInterface ui;
@@ -197,7 +173,7 @@ protected:
     QueuedSimulationHost host;
     int simulating = 0;
     SimulationControl control{doc, protocol, host, simulating};
-    std::vector<std::shared_ptr<CRegisterElement>> registers;
+    std::vector<std::shared_ptr<CRegisterElement>> registers = noisy_line::SetUp(doc, slave, ComPort);
     int presses = 0;
 };
 
