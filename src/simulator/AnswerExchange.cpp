@@ -14,10 +14,13 @@ using Clock = std::chrono::steady_clock;
 
 // What one exchange reads at most: a babbling line is not read for ever.
 constexpr std::size_t kMaxLine = 4 * SimulationPort::kBufferSize;
+// How long, at least, the device may take to answer a request that waited
+// behind a late answer (its own is then looked for behind that one).
+constexpr auto kBehindLate = std::chrono::milliseconds(100);
 
 int MsUntil(Clock::time_point deadline)
 {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
     return static_cast<int>(std::max<long long>(left, 0));
 }
 
@@ -61,47 +64,247 @@ void PassOverLateAnswers(CPanelSerial& serial, OwedReplies& owed)
         line.erase(line.begin(), line.begin() + front.length);
 }
 
+// The first answer on the line that fits the command, while it may still be
+// another's: a request owed's, a copy of one taken lately for another
+// command, or one that came later than the device's prompt time.
+struct Candidate {
+    std::vector<std::uint8_t> answer;
+    LineFront::Kind kind = LineFront::Answer;
+    std::vector<std::uint8_t> owed; // the request owed it may answer
+    bool mayRepeat = false;         // the same bytes were taken lately for another command
+    bool prompt = false;            // it came within the device's prompt time
+    Clock::time_point followUntil;  // how long a second answer is looked for behind it
+};
+
+// One exchange's reading of the line, from the bytes that its command's send
+// received.
+class AnswerSearch {
+public:
+    AnswerSearch(CPanelSerial& serial, LineHistory& history, std::span<const std::uint8_t> command,
+        int replyLength, Clock::time_point sent, Clock::time_point deadline)
+        : m_serial(serial)
+        , m_history(history)
+        , m_command(command)
+        , m_replyLength(replyLength)
+        , m_sent(sent)
+        , m_deadline(deadline)
+        , m_prompt(history.times.Prompt())
+        , m_strayLately(history.owed.StrayLately(sent))
+    {
+    }
+
+    SimulationPort::Reply Run(std::vector<std::uint8_t> line);
+
+private:
+    // Before the first answer is learnt, every answer counts as prompt for
+    // the request out, and none for a request owed.
+    bool IsPrompt(Clock::time_point at) const { return !m_prompt || at - m_sent <= *m_prompt; }
+    // Behind a prompt answer a second is looked for during the prompt time;
+    // behind a later one, as long as the device may take to answer a
+    // request that waited behind it.
+    Clock::time_point FollowUntil(bool prompt, Clock::time_point at) const
+    {
+        const AnswerTimes::Duration time = m_prompt.value_or(AnswerTimes::Duration::zero());
+        return std::min(m_deadline, at + (prompt ? time : std::max<AnswerTimes::Duration>(time, kBehindLate)));
+    }
+    Clock::time_point ReadUntil() const
+    {
+        if (m_candidate)
+            return m_candidate->followUntil;
+        return m_stray ? m_strayFollowUntil : m_deadline;
+    }
+
+    // An answer that fits the command at the front of the line.
+    std::optional<SimulationPort::Reply> Fits(const LineFront& front, std::span<const std::uint8_t> answer);
+    // The answer taken. With `learn`, for an answer that came first on the
+    // line and that no request owed could have, how soon it came tells how
+    // soon the device answers, when it is as long as the port waited for (a
+    // shorter one, a refusal, ended only with the line's silence after it).
+    SimulationPort::Reply Take(std::span<const std::uint8_t> answer, bool learn = false);
+    // The candidate with nothing behind it.
+    SimulationPort::Reply Decide(const Candidate& candidate);
+    // Nothing fits and no more came.
+    SimulationPort::Reply Unanswered(const std::vector<std::uint8_t>& line);
+
+    CPanelSerial& m_serial;
+    LineHistory& m_history;
+    std::span<const std::uint8_t> m_command;
+    int m_replyLength;
+    Clock::time_point m_sent;
+    Clock::time_point m_deadline;
+    std::optional<AnswerTimes::Duration> m_prompt;
+    // A stray came lately: how soon an answer came does not tell it from a
+    // request owed's or a copy.
+    bool m_strayLately;
+    std::optional<Candidate> m_candidate;
+    // Bytes that were nobody's answer, and until when an answer is looked
+    // for behind them.
+    std::optional<std::vector<std::uint8_t>> m_stray;
+    Clock::time_point m_strayFollowUntil;
+    bool m_passedOver = false; // an earlier request's answer came first
+};
+
+SimulationPort::Reply AnswerSearch::Take(std::span<const std::uint8_t> answer, bool learn)
+{
+    const Clock::time_point now = Clock::now();
+    if (learn && !m_stray && !m_passedOver && answer.size() == static_cast<std::size_t>(m_replyLength))
+        m_history.times.Took(now - m_sent);
+    m_history.recent.Took(m_command, answer, now);
+    return ReplyOf(kSerialOk, answer);
+}
+
+std::optional<SimulationPort::Reply> AnswerSearch::Fits(const LineFront& front,
+    std::span<const std::uint8_t> answer)
+{
+    const Clock::time_point now = Clock::now();
+    const bool mayRepeat = m_history.recent.MayRepeat(m_command, answer, now);
+    if (m_candidate) {
+        // A second answer that fits, that no request owed can have, behind a
+        // copy or behind one that came later than the command's own would,
+        // is the command's own: the device answers each request once, in
+        // order. Behind a prompt one that a request owed may have, or where
+        // it may be a copy itself, only the same bytes say nothing wrong.
+        const bool firstIsAnother = m_candidate->mayRepeat || !m_candidate->prompt;
+        if (!std::ranges::equal(answer, m_candidate->answer))
+            m_history.owed.SawStray(now);
+        if (!std::ranges::equal(answer, m_candidate->answer) && (!firstIsAnother || mayRepeat))
+            return ReplyOf(kSerialOk, {});
+        return Take(answer);
+    }
+    // An answer that no request owed can have, that repeats none and came
+    // when the command's own would is its own, also behind a stray.
+    const bool prompt = IsPrompt(now);
+    if (front.kind == LineFront::Answer && !mayRepeat && prompt)
+        return Take(answer, true);
+    const bool earlierOwed = front.kind != LineFront::Answer;
+    const bool tellsOwn = !earlierOwed || (m_prompt && !m_strayLately);
+    m_candidate = Candidate{{answer.begin(), answer.end()}, front.kind, front.owed, mayRepeat, prompt && tellsOwn,
+        FollowUntil(prompt, now)};
+    return std::nullopt;
+}
+
+SimulationPort::Reply AnswerSearch::Decide(const Candidate& candidate)
+{
+    // Behind bytes that were nobody's answer, the command's own was spoilt:
+    // what came later, or may be a copy, is another's.
+    if (m_stray)
+        return ReplyOf(kSerialOk, {});
+    if (candidate.kind == LineFront::Answer) {
+        // A look-alike of another command's answer, or one that came later
+        // than the command's own would, is the device's answer that happens
+        // to be alike, or slow; unless late answers or copies came lately:
+        // then it is one, and the command's own is lost or still to come.
+        if (!candidate.prompt && m_strayLately) {
+            m_history.owed.Owe(m_command);
+            return ReplyOf(kSerialOk, {});
+        }
+        return Take(candidate.answer);
+    }
+    // An answer that came when the command's own would is its own, and the
+    // device has passed over the request owed; an earlier copy of the same
+    // command may still be answered, so it stays owed. A later one is the
+    // request owed's, and the command's own is still to come.
+    if (candidate.prompt) {
+        if (candidate.kind == LineFront::AnswerOrCopy)
+            m_history.owed.Owe(m_command);
+        else
+            m_history.owed.AnsweredThrough(candidate.owed);
+        return Take(candidate.answer);
+    }
+    m_history.owed.AnsweredThrough(candidate.owed);
+    m_history.owed.Owe(m_command);
+    // An earlier copy's answer gives the same read's value.
+    if (candidate.kind == LineFront::AnswerOrCopy)
+        return Take(candidate.answer);
+    return ReplyOf(kSerialOk, {});
+}
+
+SimulationPort::Reply AnswerSearch::Unanswered(const std::vector<std::uint8_t>& line)
+{
+    if (m_candidate)
+        return Decide(*m_candidate);
+    // Bytes that were nobody's answer, alone: its answer spoilt on the line.
+    if (m_stray)
+        return ReplyOf(kSerialOk, *m_stray);
+    if (line.empty()) {
+        m_history.owed.Owe(m_command);
+        return ReplyOf(kSerialNoReply, {});
+    }
+    // The beginning of an answer that stopped: the device answered.
+    return ReplyOf(kSerialOk, line);
+}
+
+SimulationPort::Reply AnswerSearch::Run(std::vector<std::uint8_t> line)
+{
+    for (;;) {
+        const LineFront front = m_history.owed.Classify(m_command, line);
+        const auto answer = std::span<const std::uint8_t>(line).first(static_cast<std::size_t>(front.length));
+        switch (front.kind) {
+        case LineFront::Answer:
+        case LineFront::AnswerOrCopy:
+        case LineFront::EarlierOrAnswer:
+            if (m_candidate && front.kind != LineFront::Answer) {
+                // Another answer that a request owed may have: the first was
+                // the oldest one's, and this one is told again without it.
+                m_history.owed.AnsweredThrough(m_candidate->owed);
+                m_history.owed.SawStray(Clock::now());
+                m_candidate.reset();
+                m_passedOver = true;
+                break;
+            }
+            if (m_candidate && m_candidate->kind != LineFront::Answer) {
+                m_history.owed.AnsweredThrough(m_candidate->owed);
+                m_history.owed.SawStray(Clock::now());
+            }
+            if (std::optional<SimulationPort::Reply> reply = Fits(front, answer))
+                return *reply;
+            line.erase(line.begin(), line.begin() + front.length);
+            break;
+        case LineFront::Earlier:
+            line.erase(line.begin(), line.begin() + front.length);
+            m_passedOver = true;
+            break;
+        case LineFront::Incomplete:
+            if (!ReadMore(m_serial, line, ReadUntil()))
+                return Unanswered(line);
+            break;
+        case LineFront::Unknown:
+            // Bytes that are nobody's answer: behind an answer they change
+            // nothing. Else they are a stray on the line (a copy of another
+            // kind of answer) or this command's answer spoilt: an answer
+            // that fits behind them within the prompt time is its own, and
+            // without one they were its answer, a data error.
+            if (m_candidate)
+                return Decide(*m_candidate);
+            if (!m_stray) {
+                const Clock::time_point now = Clock::now();
+                m_stray.emplace(line);
+                m_strayFollowUntil = FollowUntil(IsPrompt(now), now);
+            }
+            line.erase(line.begin());
+            if (line.empty() && !ReadMore(m_serial, line, ReadUntil()))
+                return Unanswered(line);
+            break;
+        }
+    }
+}
+
 } // namespace
 
-SimulationPort::Reply ExchangeForItsAnswer(CPanelSerial& serial, OwedReplies& owed,
+SimulationPort::Reply ExchangeForItsAnswer(CPanelSerial& serial, LineHistory& history,
     std::span<const std::uint8_t> command, int replyLength)
 {
-    PassOverLateAnswers(serial, owed);
+    PassOverLateAnswers(serial, history.owed);
     const int commandLength = static_cast<int>(command.size());
-    const auto deadline = Clock::now() + std::chrono::milliseconds(serial.ReplyTimeoutMs(commandLength, replyLength));
+    const Clock::time_point sent = Clock::now();
+    const auto deadline = sent + std::chrono::milliseconds(serial.ReplyTimeoutMs(commandLength, replyLength));
     SimulationPort::Reply first;
     first.error = serial.CommandSend(command.data(), commandLength, first.bytes.data(), replyLength);
     first.received = serial.ReceivedCount();
     if (first.error != kSerialOk) {
-        owed.Owe(command);
+        history.owed.Owe(command);
         return first;
     }
-    std::vector<std::uint8_t> line(first.bytes.begin(), first.bytes.begin() + first.received);
-    // An answer that an earlier copy of the command may have had: its own,
-    // the fresher, may follow.
-    std::optional<std::vector<std::uint8_t>> early;
-    for (bool reading = true; reading;) {
-        const LineFront front = owed.Classify(command, line);
-        const auto answer = std::span(line).first(static_cast<std::size_t>(front.length));
-        switch (front.kind) {
-        case LineFront::Answer:
-            return ReplyOf(kSerialOk, answer);
-        case LineFront::AnswerOrCopy:
-            early.emplace(answer.begin(), answer.end());
-            [[fallthrough]];
-        case LineFront::Earlier:
-            line.erase(line.begin(), line.begin() + front.length);
-            break;
-        case LineFront::Incomplete:
-            reading = ReadMore(serial, line, deadline);
-            break;
-        case LineFront::Unknown:
-            reading = false;
-            break;
-        }
-    }
-    if (early)
-        return ReplyOf(kSerialOk, *early);
-    owed.Owe(command);
-    return ReplyOf(line.empty() ? kSerialNoReply : kSerialOk, line);
+    AnswerSearch search(serial, history, command, replyLength, sent, deadline);
+    return search.Run({first.bytes.begin(), first.bytes.begin() + first.received});
 }

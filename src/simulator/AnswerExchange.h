@@ -1,6 +1,6 @@
 #pragma once
 
-#include "simulator/OwedReplies.h"
+#include "simulator/LineHistory.h"
 #include "simulator/SimulationPort.h"
 
 #include <cstdint>
@@ -9,17 +9,30 @@
 class CPanelSerial;
 
 // An exchange on the simulation's line that takes nothing but its command's
-// answer, as the library's reply check tells it (`owed` holds the check).
-// Late answers of earlier requests waiting on the line are passed over
-// first; then the command goes out, and what comes is read within the
-// command's time-out until its answer is found, passing over the answers of
-// earlier requests before it. The outcome:
+// answer, as the library's reply check tells it (`line` holds the check and
+// what the line has shown). Late answers of earlier requests waiting on the
+// line are passed over first; then the command goes out, and what comes is
+// read within the command's time-out until its answer is found, passing
+// over the answers of earlier requests before it.
+//
+// An answer that fits the command is taken at once unless it may be another
+// request's: an owed request's of the same form, or the copy of one taken
+// lately for another command. Such an answer waits for a second one that
+// fits, the command's own behind it, until the device's prompt time after
+// the command has passed (AnswerTimes); when none comes, the first is the
+// command's own if it came within that time, and otherwise nobody can tell.
+//
+// The outcome:
 //  - its answer, the normal reply or the device's refusal: kSerialOk with
-//    that answer alone;
-//  - bytes that are no request's answer (garbled), or a beginning of an
-//    answer that stops: kSerialOk with them, which the check does not pass;
+//    that answer alone; an earlier copy's answer of the same command counts
+//    as well (its value is the same read's), the command staying owed when
+//    its own may still come;
+//  - bytes that are no request's answer (garbled, another station's), or a
+//    beginning of an answer that stops: kSerialOk with them, which the check
+//    does not pass; the command is not owed, as the device answered it;
+//  - an answer that may as well be an earlier request's: kSerialOk without
+//    bytes, which the check does not pass; the command stays owed;
 //  - nothing but earlier requests' answers, or nothing at all:
-//    kSerialNoReply.
-// Every outcome but its answer leaves the command owed.
-SimulationPort::Reply ExchangeForItsAnswer(CPanelSerial& serial, OwedReplies& owed,
+//    kSerialNoReply, the command owed.
+SimulationPort::Reply ExchangeForItsAnswer(CPanelSerial& serial, LineHistory& line,
     std::span<const std::uint8_t> command, int replyLength);

@@ -2,43 +2,52 @@
 
 #include "transfer/ProtocolEntryPoints.h"
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <span>
 #include <vector>
 
 // What the bytes at the front of the line are to the request that is out.
 struct LineFront {
     enum Kind {
-        Answer,        // its answer; nothing earlier is owed any more
-        AnswerOrCopy, // its answer, or the late one of an earlier copy of it: its own may follow
-        Earlier,       // the late answer of an earlier request, to be passed over
-        Incomplete,    // more bytes must come to tell
-        Unknown,       // no request's answer (garbled, or a device's own)
+        Answer,          // its answer, which no request owed can have
+        AnswerOrCopy,    // its answer, or the late one of an earlier copy of it: its own may follow
+        EarlierOrAnswer, // the late answer of an earlier request of the same form, or its own
+        Earlier,         // the late answer of an earlier request, to be passed over
+        Incomplete,      // more bytes must come to tell
+        Unknown,         // no request's answer (garbled, or a device's own)
     };
     Kind kind = Incomplete;
     int length = 0; // of the answer at the front
+    // AnswerOrCopy, EarlierOrAnswer: the request owed that it may answer, to
+    // hand to AnsweredThrough once the answer is found to be its.
+    std::vector<std::uint8_t> owed;
 };
 
 // The requests whose exchanges ended without their answer, which the device
 // may still answer, oldest first (a request owed already is not owed twice:
-// its copies answer alike). A device answers its requests one at a time, in
-// the order they came, so the answer at the front of the line is that of the
-// oldest request owed whose answer it can be, and once the request out is
-// answered, nothing before it will be. A reply that fits the request out
-// (station, function code, byte count, echoed address and value, check) is
-// still passed over when an earlier request owed could have the same reply:
-// a read of another address with as many words, as a read's reply carries
-// no address.
-//
-// The cost falls on a request the device dropped (not received whole): it
-// stays owed until a reply shows that the device has moved past it, so the
-// next request whose reply has its form has its own reply passed over and
-// fails, rather than risk another's value. At most kMaxOwed are kept, the
-// oldest forgotten.
+// its copies answer alike). A device answers its requests in the order they
+// came, so the answer at the front of the line is that of the oldest
+// request owed whose answer it can be; as a line may reorder what it
+// carries, a request stays owed, also once a later one is answered, until
+// an answer is found to be its or kOwedFor has passed since its exchange
+// failed. A reply that fits the request out (station, function code, byte
+// count, echoed address and value, check) and also a request owed (a read
+// of another address with as many words, as a read's reply carries no
+// address) is told as such: whose it is, the exchange decides
+// (AnswerExchange). At most kMaxOwed are kept, the oldest forgotten.
 class OwedReplies {
 public:
+    using Clock = std::chrono::steady_clock;
+
     static constexpr std::size_t kMaxOwed = 8;
+    // Longer than any lateness a device shows and still counts as answering.
+    static constexpr auto kOwedFor = std::chrono::seconds(5);
+    // A time-out and the line's settling after it: the strays around one
+    // that came have come by then.
+    static constexpr auto kStrayLately = std::chrono::seconds(2);
 
     explicit OwedReplies(CheckReplyFn check = nullptr)
         : m_check(check)
@@ -48,21 +57,40 @@ public:
     // The library's reply check; without one nothing is ever owed or told.
     CheckReplyFn Check() const { return m_check; }
 
-    // The exchange of `command` ended without its answer.
-    void Owe(std::span<const std::uint8_t> command);
-    void Clear() { m_owed.clear(); }
+    // The exchange of `command` ended without its answer at `at`.
+    void Owe(std::span<const std::uint8_t> command, Clock::time_point at = Clock::now());
+    void Clear()
+    {
+        m_owed.clear();
+        m_strayAt.reset();
+    }
     bool Empty() const { return m_owed.empty(); }
 
-    // What `bytes`, the front of the line, are while `command` is out (empty
-    // when none is). An earlier request's answer is no longer owed, nor is
-    // any request before it; its answer, the request out's, owes nothing.
-    LineFront Classify(std::span<const std::uint8_t> command, std::span<const std::uint8_t> bytes);
+    // What `bytes`, the front of the line, are at `now` while `command` is
+    // out (empty when none is). An earlier request's answer that cannot be
+    // the request out's is no longer owed, nor is any request before it.
+    LineFront Classify(std::span<const std::uint8_t> command, std::span<const std::uint8_t> bytes,
+        Clock::time_point now = Clock::now());
+    // An answer was found to be `owed`'s: it is no longer owed, nor is any
+    // request before it.
+    void AnsweredThrough(std::span<const std::uint8_t> owed);
+    // An answer came at `at` that was another request's (a late answer, or
+    // a copy); the line has shown such within kStrayLately before `now`. While it has, how soon an answer came tells
+    // nothing of whose it is: another stray may come at any moment.
+    void SawStray(Clock::time_point at) { m_strayAt = at; }
+    bool StrayLately(Clock::time_point now) const { return m_strayAt && now - *m_strayAt <= kStrayLately; }
 
 private:
+    struct Owed {
+        std::vector<std::uint8_t> command;
+        Clock::time_point at;
+    };
+
     // The answer's length at the front of `bytes`, 0 when more must come,
     // -1 when they are not the answer to `command`.
     int AnswerLength(std::span<const std::uint8_t> command, std::span<const std::uint8_t> bytes) const;
 
     CheckReplyFn m_check;
-    std::deque<std::vector<std::uint8_t>> m_owed;
+    std::deque<Owed> m_owed;
+    std::optional<Clock::time_point> m_strayAt;
 };

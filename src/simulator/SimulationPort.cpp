@@ -11,14 +11,14 @@ SimulationPort::Reply SimulationPort::Exchange(std::span<const std::uint8_t> com
         reply.error = kSerialBadArgument;
         return reply;
     }
-    if (m_owed.Check()) {
+    if (m_line.owed.Check()) {
         // The port drains the line after a failed exchange before it sends;
         // waiting for that moment first lets the late answers that came
         // meanwhile be passed over with their requests, and leaves the whole
         // time-out to the exchange's own answer.
         if (const std::optional<Clock::time_point> settled = SettledAt())
             std::this_thread::sleep_until(*settled);
-        reply = ExchangeForItsAnswer(m_serial, m_owed, command, replyLength);
+        reply = ExchangeForItsAnswer(m_serial, m_line, command, replyLength);
     } else {
         reply.error = m_serial.CommandSend(command.data(), static_cast<int>(command.size()), reply.bytes.data(),
             replyLength);
@@ -68,7 +68,7 @@ bool SimulationPort::AwaitSettledLine(std::unique_lock<std::mutex>& lock)
 void SimulationPort::Close()
 {
     m_serial.Close();
-    m_owed.Clear();
+    m_line.Clear();
     std::lock_guard lock(m_queueMutex);
     m_failedAt.reset();
     m_stopped = false;

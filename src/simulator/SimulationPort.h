@@ -1,6 +1,6 @@
 #pragma once
 
-#include "simulator/OwedReplies.h"
+#include "simulator/LineHistory.h"
 #include "transfer/PanelSerial.h"
 
 #include <array>
@@ -21,7 +21,7 @@
 // between two of them, those that the keypad's keys queue. After a failed
 // exchange the next one waits until a late reply has had its time on the
 // line; with the protocol library's reply check, an exchange takes nothing
-// but its own answer, whenever a late one comes (OwedReplies, AnswerExchange).
+// but its own answer, whenever a late one comes (LineHistory, AnswerExchange).
 // At the stop the queued exchanges are dropped and that wait is cut
 // short with its exchange, so that the stop waits for no more than the
 // exchange under way, and for the release of a momentary key whose press
@@ -65,7 +65,7 @@ public:
     // While no worker runs: the protocol library's reply check, with which
     // each exchange takes its own answer only; null (the default) takes the
     // bytes that come for it.
-    void CheckRepliesWith(CheckReplyFn check) { m_owed = OwedReplies(check); }
+    void CheckRepliesWith(CheckReplyFn check) { m_line = LineHistory(check); }
     // Closes the port; the stop, if any, has ended with it.
     void Close();
     // Also while a worker exchanges (which changes nothing that this reads).
@@ -126,8 +126,8 @@ private:
     };
 
     CPanelSerial m_serial;
-    // The requests the device may still answer; the exchanging thread's.
-    OwedReplies m_owed;
+    // What tells the answers on the line apart; the exchanging thread's.
+    LineHistory m_line;
     mutable std::mutex m_queueMutex;
     std::deque<Queued> m_queue;
     std::optional<ExchangeRequest> m_owedRelease; // under m_queueMutex

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <optional>
 #include <stdexcept>
 #include <termios.h>
 #include <unistd.h>
@@ -27,20 +28,25 @@ void OpenRawPair(int& master, int& slave, std::string& path)
     path = name;
 }
 
-// Copies what is waiting on `from` to `to`, its first byte flipped when
-// `corrupt`.
-void Forward(int from, int to, bool corrupt)
+// Writes all of `bytes` to `to`; false when the line is gone.
+bool WriteAll(int to, const std::uint8_t* bytes, std::size_t size)
+{
+    for (std::size_t done = 0; done < size;) {
+        const ssize_t written = write(to, bytes + done, size - done);
+        if (written <= 0)
+            return false;
+        done += static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+// Copies what is waiting on `from` to `to`.
+void Forward(int from, int to)
 {
     std::uint8_t buffer[512];
     const ssize_t n = read(from, buffer, sizeof buffer);
-    if (n > 0 && corrupt)
-        buffer[0] ^= 0xFF;
-    for (ssize_t done = 0; n > 0 && done < n;) {
-        const ssize_t written = write(to, buffer + done, static_cast<size_t>(n - done));
-        if (written <= 0)
-            return;
-        done += written;
-    }
+    if (n > 0)
+        WriteAll(to, buffer, static_cast<std::size_t>(n));
 }
 
 } // namespace
@@ -169,16 +175,37 @@ void ModbusSlave::ReplyLateTo(int function, int address, int delayMs)
     m_lateRequestDelayMs = delayMs;
 }
 
+void ModbusSlave::SetReplySchedule(ReplySchedule schedule)
+{
+    m_line.SetSchedule(std::move(schedule));
+}
+
 void ModbusSlave::Relay()
 {
+    using Clock = FaultyLine::Clock;
     pollfd fds[2] = {{m_serverMaster, POLLIN, 0}, {m_clientMaster, POLLIN, 0}};
     while (!m_stop) {
-        if (poll(fds, 2, 50) <= 0)
-            continue;
-        if (fds[0].revents & POLLIN)
-            Forward(m_serverMaster, m_clientMaster, m_corrupt);
-        if (fds[1].revents & POLLIN)
-            Forward(m_clientMaster, m_serverMaster, false);
+        // Wakes up for the next reply held back, and often enough to notice
+        // the stop.
+        auto wait = std::chrono::milliseconds(50);
+        if (const std::optional<Clock::time_point> next = m_line.NextDue())
+            wait = std::clamp(std::chrono::ceil<std::chrono::milliseconds>(*next - Clock::now()),
+                std::chrono::milliseconds(0), wait);
+        if (poll(fds, 2, static_cast<int>(wait.count())) > 0) {
+            if (fds[0].revents & POLLIN) {
+                std::uint8_t buffer[512];
+                const ssize_t n = read(m_serverMaster, buffer, sizeof buffer);
+                if (n > 0)
+                    m_line.Take(buffer, static_cast<std::size_t>(n), Clock::now());
+            }
+            if (fds[1].revents & POLLIN)
+                Forward(m_clientMaster, m_serverMaster);
+        }
+        for (FaultyLine::Frame& frame : m_line.Due(Clock::now())) {
+            if (m_corrupt)
+                frame[0] ^= 0xFF;
+            WriteAll(m_clientMaster, frame.data(), frame.size());
+        }
     }
 }
 

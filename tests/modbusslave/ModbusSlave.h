@@ -1,5 +1,7 @@
 #pragma once
 
+#include "modbusslave/FaultyLine.h"
+
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -20,7 +22,8 @@ struct _modbus_mapping_t;
 //
 // For the client's failure paths the slave can fall silent, answer late,
 // carry out a write without answering it, or have the line flip a byte of
-// every reply.
+// every reply; the line between the two can also drop, spoil, readdress,
+// double, delay or replace chosen replies by a schedule (FaultyLine).
 class ModbusSlave {
 public:
     static constexpr int TableSize = 0x400;
@@ -55,6 +58,10 @@ public:
     // The line from the slave to the client flips the first byte of
     // whatever it carries.
     void SetCorruptReplies(bool corrupt) { m_corrupt = corrupt; }
+    // The line's faults from the next reply on, counted from 0 again.
+    void SetReplySchedule(ReplySchedule schedule);
+    // Replies the slave has sent since the schedule was set.
+    int RepliesSent() const { return m_line.Replies(); }
     // Requests the slave has received.
     int RequestCount() const { return m_requests; }
     // Each request received, in order: its function code and first address.
@@ -102,6 +109,7 @@ private:
     // once answered.
     Request m_lateRequest;
     int m_lateRequestDelayMs = 0;
+    FaultyLine m_line;
     std::thread m_server;
     std::thread m_relay;
 };
