@@ -176,6 +176,7 @@ struct KeptCopy {
     };
     std::string path;
     State state = State::Readable;
+    std::int64_t savedAt = 0; // when the killed save last wrote it (seconds since the epoch)
 };
 
 // The copies of old bytes beside the file at `path` that could go back into

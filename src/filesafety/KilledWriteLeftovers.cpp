@@ -402,16 +402,16 @@ std::vector<KeptCopy> KeptCopiesOf(const std::string& target)
             // Only a name of the file tells, unread, whose copy it is.
             const bool busy = errno == EWOULDBLOCK;
             if (left.ofTheFile && (busy || errno == EACCES || errno == EPERM))
-                kept.push_back({left.path, busy ? KeptCopy::State::Busy : KeptCopy::State::Unreadable});
+                kept.push_back({left.path, busy ? KeptCopy::State::Busy : KeptCopy::State::Unreadable, left.info.st_mtime});
             continue;
         }
         std::optional<CopyMark> mark;
         const CopyFit fit = FitOf(copy.Get(), file, left, mark);
         if (fit == CopyFit::Unread && left.ofTheFile)
-            kept.push_back({left.path, KeptCopy::State::ReadFailed});
+            kept.push_back({left.path, KeptCopy::State::ReadFailed, left.info.st_mtime});
         else if (fit == CopyFit::Applies || fit == CopyFit::Torn || fit == CopyFit::SomethingElse
                  || (fit == CopyFit::NotComplete && left.ownName && IsEarlierCompleteCopy(copy.Get())))
-            kept.push_back({left.path, KeptCopy::State::Readable});
+            kept.push_back({left.path, KeptCopy::State::Readable, left.info.st_mtime});
     }
     return kept;
 }

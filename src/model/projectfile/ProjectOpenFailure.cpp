@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <ctime>
+#include <string>
 #include <system_error>
 
 #include <fcntl.h>
@@ -32,6 +35,18 @@ const char* KeptCopyStateText(KeptCopy::State state)
     case KeptCopy::State::ReadFailed: return " (读取它时出错)";
     }
     return "";
+}
+
+// After the path of a kept copy, when its save wrote it, in local time, so
+// that copies of several killed saves can be told apart (UTF-8).
+std::string KeptCopyTimeText(std::int64_t savedAt)
+{
+    const std::time_t time = static_cast<std::time_t>(savedAt);
+    std::tm local {};
+    char text[32] = "";
+    if (localtime_r(&time, &local))
+        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return std::string(" (保存于 ") + text + ")";
 }
 
 // The reason's line (UTF-8).
@@ -135,7 +150,7 @@ std::string ProjectOpenFailureText(const std::string& path, ProjectOpenFailure f
 {
     std::string lines = ReasonText(failure);
     for (const KeptCopy& copy : keptCopies)
-        lines += '\n' + (kKeptCopyLead + copy.path) + KeptCopyStateText(copy.state);
+        lines += '\n' + (kKeptCopyLead + copy.path) + KeptCopyTimeText(copy.savedAt) + KeptCopyStateText(copy.state);
     if (std::any_of(keptCopies.begin(), keptCopies.end(),
                     [](const KeptCopy& copy) { return copy.state == KeptCopy::State::Readable; }))
         lines += "\n打开副本即可取回旧的工程。";

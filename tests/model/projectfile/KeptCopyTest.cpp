@@ -94,9 +94,17 @@ protected:
         return ReadTestFile(path).value_or("");
     }
 
+    // The refusal's line of a copy: its path, when its save wrote it, and
+    // why it cannot be opened now.
     static std::string NamedLine(const std::string& copy, const std::string& state = "")
     {
-        return GbkFromUtf8("\n一次中断的保存留下的旧内容副本无法放回: " + copy + state);
+        struct stat info {};
+        EXPECT_EQ(stat(copy.c_str(), &info), 0) << copy;
+        std::tm local {};
+        localtime_r(&info.st_mtime, &local);
+        char saved[32] = "";
+        std::strftime(saved, sizeof saved, "%Y-%m-%d %H:%M:%S", &local);
+        return GbkFromUtf8("\n一次中断的保存留下的旧内容副本无法放回: " + copy + " (保存于 " + saved + ")" + state);
     }
 
     std::string old;

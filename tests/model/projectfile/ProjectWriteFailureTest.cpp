@@ -465,7 +465,7 @@ TEST_F(ProjectWriteFailure, LocksOfUsersWhoMayOnlyReadHoldBackNoSaveNorOpen)
                     EXPECT_FALSE(open);
                     ASSERT_EQ(ui.messages.size(), 1u);
                     const std::string& text = ui.messages[0].gbkText;
-                    EXPECT_NE(text.find(GbkFromUtf8(copy) + "\n"), std::string::npos) << Utf8FromGbk(text);
+                    EXPECT_NE(text.find(GbkFromUtf8(copy + " (保存于 ")), std::string::npos) << Utf8FromGbk(text);
                     EXPECT_EQ(text.find(GbkFromUtf8("另一次保存正在使用它")), std::string::npos) << Utf8FromGbk(text);
                     ui.messages.clear();
                 } else {
