@@ -75,8 +75,9 @@ public:
     // request before it.
     void AnsweredThrough(std::span<const std::uint8_t> owed);
     // An answer came at `at` that was another request's (a late answer, or
-    // a copy); the line has shown such within kStrayLately before `now`. While it has, how soon an answer came tells
-    // nothing of whose it is: another stray may come at any moment.
+    // a copy). StrayLately: the line has shown such within kStrayLately
+    // before `now`; while it has, how soon an answer came tells nothing of
+    // whose it is, since another stray may come at any moment.
     void SawStray(Clock::time_point at) { m_strayAt = at; }
     bool StrayLately(Clock::time_point now) const { return m_strayAt && now - *m_strayAt <= kStrayLately; }
 
