@@ -412,7 +412,10 @@ std::optional<std::vector<OpenCalls>> TraceOpens(const std::vector<ReadFailure>&
     if (!answered)
         return std::nullopt;
     // Each line of the log starts with the number of the thread that made
-    // the call.
+    // the call. When another thread's call comes between a call's start and
+    // its end, strace shows the call on two lines: its start, marked
+    // "<unfinished ...>", and later its end, "<... pread64 resumed>", which
+    // carries the result, and so the injected failure.
     std::vector<OpenCalls> calls(failures.size());
     std::map<long, std::size_t> saveOf;
     for (const std::string& line : run.calls) {
@@ -426,6 +429,8 @@ std::optional<std::vector<OpenCalls>> TraceOpens(const std::vector<ReadFailure>&
             saveOf[thread] = std::stoul(call.substr(named + 11));
         } else if (saveOf.contains(thread) && CallName(call) == "pread64") {
             calls[saveOf[thread]].reads += 1;
+            calls[saveOf[thread]].failed += call.find("(INJECTED)") != std::string::npos;
+        } else if (saveOf.contains(thread) && call.starts_with("<... pread64 resumed>")) {
             calls[saveOf[thread]].failed += call.find("(INJECTED)") != std::string::npos;
         }
     }
