@@ -4,7 +4,6 @@
 // reads what the project read before it was saved. And a record that
 // another PC cannot bind comes home bound.
 
-#include "base/ProgramPaths.h"
 #include "devices/AddressTableFile.h"
 #include "model/elements/CFuncKeyElement.h"
 #include "model/elements/CGraphElement.h"
@@ -14,13 +13,10 @@
 #include "model/projectfile/ProjectFile.h"
 #include "support/ImageDeviceCommands.h"
 #include "support/PanelImageOf.h"
-#include "support/RecordingUserInterface.h"
+#include "support/Pn07DeviceFolder.h"
 #include "support/TableGroups.h"
-#include "support/TestFiles.h"
 #include "transfer/image/ImageFixture.h"
 
-#include <QDir>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -34,24 +30,8 @@ namespace {
 
 constexpr std::size_t kFlagsByte = 3; // after the version field
 
-class ProjectComesHome : public ::testing::Test {
+class ProjectComesHome : public Pn07DeviceFolder {
 protected:
-    void SetUp() override
-    {
-        // The library loads from the build's program folder, before the
-        // test makes its own folder the program folder.
-        Modbus();
-        ASSERT_TRUE(m_folder.isValid());
-        SetProgramFolder(m_folder.path().toStdString());
-        ASSERT_TRUE(QDir().mkpath(m_folder.path() + "/Device"));
-    }
-
-    static void Install(const AddressTable& table)
-    {
-        ASSERT_TRUE(WriteAddressTableFile(DeviceTablePath("PN07"), {"ModBus Slave.dll", 0, 30, 0}, "PN07", table));
-    }
-    static std::string DeviceFile() { return ReadTestFile(DeviceTablePath("PN07")).value_or(""); }
-
     // A project of PN07 on `table` whose one screen holds `elements`,
     // numbered as the editor numbers them.
     static std::unique_ptr<CVX50TextDoc> ProjectOf(
@@ -80,9 +60,6 @@ protected:
         EXPECT_TRUE(image) << "message " << (ui.messages.empty() ? 0 : ui.messages.back().stringId);
         return image ? DeviceCommandsOf(image->header, image->main) : std::vector<std::string>{};
     }
-
-    RecordingUserInterface ui;
-    QTemporaryDir m_folder;
 };
 
 std::shared_ptr<CRegisterElement> Register32(const char* group, const char* element)
@@ -156,7 +133,7 @@ TEST_F(ProjectComesHome, ThirtyTwoBitRegistersStayInTheirGroupsWhateverIntervalT
                 EXPECT_EQ(ownFlags & Interval2Flag, d2Last ? Interval2Flag : 0);
                 file[kFlagsByte] = static_cast<char>((ownFlags & ~Interval2Flag) | stored);
 
-                Install(table);
+                InstallDeviceFile(table);
                 const std::string deviceFile = DeviceFile();
                 CVX50TextDoc opened;
                 bool display = true;
@@ -232,7 +209,7 @@ TEST_F(ProjectComesHome, ARecordAnotherPcCannotBindKeepsItsStoredAddress)
         const std::vector<std::string> commands = CommandsOf(*project);
         const std::string saved = ProjectFileBytes(*project, true).value_or("");
 
-        Install(c.away);
+        InstallDeviceFile(c.away);
         const std::string awayFile = DeviceFile();
         ui.messages.clear();
         CVX50TextDoc away;
@@ -243,7 +220,7 @@ TEST_F(ProjectComesHome, ARecordAnotherPcCannotBindKeepsItsStoredAddress)
         const std::string savedAway = ProjectFileBytes(away, display).value_or("");
         EXPECT_EQ(savedAway, saved);
 
-        Install(home);
+        InstallDeviceFile(home);
         CVX50TextDoc back;
         ASSERT_TRUE(ReadProject(back, savedAway, display));
         EXPECT_EQ(ProjectFileBytes(back, display).value_or(""), saved);

@@ -8,7 +8,6 @@
 // stay the same from the first save on, and the device's file from the first
 // open on, whether the open may write that file or not.
 
-#include "base/ProgramPaths.h"
 #include "base/StringTable.h"
 #include "devices/AddressTableFile.h"
 #include "devices/ElementTypeText.h"
@@ -23,13 +22,10 @@
 #include "support/FixtureProject.h"
 #include "support/ImageDeviceCommands.h"
 #include "support/PanelImageOf.h"
+#include "support/Pn07DeviceFolder.h"
 #include "support/StoredAddresses.h"
 #include "support/TableGroups.h"
-#include "support/TestFiles.h"
 #include "transfer/image/ImageFixture.h"
-
-#include <QDir>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <memory>
@@ -184,23 +180,8 @@ std::shared_ptr<CRegisterElement> WideRegister(const char* element)
     return reg;
 }
 
-class ReorderedDeviceTable : public ::testing::Test {
+class ReorderedDeviceTable : public Pn07DeviceFolder {
 protected:
-    void SetUp() override
-    {
-        // The library loads from the build's program folder, before the
-        // test makes its own folder the program folder.
-        Modbus();
-        ASSERT_TRUE(m_folder.isValid());
-        SetProgramFolder(m_folder.path().toStdString());
-        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(DeviceFolder())));
-    }
-
-    static void InstallDeviceFile(const AddressTable& table)
-    {
-        ASSERT_TRUE(WriteAddressTableFile(DeviceTablePath("PN07"), {"ModBus Slave.dll", 0, 30, 0}, "PN07", table));
-    }
-
     Round OpenAndSave(const std::string& project)
     {
         CVX50TextDoc doc;
@@ -216,7 +197,7 @@ protected:
             round.commands = DeviceCommandsOf(image->header, image->main);
         }
         round.saved = ProjectFileBytes(doc, display).value_or("");
-        round.deviceFile = ReadTestFile(DeviceTablePath("PN07")).value_or("");
+        round.deviceFile = DeviceFile();
         round.table = doc.AddressTable;
         return round;
     }
@@ -266,9 +247,6 @@ protected:
             saved = round.saved;
         }
     }
-
-    RecordingUserInterface ui;
-    QTemporaryDir m_folder;
 };
 
 } // namespace
@@ -426,7 +404,7 @@ TEST_F(ReorderedDeviceTable, AnOlderFilesTextOnAModeTwoGroupKeepsItsGroup)
         older[entry - 4] = 0;
 
         InstallDeviceFile(made->AddressTable);
-        const std::string deviceFile = ReadTestFile(DeviceTablePath("PN07")).value_or("");
+        const std::string deviceFile = DeviceFile();
         const Round round = OpenAndSave(older);
         EXPECT_EQ(round.addresses, opened.addresses);
         EXPECT_TRUE(SameCommands(round.commands, opened.commands));
@@ -466,7 +444,7 @@ TEST_F(ReorderedDeviceTable, FixtureSavedOnAnotherPcOpensToItsOwnBytesAtHome)
             const Round there = OpenAndSave(saved.project);
 
             InstallDeviceFile(c.home);
-            const std::string homeFile = ReadTestFile(DeviceTablePath("PN07")).value_or("");
+            const std::string homeFile = DeviceFile();
             const Round home = OpenAndSave(there.saved);
             EXPECT_EQ(home.saved, saved.project);
             EXPECT_EQ(home.addresses, saved.addresses);
@@ -553,7 +531,7 @@ TEST_F(ReorderedDeviceTable, WordsOfAModeOneAndAModeTwoGroupStayInTheirGroup)
     for (const auto& trip : trips) {
         SCOPED_TRACE(trip.what);
         InstallDeviceFile(trip.to.AddressTable);
-        const std::string deviceFile = ReadTestFile(DeviceTablePath("PN07")).value_or("");
+        const std::string deviceFile = DeviceFile();
         const Round round = OpenAndSave(trip.from.project);
         EXPECT_EQ(round.saved, trip.expected.project);
         EXPECT_TRUE(SameCommands(round.commands, trip.expected.commands));
@@ -581,7 +559,7 @@ TEST_F(ReorderedDeviceTable, CoilTextOfAFullTableReadsItsCoil)
     for (const bool fileWritable : {true, false}) {
         SCOPED_TRACE(fileWritable ? "device file written" : "device file kept");
         ExpectStableOn(full, saved, fileWritable);
-        EXPECT_EQ(ReadTestFile(DeviceTablePath("PN07")).value_or(""),
+        EXPECT_EQ(DeviceFile(),
             FormatAddressTable({"ModBus Slave.dll", 0, 30, 0}, "PN07", full));
     }
 }
@@ -600,7 +578,7 @@ TEST_F(ReorderedDeviceTable, FullTableWithoutAGroupOfARegistersWidthLeavesItUnbo
     const Saved saved = SavedOnItsPc(*original);
     const AddressTable full = FullTable({}, {{BitElementType, CoilOrMultiWriteMode}, {BitElementType, WordBitMode}});
     InstallDeviceFile(full);
-    const std::string deviceFile = ReadTestFile(DeviceTablePath("PN07")).value_or("");
+    const std::string deviceFile = DeviceFile();
 
     std::string project = saved.project;
     for (int cycle = 1; cycle <= 4; ++cycle) {
@@ -616,7 +594,7 @@ TEST_F(ReorderedDeviceTable, FullTableWithoutAGroupOfARegistersWidthLeavesItUnbo
             StringGbkWith(IdsAddressesWithoutGroup, "%s", "PN07")
                 + StringGbkWithEach(IdsAddressWithoutGroup, "%s", {ElementTypeText(16), "1", "102", "0"}));
         EXPECT_EQ(doc.AddressTable, full);
-        EXPECT_EQ(ReadTestFile(DeviceTablePath("PN07")).value_or(""), deviceFile);
+        EXPECT_EQ(DeviceFile(), deviceFile);
         EXPECT_FALSE(PanelImageOf(doc, Modbus(), ui, FixtureFont()));
         project = ProjectFileBytes(doc, display).value_or("");
         EXPECT_EQ(project, saved.project);
@@ -656,7 +634,7 @@ TEST_F(ReorderedDeviceTable, RegistersStayInAGroupOfAnotherInterval)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         InstallDeviceFile(c.other);
-        const std::string otherFile = ReadTestFile(DeviceTablePath("PN07")).value_or("");
+        const std::string otherFile = DeviceFile();
         const Round there = OpenAndSave(saved.project);
         EXPECT_EQ(there.addresses, saved.addresses);
         EXPECT_EQ(there.table, c.other);
@@ -664,7 +642,7 @@ TEST_F(ReorderedDeviceTable, RegistersStayInAGroupOfAnotherInterval)
         EXPECT_EQ(OpenAndSave(there.saved).saved, there.saved);
 
         InstallDeviceFile(home);
-        const std::string homeFile = ReadTestFile(DeviceTablePath("PN07")).value_or("");
+        const std::string homeFile = DeviceFile();
         const Round back = OpenAndSave(there.saved);
         EXPECT_EQ(back.saved, saved.project);
         EXPECT_EQ(back.deviceFile, homeFile);
