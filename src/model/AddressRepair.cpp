@@ -44,15 +44,16 @@ AlarmRun RunOf(const AddressRepairPlan& plan)
     return run;
 }
 
-// How much a need tells of its group's kind: the leader of a stored index's
+// How much a plan tells of its group's kind: the leader of a stored index's
 // records, whose plan shapes the group the repair makes for them, is the
-// first that tells most.
-int Telling(const GroupNeed& need)
+// first that tells most. A word that took its kind from its index's other
+// records tells less than those records, which shape the group as before.
+int Telling(const AddressRepairPlan& plan)
 {
-    switch (need.bits) {
+    switch (plan.need.bits) {
     case GroupNeed::Bits::Coils:
     case GroupNeed::Bits::OfWords:
-        return 2;
+        return plan.kindFromIndex && plan.need.elementType != BitElementType ? 1 : 2;
     case GroupNeed::Bits::CoilsOrModeTwo:
         return 1;
     case GroupNeed::Bits::Any:
@@ -62,17 +63,37 @@ int Telling(const GroupNeed& need)
 }
 
 // A code that does not tell coils from bits of words takes the kind the
-// index's other bit records tell; the group made for it is shaped so.
+// index's other records tell; the group made for it is shaped so. A word's
+// kind is its group's mode: 1 (Coils) or 0 and 2 (OfWords), the mode a group
+// made for a key of that code gets.
 void TakeKind(AddressRepairPlan& plan, GroupNeed::Bits kind)
 {
     plan.need.bits = kind;
-    if (kind == GroupNeed::Bits::Coils) {
+    if (plan.need.elementType != BitElementType) {
+        plan.newGroupMode = kind == GroupNeed::Bits::Coils ? CoilOrMultiWriteMode : SingleWriteMode;
+    } else if (kind == GroupNeed::Bits::Coils) {
         plan.newGroupMode = CoilOrMultiWriteMode;
         plan.newElementFormat = plan.existingElementFormat = "B%x";
     } else {
         // Files store such a code for a bit of a mode-2 group.
         plan.newGroupMode = SingleWriteMode;
         plan.newElementFormat = plan.existingElementFormat = "B%x-%x";
+    }
+}
+
+// The slot of an element type among the kinds an index's records tell: bits,
+// 16-bit and 32-bit words; none for any other type.
+std::optional<std::size_t> WidthSlot(const GroupNeed& need)
+{
+    switch (need.elementType.value_or(-1)) {
+    case BitElementType:
+        return 0;
+    case Word16ElementType:
+        return 1;
+    case Word32ElementType:
+        return 2;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -127,26 +148,35 @@ private:
         return false;
     }
 
-    // Dynamic texts whose code does not tell their kind take the one the
-    // other bit records of their stored index tell, where they tell one.
+    // Records whose code does not tell their group's kind take the one the
+    // other records of their stored index and width tell, where they tell
+    // one: dynamic texts on bits, and settable registers, whose write the
+    // protocol library is given their group's mode for, as a key's.
     void TakeKindsFromIndexes()
     {
         enum : unsigned { TellsCoils = 1, TellsBitsOfWords = 2 };
-        std::array<unsigned, 256> told{};
+        std::array<std::array<unsigned, 3>, 256> told{};
+        bool asks = false;
         for (const AddressRequest& request : m_requests) {
             const AddressRepairPlan& plan = request.plan;
-            if (plan.kindFromIndex || plan.need.elementType != BitElementType)
+            const std::optional<std::size_t> width = WidthSlot(plan.need);
+            asks = asks || plan.kindFromIndex;
+            if (plan.kindFromIndex || !width)
                 continue;
+            unsigned& kinds = told[static_cast<std::size_t>(plan.groupIndex)][*width];
             if (plan.need.bits == GroupNeed::Bits::Coils)
-                told[static_cast<std::size_t>(plan.groupIndex)] |= TellsCoils;
+                kinds |= TellsCoils;
             else if (plan.need.bits == GroupNeed::Bits::OfWords)
-                told[static_cast<std::size_t>(plan.groupIndex)] |= TellsBitsOfWords;
+                kinds |= TellsBitsOfWords;
         }
+        if (!asks)
+            return;
         for (AddressRequest& request : m_requests) {
             AddressRepairPlan& plan = request.plan;
-            if (!plan.kindFromIndex || plan.need.elementType != BitElementType)
+            const std::optional<std::size_t> width = WidthSlot(plan.need);
+            if (!plan.kindFromIndex || !width)
                 continue;
-            const unsigned kinds = told[static_cast<std::size_t>(plan.groupIndex)];
+            const unsigned kinds = told[static_cast<std::size_t>(plan.groupIndex)][*width];
             if (kinds == TellsCoils)
                 TakeKind(plan, GroupNeed::Bits::Coils);
             else if (kinds == TellsBitsOfWords)
@@ -216,7 +246,7 @@ private:
     {
         std::size_t leader = records.front();
         for (const std::size_t r : records)
-            if (Telling(Plan(r).need) > Telling(Plan(leader).need))
+            if (Telling(Plan(r)) > Telling(Plan(leader)))
                 leader = r;
         return leader;
     }
@@ -290,9 +320,15 @@ private:
                 m_targets[static_cast<std::size_t>(g)].push_back(g);
                 made.insert(g);
             }
+        // The records that tell most of their group decide first, so that a
+        // group added for them takes the others where it meets their need.
+        std::vector<std::size_t> deciding;
         for (const int g : order) {
             std::vector<int>& targets = m_targets[static_cast<std::size_t>(g)];
-            for (const std::size_t r : m_unfoundOf[static_cast<std::size_t>(g)]) {
+            deciding = m_unfoundOf[static_cast<std::size_t>(g)];
+            std::stable_sort(deciding.begin(), deciding.end(),
+                [&](std::size_t a, std::size_t b) { return Telling(Plan(a)) > Telling(Plan(b)); });
+            for (const std::size_t r : deciding) {
                 const AddressRepairPlan& plan = Plan(r);
                 if (std::any_of(targets.begin(), targets.end(), [&](int t) { return Meets(t, plan); })
                     || std::find(placeless.begin(), placeless.end(), plan.need) != placeless.end())

@@ -20,8 +20,11 @@ class CVX50TextDoc;
 // record binds: a coil or a bit of a word (and of which word and bit), a word
 // of which width, and, for a record that writes a 16-bit word and whose code
 // tells the group's mode, that mode (the protocol library may write a single
-// register otherwise). Every record of a file is bound once the whole file
-// is read (StoredAddressReading), by these rules:
+// register otherwise). A settable register writes its word with its group's
+// mode too, but its record stores no code: it takes the mode that the keys
+// and buttons of its stored index tell, where they tell one, and so binds
+// where a key of its index does. Every record of a file is bound once the
+// whole file is read (StoredAddressReading), by these rules:
 //
 //  1. The group at the record's stored index, where it meets the record's
 //     need (GroupNeed) and holds the record's element.
@@ -66,8 +69,9 @@ struct AddressRepairPlan {
     // always given.
     GroupNeed need;
     // A code that does not tell coils from bits of words (a dynamic text's
-    // code below 0x80, or no code): the kind the index's other bit records
-    // tell, where they tell one.
+    // code below 0x80, or no code), or a word written with its group's mode
+    // whose record stores no code (a settable register): the kind the
+    // index's other records of its element type tell, where they tell one.
     bool kindFromIndex = false;
     // An alarm segment's count of alarms (AlarmRun from the address on):
     // its group must hold every alarm and as many elements from the address

@@ -108,7 +108,7 @@ void CRegisterElement::ReadProjectRecord(ByteReader& in, CVX50TextDoc& doc)
     WordSize = in.U8();
 
     if (doc.UseProtocolLibrary) {
-        ResolveStoredAddress(doc, stored.groupIndex, stored.wordAddress);
+        ResolveStoredAddress(doc, stored.groupIndex, stored.wordAddress, (entry & kRecordSettable) != 0);
     } else {
         AddressText = std::to_string(stored.wordAddress);
         // Once the whole file's addresses repaired the table, as for a key.
@@ -145,7 +145,7 @@ void CRegisterElement::ReadProjectRecord(ByteReader& in, CVX50TextDoc& doc)
     ReadRecordNumber(in, doc);
 }
 
-void CRegisterElement::ResolveStoredAddress(CVX50TextDoc& doc, int groupIndex, int wordAddress)
+void CRegisterElement::ResolveStoredAddress(CVX50TextDoc& doc, int groupIndex, int wordAddress, bool settable)
 {
     if (!doc.TableMissing)
         TypeText = SharedElementTypeText(WordSize == 16 ? 16 : 32);
@@ -156,6 +156,9 @@ void CRegisterElement::ResolveStoredAddress(CVX50TextDoc& doc, int groupIndex, i
         plan.newGroupInterval = 0;
     else
         plan.newGroupFormat = "DWORD%x";
+    // A settable register's write is given its group's mode, as a key's:
+    // the mode its index's keys tell, its record telling none.
+    plan.kindFromIndex = settable;
     BindStoredAddress(doc, plan, RepairWhen::Always, BindingInto(*this, StoredCode(groupIndex, wordAddress, 0)));
 }
 

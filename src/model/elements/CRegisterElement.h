@@ -147,7 +147,7 @@ private:
     // blinking cursor while the keypad edits.
     void DrawText(QPainter& painter, const PixelRect& box, bool simulating) const;
     QPen CursorPen() const;
-    void ResolveStoredAddress(CVX50TextDoc& doc, int groupIndex, int wordAddress);
+    void ResolveStoredAddress(CVX50TextDoc& doc, int groupIndex, int wordAddress, bool settable);
     // Without the library: the names of group `groupIndex` by the plain rule,
     // for the number in the address text.
     void BindPlainAddress(const AddressTable& table, int groupIndex);

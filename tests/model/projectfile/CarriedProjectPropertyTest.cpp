@@ -31,12 +31,12 @@
 //    holds one element in two groups that names find, which of them a record
 //    had is lost on another PC. The tables here give every element its own
 //    words.
-//  - A key that writes a 16-bit register needs its group's mode. Where the
-//    group of a PC that holds the register has another mode, the key goes
-//    into another group, and the panel polls the register apart from that
-//    group's other records: where the away file differs in modes, a run of
-//    poll reads may read its coils and registers in other reads
-//    (SamePolledCommands).
+//  - A key that writes a 16-bit register, and a settable register, need
+//    their group's mode. Where the group of a PC that holds the register has
+//    another mode, the key and the settable register go into another group,
+//    and the panel polls the register apart from that group's other records:
+//    where the away file differs in modes, a run of poll reads may read its
+//    coils and registers in other reads (SamePolledCommands).
 //  - A full table without placeholders that has no group of a record's kind
 //    (coils, bits of words, 16-bit words, 32-bit words) where no group can
 //    be added: the record cannot keep what the

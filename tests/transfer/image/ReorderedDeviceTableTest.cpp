@@ -9,6 +9,7 @@
 // open on, whether the open may write that file or not.
 
 #include "base/StringTable.h"
+#include "devices/AddressLookup.h"
 #include "devices/AddressTableFile.h"
 #include "devices/ElementTypeText.h"
 #include "filesafety/FileIo.h"
@@ -458,9 +459,10 @@ TEST_F(ReorderedDeviceTable, FixtureSavedOnAnotherPcOpensToItsOwnBytesAtHome)
 }
 
 // Keys and global buttons that set, increment or decrement a 16-bit register
-// of a mode-2 group, opened on a PC whose group at that index is of mode 1:
-// the protocol library is given a register's group mode for its write, so
-// they go into one group of mode 2 that the open adds, and every other record
+// of a mode-2 group, and a settable register of that group, opened on a PC
+// whose group at that index is of mode 1: the protocol library is given a
+// register's group mode for its write, so they go into one group of mode 2
+// that the open adds, and every other record
 // stays in that PC's group. The same unsaved file opened again and again
 // gives the same project, and the device file stays as the first open wrote
 // it.
@@ -474,13 +476,16 @@ TEST_F(ReorderedDeviceTable, FileOpenedAgainOnAPcOfAnotherModeGivesTheSameProjec
     InstallDeviceFile(other);
 
     const Round first = OpenAndSave(saved.project);
-    EXPECT_TRUE(SameCommands(first.commands, saved.commands));
+    // The settable register is polled apart from the words of its home
+    // group that stay in that PC's group.
+    EXPECT_TRUE(SamePolledCommands(first.commands, saved.commands));
     ASSERT_EQ(first.table.size(), other.size() + 1);
     const ElementGroup& added = first.table.back();
     EXPECT_EQ(added.elementType, Word16ElementType);
     EXPECT_EQ(added.accessMode, SingleWriteMode);
-    // The keys' words R5 to R7, the buttons' R8 and R9.
-    EXPECT_EQ(ElementNames(added), (std::vector<std::string>{"W69", "W6A", "W6B", "W6C", "W6D"}));
+    // The settable register's word R0, the keys' R5 to R7, the buttons' R8
+    // and R9.
+    EXPECT_EQ(ElementNames(added), (std::vector<std::string>{"W64", "W69", "W6A", "W6B", "W6C", "W6D"}));
     EXPECT_EQ(first.table[2].elements, other[2].elements);
     for (int again = 2; again <= 4; ++again) {
         const Round round = OpenAndSave(saved.project);
@@ -537,6 +542,77 @@ TEST_F(ReorderedDeviceTable, WordsOfAModeOneAndAModeTwoGroupStayInTheirGroup)
         EXPECT_TRUE(SameCommands(round.commands, trip.expected.commands));
         EXPECT_EQ(round.deviceFile, deviceFile);
         EXPECT_EQ(OpenAndSave(round.saved).saved, round.saved);
+    }
+}
+
+// A settable register writes its word with its group's mode, as a key that
+// sets a word does (the protocol library may write one register with 06H or
+// 10H by it), though its record stores no code that tells the mode. Home's
+// table holds words 100 to 103 in a group of mode 1 and in one of mode 2; a
+// key and a settable register on two words of one group, and a register that
+// only shows a word, are opened on a PC that lists the groups the other way
+// round, or whose group of the key's mode is of the other mode there: the
+// settable register goes where the key goes, into a group of home's mode;
+// the register that writes nothing stays at its stored index.
+TEST_F(ReorderedDeviceTable, SettableRegisterGoesWhereAKeyOfItsGroupGoes)
+{
+    const auto words = [](const char* name, int mode) {
+        std::vector<DeviceElement> elements;
+        for (int w = 0; w < 4; ++w)
+            elements.push_back({name + std::to_string(w), 100 + w, 0});
+        return MakeGroup(name, Word16ElementType, mode, elements);
+    };
+    const ElementGroup multi = words("M", CoilOrMultiWriteMode);
+    const ElementGroup single = words("S", SingleWriteMode);
+    const auto asMode = [](ElementGroup group, int mode) {
+        group.accessMode = mode;
+        return group;
+    };
+    const struct {
+        const char* what;
+        const char* group; // home's, of the records
+        AddressTable home;
+        AddressTable away;
+    } cases[] = {
+        {"mode 2 at home, groups the other way round", "S", {multi, single}, {single, multi}},
+        {"mode 1 at home, groups the other way round", "M", {multi, single}, {single, multi}},
+        {"mode 2 at home, both of mode 1 away", "S", {multi, single}, {multi, asMode(single, CoilOrMultiWriteMode)}},
+        {"mode 1 at home, both of mode 2 away", "M", {multi, single}, {asMode(multi, SingleWriteMode), single}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string group = c.group;
+        auto key = std::make_shared<CFuncKeyElement>();
+        key->SetAction(CFuncKeyElement::SetRegister);
+        key->WordSize = 16;
+        Bind(*key, c.group, (group + "1").c_str());
+        auto settable = std::make_shared<CRegisterElement>();
+        settable->SetSettable(1);
+        Bind(*settable, c.group, (group + "2").c_str());
+        auto shown = std::make_shared<CRegisterElement>();
+        Bind(*shown, c.group, (group + "3").c_str());
+        const auto original = ProjectOf(c.home, {key, settable, shown});
+        const int homeMode = GetElementGroupMode(c.home, group);
+        const std::size_t storedIndex = static_cast<std::size_t>(FindElementGroupIndex(c.home, group));
+        const Saved saved = SavedOnItsPc(*original);
+
+        InstallDeviceFile(c.away);
+        CVX50TextDoc doc;
+        bool display = true;
+        ASSERT_TRUE(ReadProject(doc, saved.project, display));
+        const auto& elements = doc.Screens[0].Elements;
+        ASSERT_EQ(elements.size(), 3u);
+        const auto& openedKey = static_cast<const CFuncKeyElement&>(*elements[0].element);
+        const auto& openedSettable = static_cast<const CRegisterElement&>(*elements[1].element);
+        const auto& openedShown = static_cast<const CRegisterElement&>(*elements[2].element);
+        EXPECT_EQ(GetElementGroupMode(doc.AddressTable, openedKey.GroupName), homeMode);
+        EXPECT_EQ(openedSettable.GroupName, openedKey.GroupName);
+        EXPECT_EQ(GetElementGroupMode(doc.AddressTable, openedSettable.GroupName), homeMode);
+        EXPECT_EQ(FindElementAddress(doc.AddressTable, openedSettable.GroupName, openedSettable.ElementName), 102);
+        EXPECT_EQ(openedShown.GroupName, c.away[storedIndex].name);
+        // The file the open saves opens as itself there.
+        const std::string savedAway = ProjectFileBytes(doc, display).value_or("");
+        EXPECT_EQ(OpenAndSave(savedAway).saved, savedAway);
     }
 }
 
