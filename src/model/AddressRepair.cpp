@@ -48,12 +48,13 @@ AlarmRun RunOf(const AddressRepairPlan& plan)
 // records, whose plan shapes the group the repair makes for them, is the
 // first that tells most. A word that took its kind from its index's other
 // records tells less than those records, which shape the group as before.
+constexpr int kMostTelling = 2;
 int Telling(const AddressRepairPlan& plan)
 {
     switch (plan.need.bits) {
     case GroupNeed::Bits::Coils:
     case GroupNeed::Bits::OfWords:
-        return plan.kindFromIndex && plan.need.elementType != BitElementType ? 1 : 2;
+        return plan.kindFromIndex && plan.need.elementType != BitElementType ? 1 : kMostTelling;
     case GroupNeed::Bits::CoilsOrModeTwo:
         return 1;
     case GroupNeed::Bits::Any:
@@ -322,24 +323,27 @@ private:
             }
         // The records that tell most of their group decide first, so that a
         // group added for them takes the others where it meets their need.
-        std::vector<std::size_t> deciding;
-        for (const int g : order) {
-            std::vector<int>& targets = m_targets[static_cast<std::size_t>(g)];
-            deciding = m_unfoundOf[static_cast<std::size_t>(g)];
-            std::stable_sort(deciding.begin(), deciding.end(),
-                [&](std::size_t a, std::size_t b) { return Telling(Plan(a)) > Telling(Plan(b)); });
-            for (const std::size_t r : deciding) {
-                const AddressRepairPlan& plan = Plan(r);
-                if (std::any_of(targets.begin(), targets.end(), [&](int t) { return Meets(t, plan); })
-                    || std::find(placeless.begin(), placeless.end(), plan.need) != placeless.end())
-                    continue;
-                const int target = !made.contains(g) && Meets(g, plan) ? g : StandIn(plan);
-                if (target >= 0 && Meets(target, plan))
-                    targets.push_back(target);
-                else
-                    placeless.push_back(plan.need); // a full table without a group of this kind
-            }
-        }
+        for (const int g : order)
+            for (int telling = kMostTelling; telling >= 0; --telling)
+                for (const std::size_t r : m_unfoundOf[static_cast<std::size_t>(g)])
+                    if (Telling(Plan(r)) == telling)
+                        DecideRecord(g, Plan(r), made, placeless);
+    }
+
+    // The group record `plan` of stored index `g` goes into, unless one its
+    // index's records go into meets its need, or the table has none of its
+    // kind and no room for one (`placeless`).
+    void DecideRecord(int g, const AddressRepairPlan& plan, const std::set<int>& made, std::vector<GroupNeed>& placeless)
+    {
+        std::vector<int>& targets = m_targets[static_cast<std::size_t>(g)];
+        if (std::any_of(targets.begin(), targets.end(), [&](int t) { return Meets(t, plan); })
+            || std::find(placeless.begin(), placeless.end(), plan.need) != placeless.end())
+            return;
+        const int target = !made.contains(g) && Meets(g, plan) ? g : StandIn(plan);
+        if (target >= 0 && Meets(target, plan))
+            targets.push_back(target);
+        else
+            placeless.push_back(plan.need); // a full table without a group of this kind
     }
 
     // The group the plan's record goes into; -1 when none takes it.
