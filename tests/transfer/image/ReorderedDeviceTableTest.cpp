@@ -551,9 +551,10 @@ TEST_F(ReorderedDeviceTable, WordsOfAModeOneAndAModeTwoGroupStayInTheirGroup)
 // table holds words 100 to 103 in a group of mode 1 and in one of mode 2; a
 // key and a settable register on two words of one group, and a register that
 // only shows a word, are opened on a PC that lists the groups the other way
-// round, or whose group of the key's mode is of the other mode there: the
-// settable register goes where the key goes, into a group of home's mode;
-// the register that writes nothing stays at its stored index.
+// round, or whose two groups are both of the other mode (the open adds one
+// of home's mode): the settable register goes where the key goes, into a
+// group of home's mode; the register that writes nothing stays at its
+// stored index.
 TEST_F(ReorderedDeviceTable, SettableRegisterGoesWhereAKeyOfItsGroupGoes)
 {
     const auto words = [](const char* name, int mode) {
