@@ -166,6 +166,31 @@ inline std::string KilledSaveIn(const std::string& folder, const std::string& ol
     return !copy.empty() && PutBytes(path, left, O_TRUNC) ? copy : "";
 }
 
+// The copy that a save of `newer` in place of a project holding `old`,
+// killed, left beside the file at `path`, when that project has died since
+// and the file at `path` was born at its inode (as a file system gives a
+// freed inode to the next file): named as the dead project's copies are,
+// its mark naming the inode that the file at `path` has. The dead project
+// is made at `dead` (elsewhere: its own inode) and removed. The copy's path;
+// empty when it cannot be made.
+inline std::string CopyOfADeadProjectAtItsInode(const std::string& path, const std::string& dead,
+                                                const std::string& old, std::string_view newer)
+{
+    struct stat deadInfo {};
+    struct stat info {};
+    std::string copyPath;
+    {
+        if (!PutBytes(dead, old))
+            return "";
+        const FileDescriptor deadFile(OpenRegularFile(dead, O_RDONLY, deadInfo));
+        const FileDescriptor copy(CreateFileBeside(path, BesideFile::OldContent, 0600, copyPath, &deadInfo));
+        if (deadFile.Get() < 0 || stat(path.c_str(), &info) != 0 || copy.Get() < 0
+            || !MakeOldBytesCopy(deadFile.Get(), FileIdentity::Of(info), newer, copy.Get()))
+            copyPath.clear();
+    }
+    return unlink(dead.c_str()) == 0 ? copyPath : "";
+}
+
 // `old` with the first `bytes` bytes of `newer` written over it.
 inline std::string Overwritten(const std::string& old, const std::string& newer, std::size_t bytes)
 {
