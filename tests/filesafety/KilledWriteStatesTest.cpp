@@ -756,8 +756,9 @@ constexpr int kReadersCaseCount = sizeof kReadersCases / sizeof kReadersCases[0]
 // leaves a record too) before its cut and the calls that `draws` pick among
 // those that change files, and checks each time who may read each file
 // beside the project against who may read it, then that the owner's open
-// gives the project whole or refuses it naming a copy. Where the file
-// system keeps no ACLs (`aclsKept` false) only the cases without one run.
+// gives the project whole or refuses it naming a copy, and that her save
+// opens as itself. Where the file system keeps no ACLs (`aclsKept` false)
+// only the cases without one run.
 void CheckReadersAtKills(const std::string& folder, const ReadersCase& c, const std::string& old,
                          const std::string& drawnNew, const std::vector<std::uint32_t>& draws, bool aclsKept)
 {
@@ -833,6 +834,14 @@ void CheckReadersAtKills(const std::string& folder, const ReadersCase& c, const 
             EXPECT_TRUE(unfinished ? !CopiesKeptBeside(path).empty() : bytes == other || bytes == newer);
         }, owner.groups));
         ExpectReadersOfTheProject(folder, people, true, aclsKept, mayReadFewer);
+        // Her save then opens as itself, whatever copies stay.
+        EXPECT_TRUE(AsUser(owner.user, owner.group, [&] {
+            EXPECT_TRUE(WriteFileAtomically(path, drawnNew));
+            bool unfinished = true;
+            EXPECT_TRUE(PutBackKilledWrite(path, &unfinished).Succeeded());
+            EXPECT_FALSE(unfinished);
+            EXPECT_TRUE(ReadTestFile(path) == drawnNew);
+        }, owner.groups));
     }
     if (reader >= 0)
         ::close(reader);
