@@ -675,22 +675,35 @@ void OpenCarried(const std::string& here, const std::string& there, const Killed
 // all its names are removed: saved by the program, or written by another,
 // with bytes of its own; written with what the killed save left, at
 // another inode; or with that at the dead project's inode, as a file
-// system gives a freed inode to the next file.
+// system gives a freed inode to the next file (where it does not, the copy
+// is made as of a dead project at the inode the new one has).
 enum class Remade { Saved, WrittenByAnother, LikeTheKilledSave, AtTheDeadProjectsInode };
 constexpr int kRemadeWays = 4;
 
 // The project whose save of `newer` over `old` was killed leaving `left`
-// in a folder at `here`, removed and made anew `way` (of `other` where it
+// in a folder at `here` (on a file system that `reusesInodes` or not),
+// removed and made anew `way` (of `other` where it
 // has bytes of its own), then opened: it opens as itself, and the copy of
 // the dead project's old bytes stays; a refusal, only where what it holds
 // cannot be told from what the killed save left, names the copy.
-void OpenRemade(const std::string& here, const std::string& old, const std::string& newer,
+void OpenRemade(const std::string& here, bool reusesInodes, const std::string& old, const std::string& newer,
                 const std::string& left, const std::string& other, Remade way)
 {
     const std::string folder = here + "/f";
     const std::string path = folder + "/p.opf";
     std::string copy;
-    if (way == Remade::AtTheDeadProjectsInode) {
+    if (way == Remade::AtTheDeadProjectsInode && reusesInodes) {
+        copy = KilledSaveIn(folder, old, newer, left);
+        ASSERT_FALSE(copy.empty());
+        struct stat dead {};
+        struct stat made {};
+        ASSERT_EQ(::stat(path.c_str(), &dead), 0);
+        ASSERT_EQ(::unlink(path.c_str()), 0);
+        ASSERT_EQ(::unlink((folder + "/link").c_str()), 0);
+        ASSERT_TRUE(PutBytes(path, left));
+        ASSERT_EQ(::stat(path.c_str(), &made), 0);
+        ASSERT_EQ(made.st_ino, dead.st_ino);
+    } else if (way == Remade::AtTheDeadProjectsInode) {
         std::filesystem::remove_all(folder);
         ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
         ASSERT_TRUE(PutBytes(path, left));
@@ -699,12 +712,17 @@ void OpenRemade(const std::string& here, const std::string& old, const std::stri
     } else {
         copy = KilledSaveIn(folder, old, newer, left);
         ASSERT_FALSE(copy.empty());
+        // Made while the dead project still has its inode: another one.
+        const std::string made = folder + "/new";
+        ASSERT_TRUE(way != Remade::LikeTheKilledSave || PutBytes(made, left));
         ASSERT_EQ(::unlink(path.c_str()), 0);
         ASSERT_EQ(::unlink((folder + "/link").c_str()), 0);
         if (way == Remade::Saved)
             ASSERT_TRUE(WriteFileAtomically(path, other));
+        else if (way == Remade::WrittenByAnother)
+            ASSERT_TRUE(PutBytes(path, other));
         else
-            ASSERT_TRUE(PutBytes(path, way == Remade::WrittenByAnother ? other : left));
+            ASSERT_EQ(::rename(made.c_str(), path.c_str()), 0);
     }
     const std::string project = way == Remade::Saved || way == Remade::WrittenByAnother ? other : left;
     for (int open = 0; open < 2; ++open) {
@@ -849,11 +867,13 @@ void CheckReadersAtKills(const std::string& folder, const ReadersCase& c, const 
 
 } // namespace
 
-// Every state of the rule above, on a file system that keeps ACLs and on
-// one that keeps none (a ramfs, where root may mount one), its folder then
-// copied or moved, and its project removed and made anew (one way of each
-// per state, in turn): a torn project carried with its copy never opens as
-// if whole, and a new project at the name opens as itself, the copy kept.
+// Every state of the rule above, on a file system that keeps ACLs, on one
+// that keeps none (a ramfs) and on one that gives a freed inode to the next
+// file (an ext4 through a loop device), where root may mount them, its
+// folder then copied or moved, and its project removed and made anew (one
+// way of each per state, in turn): a torn project carried with its copy
+// never opens as if whole, and a new project at the name opens as itself,
+// the copy kept.
 // For the first pairs of old and new bytes, a real save by one of several
 // users of a project of several permissions is killed at its cut and at a
 // few of its calls that change files, on each file system: each file
@@ -866,11 +886,24 @@ TEST(KilledWriteStates, CarriedRemadeAndReadOnlyByTheProjectsReaders)
 {
     std::mt19937 random(20261213);
     QTemporaryDir dir(InMemoryFolderTemplate());
+    QTemporaryDir imageDir(InMemoryFolderTemplate());
     const SmallFileSystem noAcls(dir, "", "ramfs");
-    std::vector<std::pair<std::string, bool>> places = {{dir.path().toStdString() + "/acl", true}};
+    const ImageFileSystem reusing(imageDir);
+    // Where the states go: a folder, whether its file system keeps ACLs and
+    // gives a freed inode to the next file, and whether the readers are
+    // checked there.
+    struct Place {
+        std::string folder;
+        bool aclsKept;
+        bool reusesInodes;
+        bool readers;
+    };
+    std::vector<Place> places = {{dir.path().toStdString() + "/acl", true, false, true}};
+    ASSERT_EQ(mkdir(places[0].folder.c_str(), 0755), 0);
     if (noAcls.Mounted())
-        places.push_back({noAcls.Folder(), false});
-    ASSERT_EQ(mkdir(places[0].first.c_str(), 0755), 0);
+        places.push_back({noAcls.Folder(), false, false, true});
+    if (reusing.Mounted())
+        places.push_back({reusing.Folder(), true, true, false});
     int drawn = 0;
     for (int pairs = 0; pairs < 12; ++pairs) {
         const std::string old = RandomBytes(random, RandomLength(random));
@@ -887,23 +920,25 @@ TEST(KilledWriteStates, CarriedRemadeAndReadOnlyByTheProjectsReaders)
             const auto remade = static_cast<Remade>(drawn / kCarriedWays % kRemadeWays);
             ++drawn;
             for (std::size_t at = 0; at < places.size(); ++at) {
-                SCOPED_TRACE(places[at].second ? "ACLs kept" : "no ACLs");
-                const std::string& there = places[(at + 1) % places.size()].first;
+                const Place& place = places[at];
+                SCOPED_TRACE(place.folder);
+                const std::string& there = places[(at + 1) % places.size()].folder;
                 if (carried != Carried::ToAnotherFileSystem || places.size() > 1) {
                     SCOPED_TRACE("carried " + std::to_string(static_cast<int>(carried)));
-                    OpenCarried(places[at].first, there, state, old, newer, left, carried);
+                    OpenCarried(place.folder, there, state, old, newer, left, carried);
                 }
                 SCOPED_TRACE("remade " + std::to_string(static_cast<int>(remade)));
-                OpenRemade(places[at].first, old, newer, left, other, remade);
+                OpenRemade(place.folder, place.reusesInodes, old, newer, left, other, remade);
             }
         }
         if (pairs >= kReadersCaseCount + 1)
             continue; // each case once, the first twice
         const ReadersCase& c = kReadersCases[pairs % kReadersCaseCount];
-        for (const auto& [place, aclsKept] : places) {
-            SCOPED_TRACE(std::string(c.name) + (aclsKept ? ", ACLs kept" : ", no ACLs"));
-            CheckReadersAtKills(place + "/r", c, old, newer, kills, aclsKept);
+        for (const Place& place : places) {
+            if (!place.readers)
+                continue;
+            SCOPED_TRACE(std::string(c.name) + (place.aclsKept ? ", ACLs kept" : ", no ACLs"));
+            CheckReadersAtKills(place.folder + "/r", c, old, newer, kills, place.aclsKept);
         }
     }
 }
-
