@@ -187,6 +187,21 @@ bool GrantsOthers(const std::vector<AccessEntry>& entries, std::uint16_t wanted)
     });
 }
 
+// Whether every member of `group`, which no group entry of `entries` (of a
+// file of status `info`) names, may do one of `wanted` but for the users
+// named there: as others may, and as each group entry lets. A member whom
+// group entries reach gets what any of them grants, others' entry no
+// longer: each must grant it too.
+bool MembersOfUnnamedGroupMay(const std::vector<AccessEntry>& entries, const struct stat& info, gid_t group,
+                              std::uint16_t wanted)
+{
+    const std::uint16_t mask = MaskOf(entries);
+    return !HasGroupEntry(entries, info, group) && (PermissionsOf(entries, OtherTag) & wanted) != 0
+        && std::all_of(entries.begin(), entries.end(), [&](const AccessEntry& entry) {
+               return !IsGroupEntry(entry) || (EffectivePermissions(entry, mask) & wanted) != 0;
+           });
+}
+
 // The permission bits that stand for `entries` where the file system keeps
 // no ACLs: nobody gains by the loss of the named entries, so the group's
 // bits keep only what every named user has too (a named user may be a
@@ -255,13 +270,7 @@ bool WriteAccess::GroupMay(gid_t group, std::uint16_t wanted) const
 
 bool WriteAccess::MembersMayAsOthers(gid_t group, std::uint16_t wanted) const
 {
-    // A member whom group entries here reach gets what any of them grants,
-    // others' entry no longer: each must grant it too.
-    const std::uint16_t mask = MaskOf(m_entries);
-    return !HasGroupEntry(m_entries, m_info, group) && (PermissionsOf(m_entries, OtherTag) & wanted) != 0
-        && std::all_of(m_entries.begin(), m_entries.end(), [&](const AccessEntry& entry) {
-               return !IsGroupEntry(entry) || (EffectivePermissions(entry, mask) & wanted) != 0;
-           });
+    return MembersOfUnnamedGroupMay(m_entries, m_info, group, wanted);
 }
 
 bool WriteAccess::OpensNoWiderThanThisFile(const std::string& path, const struct stat& info)
@@ -354,11 +363,16 @@ void GiveReadAccessOf(int fd, const struct stat& info, int copy)
     };
     const uid_t maker = ::geteuid();
     // The copy's group: the file's where the maker may give it, else the
-    // maker's own, which then stands for nobody (its members get what the
-    // file gives them by name or by their other groups) and the file's
-    // group is named instead.
+    // maker's own, and the file's group is named instead. The maker's group
+    // then grants its members what the file gives each of them as others
+    // where that is the same for all (the file names no group of theirs
+    // that denies it), and nothing else: they get what the file gives them
+    // by name or by their other groups.
     const bool fileGroup = ::fchown(copy, static_cast<uid_t>(-1), info.st_gid) == 0;
-    std::vector<AccessEntry> entries = {{OwnerTag, kRead | kWrite}, {GroupTag, 0},
+    struct stat made {};
+    const bool makersGroupReads
+        = !fileGroup && ::fstat(copy, &made) == 0 && MembersOfUnnamedGroupMay(file, info, made.st_gid, kRead);
+    std::vector<AccessEntry> entries = {{OwnerTag, kRead | kWrite}, {GroupTag, makersGroupReads ? kRead : 0},
         {OtherTag, static_cast<std::uint16_t>(PermissionsOf(file, OtherTag) & kRead)}};
     if (info.st_uid != maker)
         entries.push_back({UserTag, static_cast<std::uint16_t>(PermissionsOf(file, OwnerTag) & kRead), info.st_uid});

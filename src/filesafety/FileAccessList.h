@@ -81,7 +81,9 @@ private:
 // those whom the file grants read: the file's owner (by a named entry of an
 // ACL when she is not the copy's maker), each user and group its ACL names,
 // with or without read, its group (named where the maker may not give the
-// copy that group; the copy's own group then grants nothing) and others.
+// copy that group; the copy's own group then grants its members what the
+// file grants them as others, where no group entry of the file denies it,
+// else nothing) and others.
 // Nobody but the maker may write the copy. Where the file system keeps no
 // ACLs, the permission bits grant nobody more than the file does, and may
 // grant fewer.

@@ -28,7 +28,11 @@
 //   - gives nobody access by what it leaves beside the file: every file it
 //     makes there (the new file, the copy of the old bytes, the record of a
 //     completed save, the lock file) may be read by exactly those who may
-//     read the project (FileAccessList.h, FilesBeside.h);
+//     read the project, and by fewer only where no ACL can say it (a file
+//     system without ACLs; a maker who may not give the file the project's
+//     group, of a project that keeps out a group while it lets others in:
+//     the members of the maker's group who are in that group too must stay
+//     out, the others come in) (FileAccessList.h, FilesBeside.h);
 //   - never fails the process on a file-size limit, and lets a signal end
 //     a wait at once (FileIo.h: LetWritesPastTheSizeLimitFail; EndSignals.h).
 //
@@ -40,8 +44,9 @@
 //     CompletionRecord.h, BlockHash.h);
 //   - removes a copy only once it is no longer the only place of anything,
 //     and refuses a torn file naming the copies that may hold its old bytes,
-//     wherever the folder was copied or moved since (FileIo.h:
-//     PutBackKilledWrite, CopiesKeptBeside, OldBytesKeptIn);
+//     wherever the folder was copied or moved since, and a file beside a
+//     copy of it that the user may not read (FileIo.h: PutBackKilledWrite,
+//     CopiesKeptBeside, OldBytesKeptIn);
 //   - opens as it is a file that another program wrote whole at the name,
 //     or a new file that got a dead file's inode, keeping the copy beside
 //     it (KilledWriteLeftovers.h, FilesBeside.h: the tag in a copy's name);

@@ -300,7 +300,16 @@ Judged JudgeCopy(const std::string& target, OpenTarget& file, FileLeftBeside& le
                  CompletedWrites& completed, FileWriteResult& failure)
 {
     const FileDescriptor copy = OpenLeftover(left);
-    if (copy.Get() < 0 || !MayBeACopy(left.info))
+    if (copy.Get() < 0) {
+        // A copy of the file that the user may not read (a maker's on a file
+        // system without ACLs) proves nothing whole: it may be the only place
+        // of the old bytes of what the file now holds part-written.
+        const bool unreadable = errno == EACCES || errno == EPERM;
+        return unreadable && left.ofTheFile && !left.otherFilesTag && !completed.Excuse(left.info)
+            ? Judged::LeavesItUnfinished
+            : Judged::Stays;
+    }
+    if (!MayBeACopy(left.info))
         return Judged::Stays;
     std::optional<CopyMark> mark;
     const CopyFit fit = FitOf(copy.Get(), file, left, mark);

@@ -50,8 +50,8 @@
 // the names of earlier versions (with process ids). `leftUnfinished`, when
 // given, tells whether a copy of the file stays that leaves it neither that
 // write's old nor its new bytes whole (blocks torn between them, not
-// another program's whole bytes, or a copy that could not be read) and that
-// no record excuses: the
+// another program's whole bytes, or a copy that could not be read or that
+// the user may not read) and that no record excuses: the
 // file is then not to be opened as if whole. The user's own records of the
 // file that name no copy still there go. Whether a file may be a copy is
 // decided from its status before it is opened, and a maker is looked up in

@@ -578,22 +578,11 @@ TEST(KilledWriteCopy, NewProjectAtADeadProjectsInodeOpensAsItself)
             QTemporaryDir dir;
             const std::string path = dir.path().toStdString() + "/p.opf";
             const std::string dead = dir.path().toStdString() + "/dead.opf";
-            ASSERT_TRUE(PutBytes(path, c.bytes) && PutBytes(dead, old));
+            ASSERT_TRUE(PutBytes(path, c.bytes));
             if (twoNames)
                 ASSERT_EQ(link(path.c_str(), (dir.path().toStdString() + "/link").c_str()), 0);
-            struct stat deadInfo {};
-            struct stat info {};
-            const FileDescriptor deadFile(OpenRegularFile(dead, O_RDONLY, deadInfo));
-            ASSERT_EQ(stat(path.c_str(), &info), 0);
-            std::string copyPath;
-            {
-                // Named as the dead project's copies are, its mark naming
-                // the inode that the new project now has.
-                const FileDescriptor copy(CreateFileBeside(path, BesideFile::OldContent, 0600, copyPath, &deadInfo));
-                ASSERT_TRUE(copy.Get() >= 0
-                            && MakeOldBytesCopy(deadFile.Get(), FileIdentity::Of(info), newer, copy.Get()));
-            }
-            ASSERT_EQ(unlink(dead.c_str()), 0);
+            const std::string copyPath = CopyOfADeadProjectAtItsInode(path, dead, old, newer);
+            ASSERT_FALSE(copyPath.empty());
 
             for (int open = 0; open < 2; ++open) {
                 bool unfinished = true;

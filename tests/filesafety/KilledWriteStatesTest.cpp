@@ -18,6 +18,7 @@
 // run, after their random numbers are drawn.
 
 #include "filesafety/FileIo.h"
+#include "support/BesideReaders.h"
 #include "support/FileLocks.h"
 #include "support/KilledWrites.h"
 #include "support/TestFiles.h"
@@ -41,6 +42,8 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -567,4 +570,375 @@ TEST(KilledWriteStates, CopyGoesBackOrStaysNamedAndIsNeverLostWhileItIsTheOnlyPl
         }
     }
     CheckReadFailures(readFailures);
+}
+
+namespace {
+
+// How the folder of a killed save goes elsewhere before the project is
+// opened: copied file by file (cp -r: each file a new one of its mode, the
+// copier's, its names apart), copied whole (cp -a: the hard links kept, the
+// owner, group, times and ACL too), renamed (its files keep their inodes),
+// or moved to another file system (copied whole, then removed).
+enum class Carried { FileByFile, Whole, Renamed, ToAnotherFileSystem };
+constexpr int kCarriedWays = 4;
+
+// Copies the regular files of the folder `from` into the new folder `to`,
+// as cp -r does, or `whole`, as cp -a does. An ACL that the file system at
+// `to` cannot keep is left out, as cp -a leaves it.
+bool CopyFolder(const std::string& from, const std::string& to, bool whole)
+{
+    if (mkdir(to.c_str(), 0755) != 0)
+        return false;
+    std::map<ino_t, std::string> copied; // each file's first name at `to`
+    for (const auto& entry : std::filesystem::directory_iterator(from)) {
+        const std::string source = entry.path().string();
+        const std::string target = to + "/" + entry.path().filename().string();
+        struct stat info {};
+        if (::lstat(source.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+            return false;
+        if (whole && copied.contains(info.st_ino)) {
+            if (::link(copied[info.st_ino].c_str(), target.c_str()) != 0)
+                return false;
+            continue;
+        }
+        const std::optional<std::string> bytes = ReadTestFile(source);
+        if (!bytes || !PutBytes(target, *bytes))
+            return false;
+        if (whole && ::chown(target.c_str(), info.st_uid, info.st_gid) != 0)
+            return false;
+        if (::chmod(target.c_str(), info.st_mode & 07777) != 0)
+            return false;
+        if (whole) {
+            char acl[4096];
+            const ssize_t length = ::getxattr(source.c_str(), "system.posix_acl_access", acl, sizeof acl);
+            if (length > 0)
+                ::setxattr(target.c_str(), "system.posix_acl_access", acl, static_cast<std::size_t>(length), 0);
+            const timespec times[2] = {info.st_atim, info.st_mtim};
+            if (::utimensat(AT_FDCWD, target.c_str(), times, 0) != 0)
+                return false;
+        }
+        copied[info.st_ino] = target;
+    }
+    return true;
+}
+
+// Whether a refusal of the file at `path` would name the copy at `copy`.
+bool NamedFor(const std::string& path, const std::string& copy)
+{
+    const std::vector<KeptCopy> kept = CopiesKeptBeside(path);
+    return std::any_of(kept.begin(), kept.end(), [&](const KeptCopy& k) { return k.path == copy; });
+}
+
+// The project whose save of `newer` over `old` was killed leaving `left`
+// (`state`) in a folder at `here`, carried `way` (to `there` when it goes to
+// another file system) and opened. Where it kept its inode, as anywhere:
+// the old bytes come back where they must, and the file otherwise opens
+// only whole, or stays as it is, refused, its copy named. Carried to
+// another inode, the old bytes never go back onto it: it stays as it is,
+// and unless it holds the old or the new bytes whole it is refused, naming
+// its copy, which stays.
+void OpenCarried(const std::string& here, const std::string& there, const KilledState& state,
+                 const std::string& old, const std::string& newer, const std::string& left, Carried way)
+{
+    const std::string from = here + "/f";
+    const std::string to = (way == Carried::ToAnotherFileSystem ? there : here) + "/g";
+    std::filesystem::remove_all(to);
+    const std::string copy = KilledSaveIn(from, old, newer, left);
+    ASSERT_FALSE(copy.empty());
+    switch (way) {
+    case Carried::FileByFile: ASSERT_TRUE(CopyFolder(from, to, false)); break;
+    case Carried::Whole: ASSERT_TRUE(CopyFolder(from, to, true)); break;
+    case Carried::Renamed: ASSERT_EQ(::rename(from.c_str(), to.c_str()), 0); break;
+    case Carried::ToAnotherFileSystem:
+        ASSERT_TRUE(CopyFolder(from, to, true));
+        std::filesystem::remove_all(from);
+        break;
+    }
+    const std::string path = to + "/p.opf";
+    const std::string carried = to + copy.substr(from.size());
+    bool unfinished = false;
+    EXPECT_TRUE(PutBackKilledWrite(path, &unfinished).Succeeded());
+    const std::optional<std::string> bytes = ReadTestFile(path);
+    const bool whole = bytes == old || bytes == newer;
+    EXPECT_EQ(unfinished, !whole);
+    EXPECT_TRUE(whole || (bytes == left && NamedFor(path, carried)));
+    EXPECT_TRUE(whole || OldBytesKeptIn(carried, {1 << 20}) == old);
+    if (way == Carried::Renamed) {
+        EXPECT_TRUE(!state.MustComeBack(old.size()) || bytes == old || left == newer);
+    } else {
+        EXPECT_TRUE(bytes == left);
+        EXPECT_TRUE(OldBytesKeptIn(carried, {1 << 20}) == old);
+    }
+}
+
+// How a new project is made at the name of one whose save was killed, once
+// all its names are removed: saved by the program, or written by another,
+// with bytes of its own; written with what the killed save left, at
+// another inode; or with that at the dead project's inode, as a file
+// system gives a freed inode to the next file (where it does not, the copy
+// is made as of a dead project at the inode the new one has).
+enum class Remade { Saved, WrittenByAnother, LikeTheKilledSave, AtTheDeadProjectsInode };
+constexpr int kRemadeWays = 4;
+
+// The project whose save of `newer` over `old` was killed leaving `left`
+// in a folder at `here` (on a file system that `reusesInodes` or not),
+// removed and made anew `way` (of `other` where it
+// has bytes of its own), then opened: it opens as itself, and the copy of
+// the dead project's old bytes stays; a refusal, only where what it holds
+// cannot be told from what the killed save left, names the copy.
+void OpenRemade(const std::string& here, bool reusesInodes, const std::string& old, const std::string& newer,
+                const std::string& left, const std::string& other, Remade way)
+{
+    const std::string folder = here + "/f";
+    const std::string path = folder + "/p.opf";
+    std::string copy;
+    if (way == Remade::AtTheDeadProjectsInode && reusesInodes) {
+        copy = KilledSaveIn(folder, old, newer, left);
+        ASSERT_FALSE(copy.empty());
+        struct stat dead {};
+        struct stat made {};
+        ASSERT_EQ(::stat(path.c_str(), &dead), 0);
+        ASSERT_EQ(::unlink(path.c_str()), 0);
+        ASSERT_EQ(::unlink((folder + "/link").c_str()), 0);
+        ASSERT_TRUE(PutBytes(path, left));
+        ASSERT_EQ(::stat(path.c_str(), &made), 0);
+        ASSERT_EQ(made.st_ino, dead.st_ino);
+    } else if (way == Remade::AtTheDeadProjectsInode) {
+        std::filesystem::remove_all(folder);
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        ASSERT_TRUE(PutBytes(path, left));
+        copy = CopyOfADeadProjectAtItsInode(path, folder + "/dead.opf", old, newer);
+        ASSERT_FALSE(copy.empty());
+    } else {
+        copy = KilledSaveIn(folder, old, newer, left);
+        ASSERT_FALSE(copy.empty());
+        // Made while the dead project still has its inode: another one.
+        const std::string made = folder + "/new";
+        ASSERT_TRUE(way != Remade::LikeTheKilledSave || PutBytes(made, left));
+        ASSERT_EQ(::unlink(path.c_str()), 0);
+        ASSERT_EQ(::unlink((folder + "/link").c_str()), 0);
+        if (way == Remade::Saved)
+            ASSERT_TRUE(WriteFileAtomically(path, other));
+        else if (way == Remade::WrittenByAnother)
+            ASSERT_TRUE(PutBytes(path, other));
+        else
+            ASSERT_EQ(::rename(made.c_str(), path.c_str()), 0);
+    }
+    const std::string project = way == Remade::Saved || way == Remade::WrittenByAnother ? other : left;
+    for (int open = 0; open < 2; ++open) {
+        bool unfinished = false;
+        EXPECT_TRUE(PutBackKilledWrite(path, &unfinished).Succeeded());
+        EXPECT_TRUE(ReadTestFile(path) == project);
+        EXPECT_EQ(unfinished, way == Remade::LikeTheKilledSave && left != old && left != newer);
+        EXPECT_TRUE(!unfinished || NamedFor(path, copy));
+        EXPECT_TRUE(OldBytesKeptIn(copy, {1 << 20}) == old);
+    }
+}
+
+// Who saves in the cases below, of whose project, and whether another
+// program holds a read lock on it meanwhile (so that the save takes turns
+// through lock files beside it). The owner's earlier save, killed, ran
+// without the project's group: its copy could not be given that group.
+// A member of the owner's own group who reads the project as others reads
+// that copy exactly so, unless the project denies a group while others read
+// (`groupDenied`): ACLs cannot let in the members of one group and keep out
+// those who are in another too, so fewer may read it then. A member who
+// saves is nobody, of the project's group nogroup: an open trusts a
+// member's copy only where the user database says he may write the
+// project, and of the people here only nobody is in it.
+struct ReadersCase {
+    const char* name;
+    mode_t mode;
+    const char* acl; // setfacl's entries, or nothing
+    bool ownerInGroup;
+    enum { Owner, Nobody, Root } saver;
+    bool readLock;
+    bool groupDenied;
+    gid_t group = kProjectGroup;
+};
+const ReadersCase kReadersCases[] = {
+    {"named deny, the owner saves", 0640, "u:65534:---", false, ReadersCase::Owner, false, false},
+    {"named deny, a member saves beside a reader", 0660, "u:65532:---", false, ReadersCase::Nobody, true, false,
+        kUnprivilegedGroup},
+    {"a named group denied, the mask, root saves", 0644, "g:64103:---,m::r--", true, ReadersCase::Root, false, true},
+    {"the group denied by the mode, the owner saves beside a reader", 0604, nullptr, true, ReadersCase::Owner, true,
+        true},
+    {"others read, the owner outside the group saves", 0644, nullptr, false, ReadersCase::Owner, false, false},
+    {"the group reads, a member saves", 0660, nullptr, false, ReadersCase::Nobody, false, false, kUnprivilegedGroup},
+    {"the group denied by the mode, root saves", 0604, nullptr, false, ReadersCase::Root, false, true},
+};
+constexpr int kReadersCaseCount = sizeof kReadersCases / sizeof kReadersCases[0];
+
+// Kills a save of `drawnNew` (cut shorter than `old`) over the project at
+// `folder` (made with `old` and an earlier copy beside it, so that the save
+// leaves a record too) before its cut and the calls that `draws` pick among
+// those that change files, and checks each time who may read each file
+// beside the project against who may read it, then that the owner's open
+// gives the project whole or refuses it naming a copy, and that her save
+// opens as itself. Where the file system keeps no ACLs (`aclsKept` false)
+// only the cases without one run.
+void CheckReadersAtKills(const std::string& folder, const ReadersCase& c, const std::string& old,
+                         const std::string& drawnNew, const std::vector<std::uint32_t>& draws, bool aclsKept)
+{
+    // What another program put in the project after the earlier save was
+    // killed (its first block the new one's), and the save's bytes, shorter,
+    // so that its cut leaves the project part-written.
+    const std::size_t head = std::min({drawnNew.size(), old.size(), kBlock});
+    std::string other = drawnNew.substr(0, head) + old.substr(head);
+    other[0] = static_cast<char>(other == old ? other[0] ^ 1 : other[0]);
+    std::string newer = drawnNew.substr(0, std::min(drawnNew.size(), old.size() / 2 + 1));
+    newer.back() = static_cast<char>(other.starts_with(newer) ? newer.back() ^ 1 : newer.back());
+    if (::geteuid() != 0 || (c.acl && !aclsKept))
+        return;
+    const Person owner = ProjectOwner(c.ownerInGroup);
+    const Person& saver = c.saver == ReadersCase::Root ? kRoot : c.saver == ReadersCase::Nobody ? kNobody : owner;
+    std::vector<Person> people = {owner, kNobody, kMember, kOutsider};
+    std::vector<Person> mayReadFewer;
+    (c.groupDenied ? mayReadFewer : people).push_back(kOwnersGroupMate);
+    const std::string path = folder + "/p.opf";
+    int reader = -1;
+    const auto fresh = [&] {
+        if (reader >= 0)
+            ::close(reader);
+        reader = -1;
+        if (!SharedProject(folder, owner, c.mode, c.acl, old, &other, c.group))
+            return false;
+        reader = c.readLock ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC) : -1;
+        return !c.readLock || TakeReaderLock(reader, ReaderLock::OpenFileRead);
+    };
+    const auto save = [&] { return SaveAs(saver, path, newer); };
+    ASSERT_TRUE(fresh());
+    const TracedRun plain = RunTraced(save);
+    if (!plain.traced)
+        return; // strace cannot trace a child here
+    EXPECT_EQ(plain.exitCode, 0);
+    ExpectReadersOfTheProject(folder, people, true, aclsKept, mayReadFewer);
+    const std::vector<std::string> changes = {"openat", "write", "pwrite64", "ftruncate", "unlink", "unlinkat",
+        "rename", "renameat2", "fchown", "fchmod", "fsetxattr", "linkat"};
+    const std::vector<std::string> writes = {"pwrite64", "ftruncate"};
+    const auto before = [](const std::vector<std::string>& kill, const std::vector<std::string>& calls) {
+        return std::any_of(calls.begin(), calls.end(),
+                           [&](const std::string& name) { return kill[1].starts_with("inject=" + name + ":"); });
+    };
+    std::vector<std::vector<std::string>> kills = KillBeforeEachCall(plain.calls);
+    std::erase_if(kills, [&](const std::vector<std::string>& kill) { return !before(kill, changes); });
+    std::vector<std::vector<std::string>> killsInTheWrite = kills;
+    std::erase_if(killsInTheWrite, [&](const std::vector<std::string>& kill) { return !before(kill, writes); });
+    // A kill at the cut that ends the new bytes (the project then holds the
+    // new bytes over the old ones), one while the project or its copy is
+    // written, the others anywhere.
+    std::vector<std::vector<std::string>> chosen;
+    const auto cut = std::find_if(kills.rbegin(), kills.rend(), [&](const std::vector<std::string>& kill) {
+        return before(kill, {"ftruncate"});
+    });
+    if (cut != kills.rend())
+        chosen.push_back(*cut);
+    for (std::size_t k = 0; k < draws.size(); ++k) {
+        const std::vector<std::vector<std::string>>& among = k == 0 ? killsInTheWrite : kills;
+        if (!among.empty())
+            chosen.push_back(among[draws[k] % among.size()]);
+    }
+    for (const std::vector<std::string>& kill : chosen) {
+        SCOPED_TRACE(kill[1]);
+        ASSERT_TRUE(fresh());
+        ASSERT_TRUE(RunTraced(save, kill).traced);
+        ExpectReadersOfTheProject(folder, people, true, aclsKept, mayReadFewer);
+        ::close(reader);
+        reader = -1;
+        EXPECT_TRUE(AsUser(owner.user, owner.group, [&] {
+            bool unfinished = false;
+            EXPECT_TRUE(PutBackKilledWrite(path, &unfinished).Succeeded());
+            const std::optional<std::string> bytes = ReadTestFile(path);
+            EXPECT_TRUE(unfinished ? !CopiesKeptBeside(path).empty() : bytes == other || bytes == newer);
+        }, owner.groups));
+        ExpectReadersOfTheProject(folder, people, true, aclsKept, mayReadFewer);
+        // Her save then opens as itself, whatever copies stay.
+        EXPECT_TRUE(AsUser(owner.user, owner.group, [&] {
+            EXPECT_TRUE(WriteFileAtomically(path, drawnNew));
+            bool unfinished = true;
+            EXPECT_TRUE(PutBackKilledWrite(path, &unfinished).Succeeded());
+            EXPECT_FALSE(unfinished);
+            EXPECT_TRUE(ReadTestFile(path) == drawnNew);
+        }, owner.groups));
+    }
+    if (reader >= 0)
+        ::close(reader);
+}
+
+} // namespace
+
+// Every state of the rule above, on a file system that keeps ACLs, on one
+// that keeps none (a ramfs) and on one that gives a freed inode to the next
+// file (an ext4 through a loop device), where root may mount them, its
+// folder then copied or moved, and its project removed and made anew (one
+// way of each per state, in turn): a torn project carried with its copy
+// never opens as if whole, and a new project at the name opens as itself,
+// the copy kept.
+// For the first pairs of old and new bytes, a real save by one of several
+// users of a project of several permissions is killed at its cut and at a
+// few of its calls that change files, on each file system: each file
+// beside the project may then be read by exactly those who may read the
+// project (where the file system keeps no ACLs and the file is not of the
+// project's owner and group, by none besides), and the owner's open gives
+// the project whole or refuses it naming a copy. The cases drawn are the
+// same on every machine.
+TEST(KilledWriteStates, CarriedRemadeAndReadOnlyByTheProjectsReaders)
+{
+    std::mt19937 random(20261213);
+    QTemporaryDir dir(InMemoryFolderTemplate());
+    QTemporaryDir imageDir(InMemoryFolderTemplate());
+    const SmallFileSystem noAcls(dir, "", "ramfs");
+    const ImageFileSystem reusing(imageDir);
+    // Where the states go: a folder, whether its file system keeps ACLs and
+    // gives a freed inode to the next file, and whether the readers are
+    // checked there.
+    struct Place {
+        std::string folder;
+        bool aclsKept;
+        bool reusesInodes;
+        bool readers;
+    };
+    std::vector<Place> places = {{dir.path().toStdString() + "/acl", true, false, true}};
+    ASSERT_EQ(mkdir(places[0].folder.c_str(), 0755), 0);
+    if (noAcls.Mounted())
+        places.push_back({noAcls.Folder(), false, false, true});
+    if (reusing.Mounted())
+        places.push_back({reusing.Folder(), true, true, false});
+    int drawn = 0;
+    for (int pairs = 0; pairs < 12; ++pairs) {
+        const std::string old = RandomBytes(random, RandomLength(random));
+        const std::string newer = RandomNewBytes(random, old);
+        const std::string other = RandomBytes(random, RandomLength(random));
+        std::vector<std::uint32_t> kills;
+        for (int k = 0; k < 2; ++k)
+            kills.push_back(static_cast<std::uint32_t>(random()));
+        SCOPED_TRACE(std::to_string(old.size()) + " old bytes, " + std::to_string(newer.size()) + " new");
+        for (const KilledState& state : KilledStates(random, newer)) {
+            SCOPED_TRACE(state.Describe());
+            const std::string left = state.Bytes(old, newer);
+            const auto carried = static_cast<Carried>(drawn % kCarriedWays);
+            const auto remade = static_cast<Remade>(drawn / kCarriedWays % kRemadeWays);
+            ++drawn;
+            for (std::size_t at = 0; at < places.size(); ++at) {
+                const Place& place = places[at];
+                SCOPED_TRACE(place.folder);
+                const std::string& there = places[(at + 1) % places.size()].folder;
+                if (carried != Carried::ToAnotherFileSystem || places.size() > 1) {
+                    SCOPED_TRACE("carried " + std::to_string(static_cast<int>(carried)));
+                    OpenCarried(place.folder, there, state, old, newer, left, carried);
+                }
+                SCOPED_TRACE("remade " + std::to_string(static_cast<int>(remade)));
+                OpenRemade(place.folder, place.reusesInodes, old, newer, left, other, remade);
+            }
+        }
+        if (pairs >= kReadersCaseCount + 1)
+            continue; // each case once, the first twice
+        const ReadersCase& c = kReadersCases[pairs % kReadersCaseCount];
+        for (const Place& place : places) {
+            if (!place.readers)
+                continue;
+            SCOPED_TRACE(std::string(c.name) + (place.aclsKept ? ", ACLs kept" : ", no ACLs"));
+            CheckReadersAtKills(place.folder + "/r", c, old, newer, kills, place.aclsKept);
+        }
+    }
 }

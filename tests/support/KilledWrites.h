@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -166,6 +167,31 @@ inline std::string KilledSaveIn(const std::string& folder, const std::string& ol
     return !copy.empty() && PutBytes(path, left, O_TRUNC) ? copy : "";
 }
 
+// The copy that a save of `newer` in place of a project holding `old`,
+// killed, left beside the file at `path`, when that project has died since
+// and the file at `path` was born at its inode (as a file system gives a
+// freed inode to the next file): named as the dead project's copies are,
+// its mark naming the inode that the file at `path` has. The dead project
+// is made at `dead` (elsewhere: its own inode) and removed. The copy's path;
+// empty when it cannot be made.
+inline std::string CopyOfADeadProjectAtItsInode(const std::string& path, const std::string& dead,
+                                                const std::string& old, std::string_view newer)
+{
+    struct stat deadInfo {};
+    struct stat info {};
+    std::string copyPath;
+    {
+        if (!PutBytes(dead, old))
+            return "";
+        const FileDescriptor deadFile(OpenRegularFile(dead, O_RDONLY, deadInfo));
+        const FileDescriptor copy(CreateFileBeside(path, BesideFile::OldContent, 0600, copyPath, &deadInfo));
+        if (deadFile.Get() < 0 || stat(path.c_str(), &info) != 0 || copy.Get() < 0
+            || !MakeOldBytesCopy(deadFile.Get(), FileIdentity::Of(info), newer, copy.Get()))
+            copyPath.clear();
+    }
+    return unlink(dead.c_str()) == 0 ? copyPath : "";
+}
+
 // `old` with the first `bytes` bytes of `newer` written over it.
 inline std::string Overwritten(const std::string& old, const std::string& newer, std::size_t bytes)
 {
@@ -224,7 +250,43 @@ private:
         return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_SLAVE, nullptr) == 0;
     }
 
+    friend class ImageFileSystem;
     std::string m_at;
     bool m_mounted;
+};
+
+// An ext4 file system made in an image file in `dir` and mounted through a
+// loop device at the folder "ext4" in `dir` for the object's life, in a
+// mount namespace of the calling thread's own (as SmallFileSystem's): it
+// gives a freed inode number to the next file it makes, and keeps each
+// file's time of birth (its inodes are made large enough to hold it). The
+// loop device goes with the mount. Needs root, mkfs.ext4 and a free loop
+// device.
+class ImageFileSystem {
+public:
+    explicit ImageFileSystem(const QTemporaryDir& dir)
+        : m_image(dir.path().toStdString() + "/ext4.img"), m_at(dir.path().toStdString() + "/ext4")
+    {
+        const std::string quiet = " >/dev/null 2>&1";
+        m_mounted = chmod(dir.path().toStdString().c_str(), 0755) == 0 && mkdir(m_at.c_str(), 0755) == 0
+            && std::system(("mkfs.ext4 -q -F -I 256 '" + m_image + "' 32M" + quiet).c_str()) == 0
+            && SmallFileSystem::InOwnMountNamespace()
+            && std::system(("mount -o loop '" + m_image + "' '" + m_at + "'" + quiet).c_str()) == 0
+            && chmod(m_at.c_str(), 0755) == 0;
+    }
+    ~ImageFileSystem()
+    {
+        if (m_mounted)
+            umount2(m_at.c_str(), MNT_DETACH);
+    }
+    ImageFileSystem(const ImageFileSystem&) = delete;
+    ImageFileSystem& operator=(const ImageFileSystem&) = delete;
+    bool Mounted() const { return m_mounted; }
+    const std::string& Folder() const { return m_at; }
+
+private:
+    std::string m_image;
+    std::string m_at;
+    bool m_mounted = false;
 };
 
