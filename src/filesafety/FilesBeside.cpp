@@ -328,6 +328,24 @@ std::string NameOfFileBesideIsFor(std::string_view name)
     return std::string(name.substr(0, name.rfind(kTemporaryMark)));
 }
 
+FolderNames::FolderNames(const std::string& folder, const struct stat& file)
+    : m_path(folder), m_file(file.st_dev, file.st_ino), m_fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+{
+    DIR* listing = m_fd.Get() >= 0 && ::fstat(m_fd.Get(), &m_status) == 0 ? ::fdopendir(::dup(m_fd.Get())) : nullptr;
+    if (!listing)
+        return;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name = entry->d_name;
+        if (entry->d_ino != file.st_ino && !StemLengthOfLock(name) && !NameBesideOf(name))
+            continue;
+        m_entries.push_back({entry->d_ino, static_cast<std::uint32_t>(m_names.size()),
+                             static_cast<std::uint16_t>(name.size()), entry->d_type});
+        m_names.append(name);
+    }
+    ::closedir(listing);
+    m_listed = true;
+}
+
 FileDescriptor CreateFileBeside(const std::string& target, BesideFile role, mode_t mode, std::string& path,
                                 const struct stat* copied)
 {
@@ -365,33 +383,49 @@ bool RenameFileBesideAs(std::string& path, BesideFile role)
     return true;
 }
 
-std::vector<FileLeftBeside> LeftoversBeside(const std::string& target, const struct stat* file, NamesBeside names)
+namespace {
+
+// The status of no file: no name of a folder has its inode.
+const struct stat& NoFile()
+{
+    static const struct stat none = [] {
+        struct stat info {};
+        info.st_ino = 0; // a listing never shows it
+        return info;
+    }();
+    return none;
+}
+
+} // namespace
+
+std::vector<FileLeftBeside> LeftoversBeside(const std::string& target, const struct stat* file, NamesBeside names,
+                                            const FolderNames* folderNames)
 {
     const std::string folderPath = FolderOf(target);
     const std::string ownName = NameOf(target);
     const std::size_t longest = LongestNameIn(folderPath);
     const std::string ownStem = StemOf(ownName, longest);
     std::vector<FileLeftBeside> found;
-    const FileDescriptor folderFd(::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    DIR* folder = folderFd.Get() >= 0 ? ::fdopendir(::dup(folderFd.Get())) : nullptr;
-    if (!folder)
+    std::optional<FolderNames> listedNow;
+    if (!folderNames || !file || folderNames->Path() != folderPath || !folderNames->IsFor(*file))
+        folderNames = &listedNow.emplace(folderPath, file ? *file : NoFile());
+    if (!folderNames->Listed())
         return found;
-    const std::uint64_t tag = file ? TagOf(folderFd.Get(), ownName.c_str(), *file) : 0;
-    // The names that may be taken, while the folder is open, one after the
-    // other in one string; their status after, each found from the folder
-    // without walking its path again.
+    const FolderNames& folder = *folderNames;
+    const std::uint64_t tag = file ? TagOf(folder.Fd(), ownName.c_str(), *file) : 0;
+    // The names that may be taken, by their place in the listing; their
+    // status after, each found from the folder without walking its path
+    // again.
     struct Listed {
-        std::size_t at;
-        std::size_t length;
+        std::size_t entry;
         NameBeside name;
     };
-    std::string listedNames;
     std::vector<Listed> listed;
     std::vector<std::string> namesOfTheFile;
     bool ownNameListed = false; // under the file's inode
-    while (const dirent* entry = ::readdir(folder)) {
-        const std::string_view name = entry->d_name;
-        if (file && entry->d_ino == file->st_ino) {
+    for (std::size_t k = 0; k < folder.Count(); ++k) {
+        const std::string_view name = folder.Name(k);
+        if (file && folder.Inode(k) == file->st_ino) {
             namesOfTheFile.emplace_back(name);
             ownNameListed = ownNameListed || name == ownName;
         }
@@ -405,17 +439,13 @@ std::vector<FileLeftBeside> LeftoversBeside(const std::string& target, const str
             && !(file && beside->role != BesideFile::NewContent
                  && (file->st_nlink > 1 || WhoseCopy(beside->number, tag) != NamedCopyOf::OtherFile)))
             continue;
-        listed.push_back({listedNames.size(), name.size(), *beside});
-        listedNames.append(name);
+        listed.push_back({k, *beside});
     }
-    ::closedir(folder);
     std::vector<std::string> stemsOfTheFile;
     for (const std::string& name : namesOfTheFile)
         stemsOfTheFile.push_back(StemOf(name, longest));
     const bool everyName = file && (names == NamesBeside::AnyName || !ownNameListed);
-    const auto nameOf = [&](const Listed& entry) {
-        return std::string_view(listedNames).substr(entry.at, entry.length);
-    };
+    const auto nameOf = [&](const Listed& entry) { return folder.Name(entry.entry); };
     const auto ofTheFile = [&](std::string_view stem) {
         return stem == ownStem || std::find(stemsOfTheFile.begin(), stemsOfTheFile.end(), stem) != stemsOfTheFile.end();
     };
@@ -428,7 +458,7 @@ std::vector<FileLeftBeside> LeftoversBeside(const std::string& target, const str
         if (!everyName && !ofTheFile(stem) && WhoseCopy(entry.name.number, tag) != NamedCopyOf::OtherFile)
             elsewhere.push_back(stem);
     }
-    const std::unordered_set<std::string_view> named = StemsNamed(folderFd.Get(), elsewhere, longest);
+    const std::unordered_set<std::string_view> named = StemsNamed(folder.Fd(), elsewhere, longest);
     found.reserve(listed.size());
     for (const Listed& entry : listed) {
         const std::string_view listedName = nameOf(entry);
@@ -439,7 +469,7 @@ std::vector<FileLeftBeside> LeftoversBeside(const std::string& target, const str
             continue;
         const std::string name(listedName);
         struct stat info {};
-        if (::fstatat(folderFd.Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
+        if (::fstatat(folder.Fd(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
             continue;
         std::string path;
         path.reserve(folderPath.size() + 1 + name.size());
@@ -452,68 +482,58 @@ std::vector<FileLeftBeside> LeftoversBeside(const std::string& target, const str
 }
 
 std::vector<LockFileBeside> LockFilesBeside(const std::string& target, const struct stat& file,
-                                            const std::function<bool(uid_t)>& mayOwnOne)
+                                            const std::function<bool(uid_t)>& mayOwnOne, const FolderNames& listed)
 {
-    const std::string folderPath = FolderOf(target);
+    const std::string& folderPath = listed.Path();
     const std::string ownName = NameOf(target);
     std::vector<LockFileBeside> found;
-    const FileDescriptor folderFd(::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    struct stat folderInfo {};
-    DIR* folder = folderFd.Get() >= 0 && ::fstat(folderFd.Get(), &folderInfo) == 0
-        ? ::fdopendir(::dup(folderFd.Get()))
-        : nullptr;
-    if (!folder)
+    if (!listed.Listed())
         return found;
     std::vector<std::string> namesOfTheFile;
     bool ownNameListed = false; // under the file's inode
-    // The lock files' names, one after the other in one string.
+    // The lock files, by their place in the listing.
     struct Listed {
-        std::size_t at;
-        std::size_t length;
+        std::size_t entry;
         std::size_t stemLength;
-        ino_t inode;
     };
-    std::string listedNames;
     std::vector<Listed> locks;
-    while (const dirent* entry = ::readdir(folder)) {
-        const std::string_view name = entry->d_name;
-        if (entry->d_ino == file.st_ino) {
+    for (std::size_t k = 0; k < listed.Count(); ++k) {
+        const std::string_view name = listed.Name(k);
+        if (listed.Inode(k) == file.st_ino) {
             namesOfTheFile.emplace_back(name);
             ownNameListed = ownNameListed || name == ownName;
         }
         // A link, a FIFO or a folder is never a lock file.
-        const bool mayBeRegular = entry->d_type == DT_REG || entry->d_type == DT_UNKNOWN;
-        if (const std::optional<std::size_t> stem = StemLengthOfLock(name); stem && mayBeRegular) {
-            locks.push_back({listedNames.size(), name.size(), *stem, entry->d_ino});
-            listedNames.append(name);
-        }
+        const bool mayBeRegular = listed.Type(k) == DT_REG || listed.Type(k) == DT_UNKNOWN;
+        if (const std::optional<std::size_t> stem = StemLengthOfLock(name); stem && mayBeRegular)
+            locks.push_back({k, *stem});
     }
-    ::closedir(folder);
     if (!ownNameListed)
         namesOfTheFile = {ownName}; // the listing tells other numbers
     const std::size_t longest = LongestNameFor(BesideFile::Lock, LongestNameIn(folderPath));
     std::vector<std::string> stems;
     for (const std::string& name : namesOfTheFile)
         stems.push_back(StemOf(name, longest));
-    ListedOwners::Owners owners = ListedOwners::Take(folderInfo);
+    ListedOwners::Owners owners = ListedOwners::Take(listed.Status());
     for (const Listed& lock : locks) {
-        const std::string_view name = std::string_view(listedNames).substr(lock.at, lock.length);
+        const std::string_view name = listed.Name(lock.entry);
+        const ino_t inode = listed.Inode(lock.entry);
         if (std::find(stems.begin(), stems.end(), name.substr(0, lock.stemLength)) == stems.end())
             continue;
         const auto owner = owners.find(name);
-        if (owner != owners.end() && owner->second.inode == lock.inode && !mayOwnOne(owner->second.user)) {
+        if (owner != owners.end() && owner->second.inode == inode && !mayOwnOne(owner->second.user)) {
             owner->second.listed = true;
             continue;
         }
         const std::string named(name);
         struct stat info {};
-        if (::fstatat(folderFd.Get(), named.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
+        if (::fstatat(listed.Fd(), named.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
             continue;
-        owners.insert_or_assign(named, ListedOwners::Owner{lock.inode, info.st_uid, true});
+        owners.insert_or_assign(named, ListedOwners::Owner{inode, info.st_uid, true});
         if (mayOwnOne(info.st_uid))
             found.push_back({folderPath + "/" + named, info});
     }
-    ListedOwners::Put(folderInfo, std::move(owners));
+    ListedOwners::Put(listed.Status(), std::move(owners));
     std::sort(found.begin(), found.end(),
               [](const LockFileBeside& a, const LockFileBeside& b) { return a.path < b.path; });
     return found;

@@ -1,11 +1,13 @@
 #include "filesafety/LockFiles.h"
 
+#include "base/PathParts.h"
 #include "filesafety/FileAccessList.h"
 #include "filesafety/FileLock.h"
 #include "filesafety/FilesBeside.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <utility>
 
 #include <fcntl.h>
@@ -83,10 +85,11 @@ bool Trusted(const LockFileBeside& file, WriteAccess& writers)
         && writers.OpensNoWiderThanThisFile(file.path, file.info);
 }
 
-std::vector<LockFileBeside> TrustedLockFiles(const std::string& target, const struct stat& info, WriteAccess& writers)
+std::vector<LockFileBeside> TrustedLockFiles(const std::string& target, const struct stat& info, WriteAccess& writers,
+                                             const FolderNames& listed)
 {
     std::vector<LockFileBeside> files
-        = LockFilesBeside(target, info, [&](uid_t owner) { return writers.MayWrite(owner); });
+        = LockFilesBeside(target, info, [&](uid_t owner) { return writers.MayWrite(owner); }, listed);
     std::erase_if(files, [&](const LockFileBeside& file) { return !Trusted(file, writers); });
     return files;
 }
@@ -113,8 +116,9 @@ FileDescriptor OpenLockFile(const LockFileBeside& file, int flags)
 bool LockFileTurnHeld(const std::string& target, int fd, const struct stat& info)
 {
     WriteAccess writers(fd, info);
+    const FolderNames listed(FolderOf(target), info);
     for (const LockFileBeside& file :
-         LockFilesBeside(target, info, [&](uid_t owner) { return writers.MayWrite(owner); })) {
+         LockFilesBeside(target, info, [&](uid_t owner) { return writers.MayWrite(owner); }, listed)) {
         if (file.info.st_nlink != 1)
             continue; // no lock file: never a turn
         const FileDescriptor lock(OpenLockFile(file, O_RDONLY));
@@ -128,10 +132,12 @@ HeldLockFiles& HeldLockFiles::operator=(HeldLockFiles&& other) noexcept
 {
     LetGo(true);
     m_files = std::exchange(other.m_files, {});
+    m_listing = std::move(other.m_listing);
     return *this;
 }
 
-HeldLockFiles::Outcome HeldLockFiles::Take(const std::string& target, int fd, const struct stat& info)
+HeldLockFiles::Outcome HeldLockFiles::Take(const std::string& target, int fd, const struct stat& info,
+                                           const FileLockOfATurn& fileLock)
 {
     WriteAccess writers(fd, info);
     for (int start = 0; start < kMostStarts; ++start) {
@@ -145,23 +151,35 @@ HeldLockFiles::Outcome HeldLockFiles::Take(const std::string& target, int fd, co
             if (step == Step::Unusable)
                 continue;
         } else {
-            step = LockEach(target, TrustedLockFiles(target, info, writers));
+            step = LockEach(target, TrustedLockFiles(target, info, writers, FolderNames(FolderOf(target), info)));
             if (step == Step::Done && m_files.empty())
                 step = Make(target, writers);
         }
         switch (step) {
-        case Step::Done:
-            if (HoldsTheTurn(TrustedLockFiles(target, info, writers)))
+        case Step::Done: {
+            // The file's own lock before the check, so that the check's
+            // listing shows the folder as it stays while the turn is held.
+            if (!fileLock.take()) {
+                step = Step::Failed;
+                break;
+            }
+            auto listed = std::make_shared<const FolderNames>(FolderOf(target), info);
+            if (HoldsTheTurn(TrustedLockFiles(target, info, writers, *listed))) {
+                m_listing = std::move(listed);
                 return Outcome::Held;
+            }
+            fileLock.letGo();
             break;
+        }
         case Step::Again: break;
         case Step::Unusable: LetGo(false); return Outcome::Unusable;
-        case Step::Failed: {
+        case Step::Failed: break;
+        }
+        if (step == Step::Failed) {
             const int error = errno;
             LetGo(false);
             errno = error;
             return Outcome::Failed;
-        }
         }
     }
     LetGo(false);
@@ -240,4 +258,5 @@ void HeldLockFiles::LetGo(bool remove)
         if (remove && !Awaited(held.fd.Get()) && NameLeadsTo(held.path, O_NOFOLLOW, held.info))
             ::unlink(held.path.c_str()); // while it is held: see the header
     m_files.clear();
+    m_listing.reset();
 }
