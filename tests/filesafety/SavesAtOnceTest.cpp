@@ -89,9 +89,13 @@ Round SaveAtOnce(const std::string& path, const std::vector<Save>& saves, const 
         pollfd stopped{stop[0], POLLIN, 0};
         do {
             const auto start = std::chrono::steady_clock::now();
-            if (!PutBackKilledWrite(path).Succeeded())
-                return 1;
-            const std::optional<std::string> bytes = ReadTestFile(path);
+            std::optional<std::string> bytes;
+            {
+                const KeptTurn turn; // one turn for both, as the editor's open takes
+                if (!PutBackKilledWrite(path).Succeeded())
+                    return 1;
+                bytes = ReadTestFile(path);
+            }
             times[saves.size()] = std::max(times[saves.size()], SecondsSince(start));
             if (!bytes || std::find(versions.begin(), versions.end(), *bytes) == versions.end())
                 return 1;
