@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -278,38 +279,54 @@ bool LockNewFile(int fd)
 }
 
 // The owners of the files under lock files' names in the folder listed
-// last, by name, with the inode that the listing showed: a name that still
-// leads to that inode has the same owner (only root gives a file away), so
-// that the files of others cost a process the status of each once, and
-// each later listing the names alone.
+// last who may own no lock file, by name, with the inode that the listing
+// showed: a name that still leads to that inode has the same owner (only
+// root gives a file away), so that the files of others cost a process the
+// status of each once, and each later listing the names alone.
 class ListedOwners {
 public:
     struct Owner {
         ino_t inode;
         uid_t user;
-        bool listed; // by the listing under way
+        std::uint64_t listing; // the last that showed it
     };
-    // Looked up by the listing's names, with no copy of each.
+    // Looked up by the listing's names, with no copy of each: eight bytes
+    // at a time, from a seed that the process draws, so that nobody can
+    // choose names that all fall together.
     struct NameHash {
         using is_transparent = void;
-        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+        std::size_t operator()(std::string_view name) const
+        {
+            static const std::uint64_t seed = NewNameNumber(std::nullopt).value_or(0);
+            std::uint64_t hash = Mixed(seed ^ name.size());
+            std::size_t at = 0;
+            for (; at + sizeof(std::uint64_t) <= name.size(); at += sizeof(std::uint64_t)) {
+                std::uint64_t word = 0;
+                std::memcpy(&word, name.data() + at, sizeof word);
+                hash = Mixed(hash ^ word);
+            }
+            std::uint64_t rest = 0;
+            std::memcpy(&rest, name.data() + at, name.size() - at);
+            return static_cast<std::size_t>(Mixed(hash ^ rest));
+        }
     };
     using Owners = std::unordered_map<std::string, Owner, NameHash, std::equal_to<>>;
 
-    // Those known of the folder of status `folder`, taken out: none for a
-    // folder other than the one listed last.
-    static Owners Take(const struct stat& folder)
+    // Those known of the folder of status `folder`, taken out (none for a
+    // folder other than the one listed last), and the number of the listing
+    // under way.
+    static std::pair<Owners, std::uint64_t> Take(const struct stat& folder)
     {
         const std::lock_guard<std::mutex> guard(s_mutex);
-        return s_folder == std::pair(folder.st_dev, folder.st_ino) ? std::exchange(s_owners, {}) : Owners{};
+        Owners owners = s_folder == std::pair(folder.st_dev, folder.st_ino) ? std::exchange(s_owners, {}) : Owners{};
+        return {std::move(owners), ++s_listings};
     }
-    // Those that a listing of the folder of status `folder` showed: the
-    // names it did not show are forgotten.
-    static void Put(const struct stat& folder, Owners owners)
+    // Those that the listing `listing` of the folder of status `folder`
+    // showed, `shown` of them: the names it did not show are forgotten.
+    static void Put(const struct stat& folder, Owners owners, std::uint64_t listing, std::size_t shown)
     {
-        std::erase_if(owners, [](const auto& owner) { return !owner.second.listed; });
-        for (auto& owner : owners)
-            owner.second.listed = false;
+        if (shown < owners.size())
+            std::erase_if(owners, [&](const auto& owner) { return owner.second.listing != listing; });
         const std::lock_guard<std::mutex> guard(s_mutex);
         s_folder = {folder.st_dev, folder.st_ino};
         s_owners = std::move(owners);
@@ -319,6 +336,7 @@ private:
     static inline std::mutex s_mutex;
     static inline std::pair<dev_t, ino_t> s_folder{};
     static inline Owners s_owners;
+    static inline std::uint64_t s_listings = 0;
 };
 
 } // namespace
@@ -328,7 +346,7 @@ std::string NameOfFileBesideIsFor(std::string_view name)
     return std::string(name.substr(0, name.rfind(kTemporaryMark)));
 }
 
-FolderNames::FolderNames(const std::string& folder, const struct stat& file)
+FolderNames::FolderNames(const std::string& folder, const struct stat& file, const PassOver& passOver)
     : m_path(folder), m_file(file.st_dev, file.st_ino), m_fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
 {
     DIR* listing = m_fd.Get() >= 0 && ::fstat(m_fd.Get(), &m_status) == 0 ? ::fdopendir(::dup(m_fd.Get())) : nullptr;
@@ -336,8 +354,14 @@ FolderNames::FolderNames(const std::string& folder, const struct stat& file)
         return;
     while (const dirent* entry = ::readdir(listing)) {
         const std::string_view name = entry->d_name;
-        if (entry->d_ino != file.st_ino && !StemLengthOfLock(name) && !NameBesideOf(name))
-            continue;
+        // Lock files' names are kept for a listing of lock files alone (one
+        // that may pass some over: those it passes over, it knows for lock
+        // files' names).
+        if (entry->d_ino != file.st_ino) {
+            const bool lock = passOver && name.ends_with(kLockEnding);
+            if (lock ? passOver(*this, name, entry->d_ino) || !StemLengthOfLock(name) : !NameBesideOf(name))
+                continue;
+        }
         m_entries.push_back({entry->d_ino, static_cast<std::uint32_t>(m_names.size()),
                              static_cast<std::uint16_t>(name.size()), entry->d_type});
         m_names.append(name);
@@ -482,13 +506,43 @@ std::vector<FileLeftBeside> LeftoversBeside(const std::string& target, const str
 }
 
 std::vector<LockFileBeside> LockFilesBeside(const std::string& target, const struct stat& file,
-                                            const std::function<bool(uid_t)>& mayOwnOne, const FolderNames& listed)
+                                            const std::function<bool(uid_t)>& mayOwnOne,
+                                            std::shared_ptr<const FolderNames>* listing)
 {
-    const std::string& folderPath = listed.Path();
     const std::string ownName = NameOf(target);
     std::vector<LockFileBeside> found;
+    // The files of owners who may own none that a listing before told are
+    // passed over as the folder is read.
+    std::optional<std::pair<ListedOwners::Owners, std::uint64_t>> known;
+    std::size_t shown = 0;
+    // Each owner is decided once a listing: a folder may hold any number of
+    // files of a few users.
+    std::unordered_map<uid_t, bool> decided;
+    const auto mayOwn = [&](uid_t user) {
+        const auto [decision, fresh] = decided.try_emplace(user, false);
+        if (fresh)
+            decision->second = mayOwnOne(user);
+        return decision->second;
+    };
+    const auto passOver = [&](const FolderNames& listed, std::string_view name, ino_t inode) {
+        if (!known)
+            known = ListedOwners::Take(listed.Status());
+        const auto owner = known->first.find(name);
+        if (owner == known->first.end() || owner->second.inode != inode || mayOwn(owner->second.user))
+            return false;
+        owner->second.listing = known->second;
+        ++shown;
+        return true;
+    };
+    auto names = std::make_shared<const FolderNames>(FolderOf(target), file, passOver);
+    const FolderNames& listed = *names;
+    if (listing)
+        *listing = names;
     if (!listed.Listed())
         return found;
+    if (!known)
+        known = ListedOwners::Take(listed.Status());
+    auto& [owners, number] = *known;
     std::vector<std::string> namesOfTheFile;
     bool ownNameListed = false; // under the file's inode
     // The lock files, by their place in the listing.
@@ -510,30 +564,29 @@ std::vector<LockFileBeside> LockFilesBeside(const std::string& target, const str
     }
     if (!ownNameListed)
         namesOfTheFile = {ownName}; // the listing tells other numbers
-    const std::size_t longest = LongestNameFor(BesideFile::Lock, LongestNameIn(folderPath));
+    const std::size_t longest = LongestNameFor(BesideFile::Lock, LongestNameIn(listed.Path()));
     std::vector<std::string> stems;
     for (const std::string& name : namesOfTheFile)
         stems.push_back(StemOf(name, longest));
-    ListedOwners::Owners owners = ListedOwners::Take(listed.Status());
     for (const Listed& lock : locks) {
         const std::string_view name = listed.Name(lock.entry);
         const ino_t inode = listed.Inode(lock.entry);
         if (std::find(stems.begin(), stems.end(), name.substr(0, lock.stemLength)) == stems.end())
             continue;
-        const auto owner = owners.find(name);
-        if (owner != owners.end() && owner->second.inode == inode && !mayOwnOne(owner->second.user)) {
-            owner->second.listed = true;
-            continue;
-        }
         const std::string named(name);
         struct stat info {};
         if (::fstatat(listed.Fd(), named.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
             continue;
-        owners.insert_or_assign(named, ListedOwners::Owner{inode, info.st_uid, true});
-        if (mayOwnOne(info.st_uid))
-            found.push_back({folderPath + "/" + named, info});
+        if (mayOwn(info.st_uid)) {
+            found.push_back({listed.Path() + "/" + named, info});
+        } else {
+            // Known from now on; those that may be lock files are looked at
+            // anew by each listing.
+            owners.insert_or_assign(named, ListedOwners::Owner{inode, info.st_uid, number});
+            ++shown; // not passed over: not counted yet
+        }
     }
-    ListedOwners::Put(listed.Status(), std::move(owners));
+    ListedOwners::Put(listed.Status(), std::move(owners), number, shown);
     std::sort(found.begin(), found.end(),
               [](const LockFileBeside& a, const LockFileBeside& b) { return a.path < b.path; });
     return found;

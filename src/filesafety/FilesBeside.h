@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -102,17 +103,23 @@ enum class NamesBeside {
     AnyName,
 };
 
-// The names of a folder that the files beside a file can have, and the
-// file's own names, as one reading of the folder showed them, each with the
-// inode number and type that the listing gave it: what the looks at the
-// files beside the file within one turn want of the folder costs one
-// reading of it (LockFilesBeside, LeftoversBeside). Any other name costs
-// the reading alone, and no allocation of its own.
+// The names of a folder that the files beside a file can have (those of
+// lock files only where the listing is for lock files: with `passOver`),
+// and the file's own names, as one reading of the folder showed them, each
+// with the inode number and type that the listing gave it: what the looks
+// at the files beside the file within one turn want of the folder costs
+// one reading of it (LockFilesBeside, LeftoversBeside). Any other name
+// costs the reading alone, and no allocation of its own.
 class FolderNames {
 public:
+    // Whether a listing of lock files need not keep the lock file's name
+    // `name` (of inode `inode`), as it reads it; `listing` is the listing
+    // under way.
+    using PassOver = std::function<bool(const FolderNames& listing, std::string_view name, ino_t inode)>;
+
     // The folder at `folder`, read now, for the file of status `file`;
     // Listed() is false when it cannot be read.
-    FolderNames(const std::string& folder, const struct stat& file);
+    FolderNames(const std::string& folder, const struct stat& file, const PassOver& passOver = nullptr);
     FolderNames(const FolderNames&) = delete;
     FolderNames& operator=(const FolderNames&) = delete;
 
@@ -172,12 +179,14 @@ struct LockFileBeside {
 // The regular files under lock files' names beside the file `target` of
 // status `file` whose owners `mayOwnOne` lets own a lock file: those of its
 // own name, and of the file's other names in the folder (hard links) where
-// the listing `listed` of its folder shows its inode, in the order of their
-// names. Only the folder is read: the status of each file under such a name
-// but those whose owner a listing before told (the files of others cost the
-// process their status once).
+// the listing shows its inode, in the order of their names. Only the folder
+// is read: the names, and the status of each file under such a name but
+// those whose owner a listing before told (the files of others cost the
+// process their status once, and each later listing their names alone: the
+// listing keeps none of them). `listing`, when given, gets the listing.
 std::vector<LockFileBeside> LockFilesBeside(const std::string& target, const struct stat& file,
-                                            const std::function<bool(uid_t)>& mayOwnOne, const FolderNames& listed);
+                                            const std::function<bool(uid_t)>& mayOwnOne,
+                                            std::shared_ptr<const FolderNames>* listing = nullptr);
 
 // What a leftover is opened for.
 enum class LeftoverUse {

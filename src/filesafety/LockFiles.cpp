@@ -1,6 +1,5 @@
 #include "filesafety/LockFiles.h"
 
-#include "base/PathParts.h"
 #include "filesafety/FileAccessList.h"
 #include "filesafety/FileLock.h"
 #include "filesafety/FilesBeside.h"
@@ -85,11 +84,12 @@ bool Trusted(const LockFileBeside& file, WriteAccess& writers)
         && writers.OpensNoWiderThanThisFile(file.path, file.info);
 }
 
+// `listing`, when given, gets the listing of the folder.
 std::vector<LockFileBeside> TrustedLockFiles(const std::string& target, const struct stat& info, WriteAccess& writers,
-                                             const FolderNames& listed)
+                                             std::shared_ptr<const FolderNames>* listing = nullptr)
 {
     std::vector<LockFileBeside> files
-        = LockFilesBeside(target, info, [&](uid_t owner) { return writers.MayWrite(owner); }, listed);
+        = LockFilesBeside(target, info, [&](uid_t owner) { return writers.MayWrite(owner); }, listing);
     std::erase_if(files, [&](const LockFileBeside& file) { return !Trusted(file, writers); });
     return files;
 }
@@ -116,9 +116,8 @@ FileDescriptor OpenLockFile(const LockFileBeside& file, int flags)
 bool LockFileTurnHeld(const std::string& target, int fd, const struct stat& info)
 {
     WriteAccess writers(fd, info);
-    const FolderNames listed(FolderOf(target), info);
     for (const LockFileBeside& file :
-         LockFilesBeside(target, info, [&](uid_t owner) { return writers.MayWrite(owner); }, listed)) {
+         LockFilesBeside(target, info, [&](uid_t owner) { return writers.MayWrite(owner); })) {
         if (file.info.st_nlink != 1)
             continue; // no lock file: never a turn
         const FileDescriptor lock(OpenLockFile(file, O_RDONLY));
@@ -151,7 +150,7 @@ HeldLockFiles::Outcome HeldLockFiles::Take(const std::string& target, int fd, co
             if (step == Step::Unusable)
                 continue;
         } else {
-            step = LockEach(target, TrustedLockFiles(target, info, writers, FolderNames(FolderOf(target), info)));
+            step = LockEach(target, TrustedLockFiles(target, info, writers));
             if (step == Step::Done && m_files.empty())
                 step = Make(target, writers);
         }
@@ -163,8 +162,8 @@ HeldLockFiles::Outcome HeldLockFiles::Take(const std::string& target, int fd, co
                 step = Step::Failed;
                 break;
             }
-            auto listed = std::make_shared<const FolderNames>(FolderOf(target), info);
-            if (HoldsTheTurn(TrustedLockFiles(target, info, writers, *listed))) {
+            std::shared_ptr<const FolderNames> listed;
+            if (HoldsTheTurn(TrustedLockFiles(target, info, writers, &listed))) {
                 m_listing = std::move(listed);
                 return Outcome::Held;
             }
