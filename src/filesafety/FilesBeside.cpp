@@ -282,13 +282,16 @@ bool LockNewFile(int fd)
 // last who may own no lock file, by name, with the inode that the listing
 // showed: a name that still leads to that inode has the same owner (only
 // root gives a file away), so that the files of others cost a process the
-// status of each once, and each later listing the names alone.
+// status of each once, and each later listing the names alone. Those that
+// the last listing showed are also kept in the order it read them, names
+// and all, one after the other: the next listing mostly reads them in that
+// order again, and then finds each by one comparison with the next one
+// there, in memory read straight through.
 class ListedOwners {
 public:
     struct Owner {
         ino_t inode;
         uid_t user;
-        std::uint64_t listing; // the last that showed it
     };
     // Looked up by the listing's names, with no copy of each: eight bytes
     // at a time, from a seed that the process draws, so that nobody can
@@ -312,31 +315,71 @@ public:
     };
     using Owners = std::unordered_map<std::string, Owner, NameHash, std::equal_to<>>;
 
-    // Those known of the folder of status `folder`, taken out (none for a
-    // folder other than the one listed last), and the number of the listing
-    // under way.
-    static std::pair<Owners, std::uint64_t> Take(const struct stat& folder)
+    // Files in the order a listing read them.
+    class Order {
+    public:
+        std::size_t Count() const { return m_placed.size(); }
+        std::string_view Name(std::size_t k) const
+        {
+            return std::string_view(m_names).substr(m_placed[k].at, m_placed[k].length);
+        }
+        const Owner& OwnerAt(std::size_t k) const { return m_placed[k].owner; }
+        void Add(std::string_view name, const Owner& owner)
+        {
+            m_placed.push_back({m_names.size(), name.size(), owner});
+            m_names.append(name);
+        }
+        void Clear()
+        {
+            m_names.clear();
+            m_placed.clear();
+        }
+
+    private:
+        struct Placed {
+            std::size_t at;
+            std::size_t length;
+            Owner owner;
+        };
+        std::string m_names;
+        std::vector<Placed> m_placed;
+    };
+
+    struct Known {
+        Owners owners; // by name, some perhaps gone since
+        Order shown;   // as the last listing read them
+        Order spare;   // memory for the next order
+    };
+
+    // Those known of the folder of status `folder`, taken out: none for a
+    // folder other than the one listed last.
+    static Known Take(const struct stat& folder)
     {
         const std::lock_guard<std::mutex> guard(s_mutex);
-        Owners owners = s_folder == std::pair(folder.st_dev, folder.st_ino) ? std::exchange(s_owners, {}) : Owners{};
-        return {std::move(owners), ++s_listings};
+        return s_folder == std::pair(folder.st_dev, folder.st_ino) ? std::exchange(s_known, {}) : Known{};
     }
-    // Those that the listing `listing` of the folder of status `folder`
-    // showed, `shown` of them: the names it did not show are forgotten.
-    static void Put(const struct stat& folder, Owners owners, std::uint64_t listing, std::size_t shown)
+    // Those that a listing of the folder of status `folder` showed, in its
+    // order `shown`: the names that are gone are forgotten once they are
+    // as many as those there.
+    static void Put(const struct stat& folder, Known known, Order shown)
     {
-        if (shown < owners.size())
-            std::erase_if(owners, [&](const auto& owner) { return owner.second.listing != listing; });
+        known.spare = std::move(known.shown);
+        known.spare.Clear();
+        known.shown = std::move(shown);
+        if (known.owners.size() > 2 * known.shown.Count() + 64) {
+            known.owners.clear();
+            for (std::size_t k = 0; k < known.shown.Count(); ++k)
+                known.owners.emplace(known.shown.Name(k), known.shown.OwnerAt(k));
+        }
         const std::lock_guard<std::mutex> guard(s_mutex);
         s_folder = {folder.st_dev, folder.st_ino};
-        s_owners = std::move(owners);
+        s_known = std::move(known);
     }
 
 private:
     static inline std::mutex s_mutex;
     static inline std::pair<dev_t, ino_t> s_folder{};
-    static inline Owners s_owners;
-    static inline std::uint64_t s_listings = 0;
+    static inline Known s_known;
 };
 
 } // namespace
@@ -513,8 +556,9 @@ std::vector<LockFileBeside> LockFilesBeside(const std::string& target, const str
     std::vector<LockFileBeside> found;
     // The files of owners who may own none that a listing before told are
     // passed over as the folder is read.
-    std::optional<std::pair<ListedOwners::Owners, std::uint64_t>> known;
-    std::size_t shown = 0;
+    std::optional<ListedOwners::Known> known;
+    ListedOwners::Order shown;
+    std::size_t next = 0; // where the listing before is read up to
     // Each owner is decided once a listing: a folder may hold any number of
     // files of a few users.
     std::unordered_map<uid_t, bool> decided;
@@ -524,14 +568,28 @@ std::vector<LockFileBeside> LockFilesBeside(const std::string& target, const str
             decision->second = mayOwnOne(user);
         return decision->second;
     };
+    // Where a name of the listing before comes next, or a little further
+    // on (a name went since); anywhere else it is looked up by its name.
+    constexpr std::size_t kLookAhead = 4;
+    const auto ownerOf = [&](std::string_view name) -> std::optional<ListedOwners::Owner> {
+        const ListedOwners::Order& before = known->shown;
+        for (std::size_t k = next; k < before.Count() && k < next + kLookAhead; ++k)
+            if (before.Name(k) == name) {
+                next = k + 1;
+                return before.OwnerAt(k);
+            }
+        const auto found = known->owners.find(name);
+        return found == known->owners.end() ? std::nullopt : std::optional(found->second);
+    };
     const auto passOver = [&](const FolderNames& listed, std::string_view name, ino_t inode) {
-        if (!known)
+        if (!known) {
             known = ListedOwners::Take(listed.Status());
-        const auto owner = known->first.find(name);
-        if (owner == known->first.end() || owner->second.inode != inode || mayOwn(owner->second.user))
+            shown = std::move(known->spare);
+        }
+        const std::optional<ListedOwners::Owner> owner = ownerOf(name);
+        if (!owner || owner->inode != inode || mayOwn(owner->user))
             return false;
-        owner->second.listing = known->second;
-        ++shown;
+        shown.Add(name, *owner);
         return true;
     };
     auto names = std::make_shared<const FolderNames>(FolderOf(target), file, passOver);
@@ -540,9 +598,10 @@ std::vector<LockFileBeside> LockFilesBeside(const std::string& target, const str
         *listing = names;
     if (!listed.Listed())
         return found;
-    if (!known)
+    if (!known) {
         known = ListedOwners::Take(listed.Status());
-    auto& [owners, number] = *known;
+        shown = std::move(known->spare);
+    }
     std::vector<std::string> namesOfTheFile;
     bool ownNameListed = false; // under the file's inode
     // The lock files, by their place in the listing.
@@ -582,11 +641,12 @@ std::vector<LockFileBeside> LockFilesBeside(const std::string& target, const str
         } else {
             // Known from now on; those that may be lock files are looked at
             // anew by each listing.
-            owners.insert_or_assign(named, ListedOwners::Owner{inode, info.st_uid, number});
-            ++shown; // not passed over: not counted yet
+            const ListedOwners::Owner owner{inode, info.st_uid};
+            known->owners.insert_or_assign(named, owner);
+            shown.Add(named, owner);
         }
     }
-    ListedOwners::Put(listed.Status(), std::move(owners), number, shown);
+    ListedOwners::Put(listed.Status(), std::move(*known), std::move(shown));
     std::sort(found.begin(), found.end(),
               [](const LockFileBeside& a, const LockFileBeside& b) { return a.path < b.path; });
     return found;
