@@ -507,3 +507,46 @@ TEST(LockFiles, AWriterWhoMayNotMakeFilesThereTakesOnlyTheOnesThere)
     EXPECT_EQ(InChildAs(kOwner, kOwner, [&] { return ReadTestFile(path) == "old" ? 0 : 1; }), 0);
     EXPECT_EQ(LockFilesIn(folder), std::vector<std::string>{});
 }
+
+// While a user who may only read the project holds a read lock on it, the
+// owner's open takes one turn through lock files for what killed saves left
+// and for the read (KeptTurn), as the editor's open does: another run's
+// save that starts in between says that it waits, and lands only once the
+// open has read the project as it was.
+TEST(LockFiles, AnOpensTurnLastsFromItsPutBackToItsRead)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as several users";
+    QTemporaryDir dir(InMemoryFolderTemplate());
+    const std::string folder = Folder(dir, "f", 0755, kOwner, kOwner);
+    ASSERT_FALSE(folder.empty());
+    const std::string path = folder + "/p.opf";
+    ASSERT_TRUE(WriteFileAtomically(path, "old"));
+    ASSERT_TRUE(chown(path.c_str(), kOwner, kOwner) == 0 && chmod(path.c_str(), 0644) == 0);
+    const ReaderHolding reader(path, {ReaderLock::OpenFileRead, LockRange::WholeFile}, kStranger, kStranger);
+    ASSERT_TRUE(reader.Holds());
+
+    int between[2];
+    int goOn[2];
+    ASSERT_TRUE(pipe(between) == 0 && pipe(goOn) == 0);
+    const pid_t open = StartAs(kOwner, kOwner, [&] {
+        const KeptTurn turn;
+        if (!PutBackKilledWrite(path).Succeeded() || write(between[1], "b", 1) != 1)
+            return 1;
+        char go = 0;
+        if (read(goOn[0], &go, 1) != 1)
+            return 2;
+        return ReadTestFile(path) == "old" ? 0 : 3;
+    });
+    char put = 0;
+    ASSERT_EQ(read(between[0], &put, 1), 1);
+    ChildThatTellsItsWaits save(kOwner, kOwner, [&] { return WriteFileAtomically(path, "new") ? 0 : 1; });
+    EXPECT_TRUE(save.Waits());
+    ASSERT_EQ(write(goOn[1], "g", 1), 1);
+    EXPECT_EQ(EndOf(open), 0) << "the open failed (1, 2) or read the save (3)";
+    EXPECT_EQ(save.End(), 0);
+    EXPECT_EQ(ReadTestFile(path), "new");
+    EXPECT_EQ(LockFilesIn(folder), std::vector<std::string>{});
+    for (const int fd : {between[0], between[1], goOn[0], goOn[1]})
+        close(fd);
+}
