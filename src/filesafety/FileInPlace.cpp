@@ -74,7 +74,7 @@ FileWriteResult WriteInPlace(const std::string& target, std::string_view data)
         return GiveUp(copyPath, FileWriteResult::Failed(FolderOf(target), Concern::Folder));
     // Copies of other writes that stay beside the file must not be taken,
     // against the new bytes, for what their killed write left.
-    BesideAWrite beside = LookBesideAWrite(target, file.Get(), info, copyInfo);
+    BesideAWrite beside = LookBesideAWrite(target, file.Get(), info, copyInfo, file.Listing());
     std::string recordPath;
     FileDescriptor record(-1);
     if (!beside.copies.empty()) {

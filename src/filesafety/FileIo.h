@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -164,6 +165,29 @@ void LetWritesPastTheSizeLimitFail();
 // born at the inode of the file a copy was made of (the copy's name carries
 // the tag of that file), is no such file: it opens as it is, the copy stays.
 FileWriteResult PutBackKilledWrite(const std::string& path, bool* leftUnfinished = nullptr);
+
+struct KeptTurns;
+
+// While an object of this class lives, the first turn of a file that the
+// thread takes through the file's lock files (another program's read lock
+// keeps the file's own lock, FileLock.h) is kept, and the thread's later
+// turns of that file are that one, until the object ends: an open
+// (PutBackKilledWrite, then ReadBoundedFile) or a save (WriteFileWithReason
+// keeps one itself) takes and checks lock files once, and reads the folder
+// once for them and for what writes left beside the file. No other write
+// or read of the file runs in between. A turn of another file lets the kept
+// one go first. The innermost of several that live at once keeps nothing
+// of its own.
+class KeptTurn {
+public:
+    KeptTurn();
+    ~KeptTurn();
+    KeptTurn(const KeptTurn&) = delete;
+    KeptTurn& operator=(const KeptTurn&) = delete;
+
+private:
+    std::unique_ptr<KeptTurns> m_turns;
+};
 
 // A copy of a file's old bytes that a write ended part way kept beside it.
 struct KeptCopy {

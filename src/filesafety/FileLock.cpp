@@ -2,12 +2,14 @@
 
 #include "base/GbkText.h"
 #include "base/UserInterface.h"
+#include "filesafety/FileIo.h"
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <ctime>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -250,6 +252,9 @@ bool AwaitNameGone(const std::string& name, const struct stat& file, const std::
 bool LockedFile::TakeTurn(const std::string& path, int flags, const struct stat& info)
 {
     const int fd = m_fd.Get();
+    const auto takeReadLock = [&] {
+        return TryLock(fd, F_RDLCK) || AwaitLock(fd, WholeFile(F_RDLCK), path, false) == LockWait::Taken;
+    };
     // Once lock files are held, the file that the name has come to lead to
     // needs its read lock alone.
     if (m_lockFiles.Empty()) {
@@ -258,13 +263,87 @@ bool LockedFile::TakeTurn(const std::string& path, int flags, const struct stat&
         case LockWait::NotTaken: return false;
         case LockWait::KeptByReaders: break;
         }
-        switch (m_lockFiles.Take(LockFilesTarget(path, flags, fd, info), fd, info)) {
-        case HeldLockFiles::Outcome::Held: m_ordered = true; break;
+        const FileLockOfATurn readLock{takeReadLock, [fd] {
+            struct flock unlock = WholeFile(F_UNLCK);
+            ::fcntl(fd, F_OFD_SETLK, &unlock);
+        }};
+        switch (m_lockFiles.Take(LockFilesTarget(path, flags, fd, info), fd, info, readLock)) {
+        case HeldLockFiles::Outcome::Held: m_ordered = true; m_listing = m_lockFiles.Listing(); return true;
         case HeldLockFiles::Outcome::Unusable: m_ordered = false; break;
         case HeldLockFiles::Outcome::Failed: return false;
         }
     }
-    return TryLock(fd, F_RDLCK) || AwaitLock(fd, WholeFile(F_RDLCK), path, false) == LockWait::Taken;
+    return takeReadLock();
+}
+
+// The turn that a KeptTurn of the thread keeps: the file's read lock, held
+// by a second descriptor of the open file that took it, and its lock files.
+struct TurnKept {
+    HeldLockFiles lockFiles; // let go after the file
+    FileDescriptor fd{-1};
+    std::shared_ptr<const FolderNames> listing;
+    struct stat info {};
+    std::string target; // where its lock files are
+};
+
+struct KeptTurns {
+    std::optional<TurnKept> turn;
+};
+
+namespace {
+
+thread_local KeptTurns* t_keptTurns = nullptr;
+
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+} // namespace
+
+bool LockedFile::TakeKeptTurn(const std::string& path, int flags, const struct stat& info)
+{
+    if (!t_keptTurns || !t_keptTurns->turn)
+        return false;
+    TurnKept& kept = *t_keptTurns->turn;
+    if (SameFile(kept.info, info) && LockFilesTarget(path, flags, m_fd.Get(), info) == kept.target) {
+        m_ordered = true;
+        m_listing = kept.listing;
+        return true;
+    }
+    // Another file's turn: the kept one goes first, so that no turn is ever
+    // awaited while one is held.
+    t_keptTurns->turn.reset();
+    return false;
+}
+
+void LockedFile::KeepTurn(const std::string& path, int flags, const struct stat& info)
+{
+    if (!t_keptTurns || t_keptTurns->turn || m_lockFiles.Empty() || !m_ordered)
+        return;
+    FileDescriptor held(::fcntl(m_fd.Get(), F_DUPFD_CLOEXEC, 0));
+    if (held.Get() < 0)
+        return; // the turn ends with this object, as any other
+    TurnKept& kept = t_keptTurns->turn.emplace();
+    kept.target = LockFilesTarget(path, flags, m_fd.Get(), info);
+    kept.lockFiles = std::move(m_lockFiles);
+    kept.fd = std::move(held);
+    kept.listing = m_listing;
+    kept.info = info;
+}
+
+KeptTurn::KeptTurn()
+{
+    if (t_keptTurns)
+        return; // the outer one keeps it
+    m_turns = std::make_unique<KeptTurns>();
+    t_keptTurns = m_turns.get();
+}
+
+KeptTurn::~KeptTurn()
+{
+    if (m_turns)
+        t_keptTurns = nullptr;
 }
 
 LockedFile OpenLockedFile(const std::string& path, int flags, struct stat& info)
@@ -272,14 +351,20 @@ LockedFile OpenLockedFile(const std::string& path, int flags, struct stat& info)
     LockedFile file;
     for (int opened = 0; opened < kMostFiles; ++opened) {
         file.m_fd = FileDescriptor(OpenRegularFile(path, flags, info));
+        if (file.Get() >= 0 && file.TakeKeptTurn(path, flags, info))
+            return file;
         if (file.Get() < 0 || !file.TakeTurn(path, flags, info) || ::fstat(file.Get(), &info) != 0) {
             const int error = errno;
             file = LockedFile();
             errno = error;
             return file;
         }
-        if (NameLeadsTo(path, flags, info))
+        if (NameLeadsTo(path, flags, info)) {
+            file.KeepTurn(path, flags, info);
             return file;
+        }
+        // What the check listed may be of the file before.
+        file.m_listing.reset();
     }
     file = LockedFile();
     errno = EWOULDBLOCK;

@@ -3,6 +3,7 @@
 #include "filesafety/FileDescriptor.h"
 #include "filesafety/LockFiles.h"
 
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -53,6 +54,12 @@
 // fs.protected_hardlinks is on, only those who may write it may link it),
 // and when the file's permissions change while a turn is held.
 //
+// A save or an open that takes the turn of a file twice (first to put back
+// what a killed save left, then to write or read it) keeps the first turn
+// taken through lock files for the second (KeptTurn, FileIo.h), so that
+// the lock files are made, checked and listed once, and the listing that
+// checked them serves the looks at the files beside it too.
+//
 // Only these locks are waited for. Those of the other files a write makes
 // beside it (its new content, the copy of its old bytes: FilesBeside.h) are
 // only ever tried, never awaited, and lock files are
@@ -79,14 +86,26 @@ public:
     // Whether the turn is ordered with every other: not so when no lock file
     // could be had while a read lock kept the file's own lock.
     bool Ordered() const { return m_ordered; }
+    // The listing of the folder that the turn's lock files were checked
+    // by, taken while the turn was held (HeldLockFiles::Listing): what
+    // looks at the files beside it within the turn read instead of the
+    // folder (LeftoversBeside). Null when the turn listed none.
+    const FolderNames* Listing() const { return m_listing.get(); }
 
 private:
     friend LockedFile OpenLockedFile(const std::string& path, int flags, struct stat& info);
     bool TakeTurn(const std::string& path, int flags, const struct stat& info);
+    // Whether the thread keeps the turn of this file (KeptTurn, FileIo.h),
+    // which this one then is; a kept turn of another file is let go.
+    bool TakeKeptTurn(const std::string& path, int flags, const struct stat& info);
+    // Hands the turn just taken through lock files to the thread's
+    // KeptTurn, when one lives and keeps none yet.
+    void KeepTurn(const std::string& path, int flags, const struct stat& info);
 
     HeldLockFiles m_lockFiles; // let go after the file
     FileDescriptor m_fd{-1};
     bool m_ordered = false;
+    std::shared_ptr<const FolderNames> m_listing;
 };
 
 // Opens the regular file `path` as OpenRegularFile does with `flags`, which

@@ -60,4 +60,9 @@
 //     (FileLock.h, LockFiles.h);
 //   - nobody who may only read a file can hold back its saves or make two of
 //     them run at once, and a wait for another process's turn is bounded
-//     and reported (FileLock.h, LockFiles.h, EndSignals.h).
+//     and reported (FileLock.h, LockFiles.h, EndSignals.h);
+//   - a save or an open takes its turn through lock files once, and reads
+//     the folder no more often than without them: others' files at lock
+//     files' names cost it their names alone once the process has read
+//     their owners (FileIo.h: KeptTurn; FilesBeside.h: FolderNames,
+//     LockFilesBeside).

@@ -116,7 +116,7 @@ bool RenameOver(const std::string& temporary, const std::string& target, int mad
     FileDescriptor record(-1);
     struct stat madeInfo {};
     if (copiesBeside && replaced.Get() >= 0)
-        beside = LookBesideAWrite(target, replaced.Get(), info, info);
+        beside = LookBesideAWrite(target, replaced.Get(), info, info, replaced.Listing());
     if (!beside.copies.empty()) {
         if (::fstat(made, &madeInfo) != 0)
             return false;
@@ -169,6 +169,8 @@ std::optional<FileWriteResult> ReplaceByRename(const std::string& target, const 
 
 FileWriteResult WriteFileWithReason(const std::string& path, std::string_view data)
 {
+    // Its turns of the file are one.
+    const KeptTurn turn;
     std::string target;
     FileWriteResult result = WriteTarget(path, target);
     if (result.Succeeded())

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -278,47 +279,107 @@ bool LockNewFile(int fd)
 }
 
 // The owners of the files under lock files' names in the folder listed
-// last, by name, with the inode that the listing showed: a name that still
-// leads to that inode has the same owner (only root gives a file away), so
-// that the files of others cost a process the status of each once, and
-// each later listing the names alone.
+// last who may own no lock file, by name, with the inode that the listing
+// showed: a name that still leads to that inode has the same owner (only
+// root gives a file away), so that the files of others cost a process the
+// status of each once, and each later listing the names alone. Those that
+// the last listing showed are also kept in the order it read them, names
+// and all, one after the other: the next listing mostly reads them in that
+// order again, and then finds each by one comparison with the next one
+// there, in memory read straight through.
 class ListedOwners {
 public:
     struct Owner {
         ino_t inode;
         uid_t user;
-        bool listed; // by the listing under way
     };
-    // Looked up by the listing's names, with no copy of each.
+    // Looked up by the listing's names, with no copy of each: eight bytes
+    // at a time, from a seed that the process draws, so that nobody can
+    // choose names that all fall together.
     struct NameHash {
         using is_transparent = void;
-        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+        std::size_t operator()(std::string_view name) const
+        {
+            static const std::uint64_t seed = NewNameNumber(std::nullopt).value_or(0);
+            std::uint64_t hash = Mixed(seed ^ name.size());
+            std::size_t at = 0;
+            for (; at + sizeof(std::uint64_t) <= name.size(); at += sizeof(std::uint64_t)) {
+                std::uint64_t word = 0;
+                std::memcpy(&word, name.data() + at, sizeof word);
+                hash = Mixed(hash ^ word);
+            }
+            std::uint64_t rest = 0;
+            std::memcpy(&rest, name.data() + at, name.size() - at);
+            return static_cast<std::size_t>(Mixed(hash ^ rest));
+        }
     };
     using Owners = std::unordered_map<std::string, Owner, NameHash, std::equal_to<>>;
 
+    // Files in the order a listing read them.
+    class Order {
+    public:
+        std::size_t Count() const { return m_placed.size(); }
+        std::string_view Name(std::size_t k) const
+        {
+            return std::string_view(m_names).substr(m_placed[k].at, m_placed[k].length);
+        }
+        const Owner& OwnerAt(std::size_t k) const { return m_placed[k].owner; }
+        void Add(std::string_view name, const Owner& owner)
+        {
+            m_placed.push_back({m_names.size(), name.size(), owner});
+            m_names.append(name);
+        }
+        void Clear()
+        {
+            m_names.clear();
+            m_placed.clear();
+        }
+
+    private:
+        struct Placed {
+            std::size_t at;
+            std::size_t length;
+            Owner owner;
+        };
+        std::string m_names;
+        std::vector<Placed> m_placed;
+    };
+
+    struct Known {
+        Owners owners; // by name, some perhaps gone since
+        Order shown;   // as the last listing read them
+        Order spare;   // memory for the next order
+    };
+
     // Those known of the folder of status `folder`, taken out: none for a
     // folder other than the one listed last.
-    static Owners Take(const struct stat& folder)
+    static Known Take(const struct stat& folder)
     {
         const std::lock_guard<std::mutex> guard(s_mutex);
-        return s_folder == std::pair(folder.st_dev, folder.st_ino) ? std::exchange(s_owners, {}) : Owners{};
+        return s_folder == std::pair(folder.st_dev, folder.st_ino) ? std::exchange(s_known, {}) : Known{};
     }
-    // Those that a listing of the folder of status `folder` showed: the
-    // names it did not show are forgotten.
-    static void Put(const struct stat& folder, Owners owners)
+    // Those that a listing of the folder of status `folder` showed, in its
+    // order `shown`: the names that are gone are forgotten once they are
+    // as many as those there.
+    static void Put(const struct stat& folder, Known known, Order shown)
     {
-        std::erase_if(owners, [](const auto& owner) { return !owner.second.listed; });
-        for (auto& owner : owners)
-            owner.second.listed = false;
+        known.spare = std::move(known.shown);
+        known.spare.Clear();
+        known.shown = std::move(shown);
+        if (known.owners.size() > 2 * known.shown.Count() + 64) {
+            known.owners.clear();
+            for (std::size_t k = 0; k < known.shown.Count(); ++k)
+                known.owners.emplace(known.shown.Name(k), known.shown.OwnerAt(k));
+        }
         const std::lock_guard<std::mutex> guard(s_mutex);
         s_folder = {folder.st_dev, folder.st_ino};
-        s_owners = std::move(owners);
+        s_known = std::move(known);
     }
 
 private:
     static inline std::mutex s_mutex;
     static inline std::pair<dev_t, ino_t> s_folder{};
-    static inline Owners s_owners;
+    static inline Known s_known;
 };
 
 } // namespace
@@ -326,6 +387,30 @@ private:
 std::string NameOfFileBesideIsFor(std::string_view name)
 {
     return std::string(name.substr(0, name.rfind(kTemporaryMark)));
+}
+
+FolderNames::FolderNames(const std::string& folder, const struct stat& file, const PassOver& passOver)
+    : m_path(folder), m_file(file.st_dev, file.st_ino), m_fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+{
+    DIR* listing = m_fd.Get() >= 0 && ::fstat(m_fd.Get(), &m_status) == 0 ? ::fdopendir(::dup(m_fd.Get())) : nullptr;
+    if (!listing)
+        return;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name = entry->d_name;
+        // Lock files' names are kept for a listing of lock files alone (one
+        // that may pass some over: those it passes over, it knows for lock
+        // files' names).
+        if (entry->d_ino != file.st_ino) {
+            const bool lock = passOver && name.ends_with(kLockEnding);
+            if (lock ? passOver(*this, name, entry->d_ino) || !StemLengthOfLock(name) : !NameBesideOf(name))
+                continue;
+        }
+        m_entries.push_back({entry->d_ino, static_cast<std::uint32_t>(m_names.size()),
+                             static_cast<std::uint16_t>(name.size()), entry->d_type});
+        m_names.append(name);
+    }
+    ::closedir(listing);
+    m_listed = true;
 }
 
 FileDescriptor CreateFileBeside(const std::string& target, BesideFile role, mode_t mode, std::string& path,
@@ -365,33 +450,49 @@ bool RenameFileBesideAs(std::string& path, BesideFile role)
     return true;
 }
 
-std::vector<FileLeftBeside> LeftoversBeside(const std::string& target, const struct stat* file, NamesBeside names)
+namespace {
+
+// The status of no file: no name of a folder has its inode.
+const struct stat& NoFile()
+{
+    static const struct stat none = [] {
+        struct stat info {};
+        info.st_ino = 0; // a listing never shows it
+        return info;
+    }();
+    return none;
+}
+
+} // namespace
+
+std::vector<FileLeftBeside> LeftoversBeside(const std::string& target, const struct stat* file, NamesBeside names,
+                                            const FolderNames* folderNames)
 {
     const std::string folderPath = FolderOf(target);
     const std::string ownName = NameOf(target);
     const std::size_t longest = LongestNameIn(folderPath);
     const std::string ownStem = StemOf(ownName, longest);
     std::vector<FileLeftBeside> found;
-    const FileDescriptor folderFd(::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    DIR* folder = folderFd.Get() >= 0 ? ::fdopendir(::dup(folderFd.Get())) : nullptr;
-    if (!folder)
+    std::optional<FolderNames> listedNow;
+    if (!folderNames || !file || folderNames->Path() != folderPath || !folderNames->IsFor(*file))
+        folderNames = &listedNow.emplace(folderPath, file ? *file : NoFile());
+    if (!folderNames->Listed())
         return found;
-    const std::uint64_t tag = file ? TagOf(folderFd.Get(), ownName.c_str(), *file) : 0;
-    // The names that may be taken, while the folder is open, one after the
-    // other in one string; their status after, each found from the folder
-    // without walking its path again.
+    const FolderNames& folder = *folderNames;
+    const std::uint64_t tag = file ? TagOf(folder.Fd(), ownName.c_str(), *file) : 0;
+    // The names that may be taken, by their place in the listing; their
+    // status after, each found from the folder without walking its path
+    // again.
     struct Listed {
-        std::size_t at;
-        std::size_t length;
+        std::size_t entry;
         NameBeside name;
     };
-    std::string listedNames;
     std::vector<Listed> listed;
     std::vector<std::string> namesOfTheFile;
     bool ownNameListed = false; // under the file's inode
-    while (const dirent* entry = ::readdir(folder)) {
-        const std::string_view name = entry->d_name;
-        if (file && entry->d_ino == file->st_ino) {
+    for (std::size_t k = 0; k < folder.Count(); ++k) {
+        const std::string_view name = folder.Name(k);
+        if (file && folder.Inode(k) == file->st_ino) {
             namesOfTheFile.emplace_back(name);
             ownNameListed = ownNameListed || name == ownName;
         }
@@ -405,17 +506,13 @@ std::vector<FileLeftBeside> LeftoversBeside(const std::string& target, const str
             && !(file && beside->role != BesideFile::NewContent
                  && (file->st_nlink > 1 || WhoseCopy(beside->number, tag) != NamedCopyOf::OtherFile)))
             continue;
-        listed.push_back({listedNames.size(), name.size(), *beside});
-        listedNames.append(name);
+        listed.push_back({k, *beside});
     }
-    ::closedir(folder);
     std::vector<std::string> stemsOfTheFile;
     for (const std::string& name : namesOfTheFile)
         stemsOfTheFile.push_back(StemOf(name, longest));
     const bool everyName = file && (names == NamesBeside::AnyName || !ownNameListed);
-    const auto nameOf = [&](const Listed& entry) {
-        return std::string_view(listedNames).substr(entry.at, entry.length);
-    };
+    const auto nameOf = [&](const Listed& entry) { return folder.Name(entry.entry); };
     const auto ofTheFile = [&](std::string_view stem) {
         return stem == ownStem || std::find(stemsOfTheFile.begin(), stemsOfTheFile.end(), stem) != stemsOfTheFile.end();
     };
@@ -428,7 +525,7 @@ std::vector<FileLeftBeside> LeftoversBeside(const std::string& target, const str
         if (!everyName && !ofTheFile(stem) && WhoseCopy(entry.name.number, tag) != NamedCopyOf::OtherFile)
             elsewhere.push_back(stem);
     }
-    const std::unordered_set<std::string_view> named = StemsNamed(folderFd.Get(), elsewhere, longest);
+    const std::unordered_set<std::string_view> named = StemsNamed(folder.Fd(), elsewhere, longest);
     found.reserve(listed.size());
     for (const Listed& entry : listed) {
         const std::string_view listedName = nameOf(entry);
@@ -439,7 +536,7 @@ std::vector<FileLeftBeside> LeftoversBeside(const std::string& target, const str
             continue;
         const std::string name(listedName);
         struct stat info {};
-        if (::fstatat(folderFd.Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
+        if (::fstatat(folder.Fd(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
             continue;
         std::string path;
         path.reserve(folderPath.size() + 1 + name.size());
@@ -452,68 +549,104 @@ std::vector<FileLeftBeside> LeftoversBeside(const std::string& target, const str
 }
 
 std::vector<LockFileBeside> LockFilesBeside(const std::string& target, const struct stat& file,
-                                            const std::function<bool(uid_t)>& mayOwnOne)
+                                            const std::function<bool(uid_t)>& mayOwnOne,
+                                            std::shared_ptr<const FolderNames>* listing)
 {
-    const std::string folderPath = FolderOf(target);
     const std::string ownName = NameOf(target);
     std::vector<LockFileBeside> found;
-    const FileDescriptor folderFd(::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    struct stat folderInfo {};
-    DIR* folder = folderFd.Get() >= 0 && ::fstat(folderFd.Get(), &folderInfo) == 0
-        ? ::fdopendir(::dup(folderFd.Get()))
-        : nullptr;
-    if (!folder)
+    // The files of owners who may own none that a listing before told are
+    // passed over as the folder is read.
+    std::optional<ListedOwners::Known> known;
+    ListedOwners::Order shown;
+    std::size_t next = 0; // where the listing before is read up to
+    // Each owner is decided once a listing: a folder may hold any number of
+    // files of a few users.
+    std::unordered_map<uid_t, bool> decided;
+    const auto mayOwn = [&](uid_t user) {
+        const auto [decision, fresh] = decided.try_emplace(user, false);
+        if (fresh)
+            decision->second = mayOwnOne(user);
+        return decision->second;
+    };
+    // Where a name of the listing before comes next, or a little further
+    // on (a name went since); anywhere else it is looked up by its name.
+    constexpr std::size_t kLookAhead = 4;
+    const auto ownerOf = [&](std::string_view name) -> std::optional<ListedOwners::Owner> {
+        const ListedOwners::Order& before = known->shown;
+        for (std::size_t k = next; k < before.Count() && k < next + kLookAhead; ++k)
+            if (before.Name(k) == name) {
+                next = k + 1;
+                return before.OwnerAt(k);
+            }
+        const auto found = known->owners.find(name);
+        return found == known->owners.end() ? std::nullopt : std::optional(found->second);
+    };
+    const auto passOver = [&](const FolderNames& listed, std::string_view name, ino_t inode) {
+        if (!known) {
+            known = ListedOwners::Take(listed.Status());
+            shown = std::move(known->spare);
+        }
+        const std::optional<ListedOwners::Owner> owner = ownerOf(name);
+        if (!owner || owner->inode != inode || mayOwn(owner->user))
+            return false;
+        shown.Add(name, *owner);
+        return true;
+    };
+    auto names = std::make_shared<const FolderNames>(FolderOf(target), file, passOver);
+    const FolderNames& listed = *names;
+    if (listing)
+        *listing = names;
+    if (!listed.Listed())
         return found;
+    if (!known) {
+        known = ListedOwners::Take(listed.Status());
+        shown = std::move(known->spare);
+    }
     std::vector<std::string> namesOfTheFile;
     bool ownNameListed = false; // under the file's inode
-    // The lock files' names, one after the other in one string.
+    // The lock files, by their place in the listing.
     struct Listed {
-        std::size_t at;
-        std::size_t length;
+        std::size_t entry;
         std::size_t stemLength;
-        ino_t inode;
     };
-    std::string listedNames;
     std::vector<Listed> locks;
-    while (const dirent* entry = ::readdir(folder)) {
-        const std::string_view name = entry->d_name;
-        if (entry->d_ino == file.st_ino) {
+    for (std::size_t k = 0; k < listed.Count(); ++k) {
+        const std::string_view name = listed.Name(k);
+        if (listed.Inode(k) == file.st_ino) {
             namesOfTheFile.emplace_back(name);
             ownNameListed = ownNameListed || name == ownName;
         }
         // A link, a FIFO or a folder is never a lock file.
-        const bool mayBeRegular = entry->d_type == DT_REG || entry->d_type == DT_UNKNOWN;
-        if (const std::optional<std::size_t> stem = StemLengthOfLock(name); stem && mayBeRegular) {
-            locks.push_back({listedNames.size(), name.size(), *stem, entry->d_ino});
-            listedNames.append(name);
-        }
+        const bool mayBeRegular = listed.Type(k) == DT_REG || listed.Type(k) == DT_UNKNOWN;
+        if (const std::optional<std::size_t> stem = StemLengthOfLock(name); stem && mayBeRegular)
+            locks.push_back({k, *stem});
     }
-    ::closedir(folder);
     if (!ownNameListed)
         namesOfTheFile = {ownName}; // the listing tells other numbers
-    const std::size_t longest = LongestNameFor(BesideFile::Lock, LongestNameIn(folderPath));
+    const std::size_t longest = LongestNameFor(BesideFile::Lock, LongestNameIn(listed.Path()));
     std::vector<std::string> stems;
     for (const std::string& name : namesOfTheFile)
         stems.push_back(StemOf(name, longest));
-    ListedOwners::Owners owners = ListedOwners::Take(folderInfo);
     for (const Listed& lock : locks) {
-        const std::string_view name = std::string_view(listedNames).substr(lock.at, lock.length);
+        const std::string_view name = listed.Name(lock.entry);
+        const ino_t inode = listed.Inode(lock.entry);
         if (std::find(stems.begin(), stems.end(), name.substr(0, lock.stemLength)) == stems.end())
             continue;
-        const auto owner = owners.find(name);
-        if (owner != owners.end() && owner->second.inode == lock.inode && !mayOwnOne(owner->second.user)) {
-            owner->second.listed = true;
-            continue;
-        }
         const std::string named(name);
         struct stat info {};
-        if (::fstatat(folderFd.Get(), named.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
+        if (::fstatat(listed.Fd(), named.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
             continue;
-        owners.insert_or_assign(named, ListedOwners::Owner{lock.inode, info.st_uid, true});
-        if (mayOwnOne(info.st_uid))
-            found.push_back({folderPath + "/" + named, info});
+        if (mayOwn(info.st_uid)) {
+            found.push_back({listed.Path() + "/" + named, info});
+        } else {
+            // Known from now on; those that may be lock files are looked at
+            // anew by each listing.
+            const ListedOwners::Owner owner{inode, info.st_uid};
+            known->owners.insert_or_assign(named, owner);
+            shown.Add(named, owner);
+        }
     }
-    ListedOwners::Put(folderInfo, std::move(owners));
+    ListedOwners::Put(listed.Status(), std::move(*known), std::move(shown));
     std::sort(found.begin(), found.end(),
               [](const LockFileBeside& a, const LockFileBeside& b) { return a.path < b.path; });
     return found;

@@ -2,9 +2,12 @@
 
 #include "filesafety/FileDescriptor.h"
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
@@ -100,6 +103,58 @@ enum class NamesBeside {
     AnyName,
 };
 
+// The names of a folder that the files beside a file can have (those of
+// lock files only where the listing is for lock files: with `passOver`),
+// and the file's own names, as one reading of the folder showed them, each
+// with the inode number and type that the listing gave it: what the looks
+// at the files beside the file within one turn want of the folder costs
+// one reading of it (LockFilesBeside, LeftoversBeside). Any other name
+// costs the reading alone, and no allocation of its own.
+class FolderNames {
+public:
+    // Whether a listing of lock files need not keep the lock file's name
+    // `name` (of inode `inode`), as it reads it; `listing` is the listing
+    // under way.
+    using PassOver = std::function<bool(const FolderNames& listing, std::string_view name, ino_t inode)>;
+
+    // The folder at `folder`, read now, for the file of status `file`;
+    // Listed() is false when it cannot be read.
+    FolderNames(const std::string& folder, const struct stat& file, const PassOver& passOver = nullptr);
+    FolderNames(const FolderNames&) = delete;
+    FolderNames& operator=(const FolderNames&) = delete;
+
+    bool Listed() const { return m_listed; }
+    const std::string& Path() const { return m_path; }
+    // Whether it was read for the file of status `file`.
+    bool IsFor(const struct stat& file) const { return file.st_dev == m_file.first && file.st_ino == m_file.second; }
+    // The folder, open (for fstatat and the like), and its status.
+    int Fd() const { return m_fd.Get(); }
+    const struct stat& Status() const { return m_status; }
+
+    std::size_t Count() const { return m_entries.size(); }
+    std::string_view Name(std::size_t k) const
+    {
+        return std::string_view(m_names).substr(m_entries[k].at, m_entries[k].length);
+    }
+    ino_t Inode(std::size_t k) const { return m_entries[k].inode; }
+    unsigned char Type(std::size_t k) const { return m_entries[k].type; } // DT_*
+
+private:
+    struct Entry {
+        ino_t inode;
+        std::uint32_t at;
+        std::uint16_t length;
+        unsigned char type;
+    };
+    std::string m_path;
+    std::pair<dev_t, ino_t> m_file;
+    FileDescriptor m_fd{-1};
+    struct stat m_status {};
+    bool m_listed = false;
+    std::string m_names; // one after the other
+    std::vector<Entry> m_entries;
+};
+
 // The files beside `target` under these names, of `names`. `file` is the
 // target's status, nullptr when it is missing (only its own names are then
 // taken). Beyond the target's own names and its file's, a copy or record
@@ -109,7 +164,11 @@ enum class NamesBeside {
 // system call nor an allocation of its own, so that any number of files
 // beside the target costs about what the system's listing of their names
 // costs.
-std::vector<FileLeftBeside> LeftoversBeside(const std::string& target, const struct stat* file, NamesBeside names);
+// `listed`, when it is a listing of the target's folder for `file` (one
+// taken while the caller holds the turn that it still holds), is read
+// instead of the folder.
+std::vector<FileLeftBeside> LeftoversBeside(const std::string& target, const struct stat* file, NamesBeside names,
+                                            const FolderNames* listed = nullptr);
 
 // A lock file beside a target, as the folder lists it.
 struct LockFileBeside {
@@ -123,9 +182,11 @@ struct LockFileBeside {
 // the listing shows its inode, in the order of their names. Only the folder
 // is read: the names, and the status of each file under such a name but
 // those whose owner a listing before told (the files of others cost the
-// process their status once).
+// process their status once, and each later listing their names alone: the
+// listing keeps none of them). `listing`, when given, gets the listing.
 std::vector<LockFileBeside> LockFilesBeside(const std::string& target, const struct stat& file,
-                                            const std::function<bool(uid_t)>& mayOwnOne);
+                                            const std::function<bool(uid_t)>& mayOwnOne,
+                                            std::shared_ptr<const FolderNames>* listing = nullptr);
 
 // What a leftover is opened for.
 enum class LeftoverUse {

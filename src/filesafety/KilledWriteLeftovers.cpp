@@ -339,7 +339,7 @@ FileWriteResult PutBackLeftovers(const std::string& target, bool* leftUnfinished
         return FileWriteResult::Failed(target);
     const bool missing = !file.Exists() && errno == ENOENT;
     std::vector<FileLeftBeside> leftovers
-        = LeftoversBeside(target, file.Exists() ? &file.info : nullptr, NamesBeside::NamesOfTheFile);
+        = LeftoversBeside(target, file.Exists() ? &file.info : nullptr, NamesBeside::NamesOfTheFile, file.fd.Listing());
     // The user is looked up once: the folder may hold any number of files.
     const uid_t user = ::geteuid();
     SortForPuttingBack(leftovers, user);
@@ -460,12 +460,12 @@ bool RecordsAWriteOf(FileLeftBeside& left, const struct stat& info)
 } // namespace
 
 BesideAWrite LookBesideAWrite(const std::string& target, int file, const struct stat& info,
-                              const struct stat& ownCopy)
+                              const struct stat& ownCopy, const FolderNames* listed)
 {
     BesideAWrite found;
     TargetWriters writers(file, info);
     const uid_t user = ::geteuid();
-    for (FileLeftBeside& left : LeftoversBeside(target, &info, NamesBeside::NamesOfTheFile)) {
+    for (FileLeftBeside& left : LeftoversBeside(target, &info, NamesBeside::NamesOfTheFile, listed)) {
         if (left.role == BesideFile::CompletionRecord) {
             if (left.info.st_uid == user && RecordsAWriteOf(left, info))
                 found.ownRecords.push_back(left);

@@ -90,8 +90,11 @@ struct BesideAWrite {
     std::vector<FileLeftBeside> ownRecords;
     std::vector<FileLeftBeside> ownCopies;
 };
+// `listed`, when given, is a listing of the folder taken while the turn
+// that the write holds was held (LockedFile::Listing), read instead of the
+// folder: nothing but the write itself changed what it shows since.
 BesideAWrite LookBesideAWrite(const std::string& target, int file, const struct stat& info,
-                              const struct stat& ownCopy);
+                              const struct stat& ownCopy, const FolderNames* listed = nullptr);
 
 // Once the write that looked `beside` completed: removes the user's own
 // records and copies it supersedes, each held locked until its name is gone

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <utility>
 
 #include <fcntl.h>
@@ -83,10 +84,12 @@ bool Trusted(const LockFileBeside& file, WriteAccess& writers)
         && writers.OpensNoWiderThanThisFile(file.path, file.info);
 }
 
-std::vector<LockFileBeside> TrustedLockFiles(const std::string& target, const struct stat& info, WriteAccess& writers)
+// `listing`, when given, gets the listing of the folder.
+std::vector<LockFileBeside> TrustedLockFiles(const std::string& target, const struct stat& info, WriteAccess& writers,
+                                             std::shared_ptr<const FolderNames>* listing = nullptr)
 {
     std::vector<LockFileBeside> files
-        = LockFilesBeside(target, info, [&](uid_t owner) { return writers.MayWrite(owner); });
+        = LockFilesBeside(target, info, [&](uid_t owner) { return writers.MayWrite(owner); }, listing);
     std::erase_if(files, [&](const LockFileBeside& file) { return !Trusted(file, writers); });
     return files;
 }
@@ -128,10 +131,12 @@ HeldLockFiles& HeldLockFiles::operator=(HeldLockFiles&& other) noexcept
 {
     LetGo(true);
     m_files = std::exchange(other.m_files, {});
+    m_listing = std::move(other.m_listing);
     return *this;
 }
 
-HeldLockFiles::Outcome HeldLockFiles::Take(const std::string& target, int fd, const struct stat& info)
+HeldLockFiles::Outcome HeldLockFiles::Take(const std::string& target, int fd, const struct stat& info,
+                                           const FileLockOfATurn& fileLock)
 {
     WriteAccess writers(fd, info);
     for (int start = 0; start < kMostStarts; ++start) {
@@ -150,18 +155,30 @@ HeldLockFiles::Outcome HeldLockFiles::Take(const std::string& target, int fd, co
                 step = Make(target, writers);
         }
         switch (step) {
-        case Step::Done:
-            if (HoldsTheTurn(TrustedLockFiles(target, info, writers)))
+        case Step::Done: {
+            // The file's own lock before the check, so that the check's
+            // listing shows the folder as it stays while the turn is held.
+            if (!fileLock.take()) {
+                step = Step::Failed;
+                break;
+            }
+            std::shared_ptr<const FolderNames> listed;
+            if (HoldsTheTurn(TrustedLockFiles(target, info, writers, &listed))) {
+                m_listing = std::move(listed);
                 return Outcome::Held;
+            }
+            fileLock.letGo();
             break;
+        }
         case Step::Again: break;
         case Step::Unusable: LetGo(false); return Outcome::Unusable;
-        case Step::Failed: {
+        case Step::Failed: break;
+        }
+        if (step == Step::Failed) {
             const int error = errno;
             LetGo(false);
             errno = error;
             return Outcome::Failed;
-        }
         }
     }
     LetGo(false);
@@ -240,4 +257,5 @@ void HeldLockFiles::LetGo(bool remove)
         if (remove && !Awaited(held.fd.Get()) && NameLeadsTo(held.path, O_NOFOLLOW, held.info))
             ::unlink(held.path.c_str()); // while it is held: see the header
     m_files.clear();
+    m_listing.reset();
 }

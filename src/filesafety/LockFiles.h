@@ -2,11 +2,14 @@
 
 #include "filesafety/FileDescriptor.h"
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <sys/stat.h>
 
+class FolderNames;
 struct LockFileBeside;
 class WriteAccess;
 
@@ -40,10 +43,12 @@ class WriteAccess;
 // locked as it is made, given the access of a lock file
 // (WriteAccess::GiveLockFileAccess), and only then renamed to a lock file's
 // name, so that no writer ever finds a lock file that he may not open yet.
-// Then it lists them again: the turn is its own once every lock file it
-// holds still has its name, and the listing shows no trusted lock file it
-// does not hold but those that only readers keep; otherwise it lets them
-// all go and starts again. Two holders cannot both pass this check: a
+// Then it takes the file's read lock and lists them again: the turn is its
+// own once every lock file it holds still has its name, and the listing
+// shows no trusted lock file it does not hold but those that only readers
+// keep; otherwise it lets them all go, and the read lock, and starts
+// again. That listing, taken while the turn is held, stands for the folder
+// as long as the turn lasts: no other write changes what it shows. Two holders cannot both pass this check: a
 // holder's lock files keep their names while it holds them, and no reader
 // can lock them meanwhile, so whoever checks later finds them and must hold
 // them too. Lock files made at once by two writers are both found at the
@@ -72,6 +77,14 @@ class WriteAccess;
 // or cannot be opened to tell.
 bool LockFileTurnHeld(const std::string& target, int fd, const struct stat& info);
 
+// The file's own lock that a turn holds together with its lock files (a
+// read lock, FileLock.h): `take` takes it, waiting as a turn waits (false,
+// errno set, when it could not be had), `letGo` lets it go.
+struct FileLockOfATurn {
+    std::function<bool()> take;
+    std::function<void()> letGo;
+};
+
 // The lock files that one write or read of a file holds. Each is removed,
 // then let go, when the object ends.
 class HeldLockFiles {
@@ -94,10 +107,16 @@ public:
 
     // Takes the lock files of the file at `target` (no link), open as `fd`
     // with status `info`, as above, and holds them; the wait, if any, says
-    // it is for `target`. Only ever called on an object that holds none.
-    Outcome Take(const std::string& target, int fd, const struct stat& info);
+    // it is for `target`. Before each check that the turn is this one's it
+    // takes `fileLock`, and lets it go when it starts again: once they are
+    // Held, so is `fileLock`, and the check's listing of the folder shows
+    // the folder as no other write changes it while the turn lasts
+    // (Listing). Only ever called on an object that holds none.
+    Outcome Take(const std::string& target, int fd, const struct stat& info, const FileLockOfATurn& fileLock);
 
     bool Empty() const { return m_files.empty(); }
+    // The listing of the target's folder by the check that gave the turn.
+    const std::shared_ptr<const FolderNames>& Listing() const { return m_listing; }
 
 private:
     struct Held {
@@ -117,4 +136,5 @@ private:
     void LetGo(bool remove);
 
     std::vector<Held> m_files;
+    std::shared_ptr<const FolderNames> m_listing;
 };

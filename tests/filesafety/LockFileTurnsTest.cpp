@@ -361,16 +361,30 @@ void Mark()
     (void)!write(-1, "mark", 4);
 }
 
+// Whether the file at `path`, opened as the editor opens a project (what a
+// killed save left put back, then the file read, in one turn), holds
+// `bytes`.
+bool OpensAs(const std::string& path, const std::string& bytes)
+{
+    const KeptTurn turn;
+    if (!PutBackKilledWrite(path).Succeeded())
+        return false;
+    const FileContents read = ReadBoundedFile(path, {std::numeric_limits<std::uint64_t>::max()});
+    return read.IsRead() && read.bytes == bytes;
+}
+
 } // namespace
 
 // Another user who may only read the project (in a folder open to all,
 // sticky as /tmp is) puts 10,000 files of his own at names of its lock
 // files, and holds a read lock on it, so that turns go through lock files.
-// A save in place by the owner, and an open, each of two turns, then list
-// the folder once more for each turn than they do without his read lock,
-// and read the status of none of his files: a run reads each once, at its
-// first turn. The counts are of the save and the open after a first one.
-TEST(LockFileTurns, OthersFilesAtLockFilesNamesCostAListingAtMost)
+// A save in place by the owner, and an open (the put-back and the read),
+// each of two turns, then list the folder no more often than they do
+// without his read lock (the listing that checks the lock files serves the
+// looks at the files beside the project too), and read the status of none
+// of his files: a run reads each once, at its first turn. The counts are of
+// the save and the open after a first one.
+TEST(LockFileTurns, OthersFilesAtLockFilesNamesCostNoListingMore)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "needs root to act as several users";
@@ -404,8 +418,7 @@ TEST(LockFileTurns, OthersFilesAtLockFilesNamesCostAListingAtMost)
                 for (int run = 0; run < 2; ++run) {
                     if (run == 1)
                         Mark();
-                    if (opens ? !PutBackKilledWrite(path).Succeeded() || ReadTestFile(path) != saved
-                              : !WriteFileAtomically(path, saved))
+                    if (opens ? !OpensAs(path, saved) : !WriteFileAtomically(path, saved))
                         return 1;
                 }
                 return 0;
@@ -428,9 +441,10 @@ TEST(LockFileTurns, OthersFilesAtLockFilesNamesCostAListingAtMost)
     const ReaderHolding reader(path, {ReaderLock::OpenFileRead, LockRange::WholeFile}, kStranger, kStranger);
     ASSERT_TRUE(reader.Holds());
     const auto [save, open] = costs();
-    constexpr std::size_t kTurns = 2;
-    EXPECT_LE(save.listing, saveAlone.listing + kTurns * aListing);
-    EXPECT_LE(open.listing, openAlone.listing + kTurns * aListing);
+    // A listing shows the lock file as well: its last call may come one
+    // call later.
+    EXPECT_LT(save.listing, saveAlone.listing + aListing / 2) << aListing << " calls a listing";
+    EXPECT_LT(open.listing, openAlone.listing + aListing / 2) << aListing << " calls a listing";
     // Beyond the project, its folder and the lock files of the turns.
     constexpr std::size_t kFewMore = 40;
     EXPECT_LE(save.status, saveAlone.status + kFewMore);

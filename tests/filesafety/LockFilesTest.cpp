@@ -23,12 +23,14 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <utility>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -147,19 +149,65 @@ bool MakeFiles(const std::vector<std::string>& paths, const mode_t* modes, gid_t
     return acl.empty() || RunCommand("setfacl -m " + acl + quoted);
 }
 
-// Seconds since `start`.
-double SecondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+// A user interface that tells over a pipe, as the program starts to wait
+// for another's lock (it says so before it blocks), that it waits: for a
+// child whose wait a test awaits.
+class TellsItWaits : public RecordingUserInterface {
+public:
+    explicit TellsItWaits(int told) : m_told(told) {}
+    void ShowWaiting(const std::string& gbkText) override
+    {
+        RecordingUserInterface::ShowWaiting(gbkText);
+        if (!gbkText.empty())
+            (void)!write(m_told, "w", 1);
+    }
 
-// Whether the child `run` is still running after `seconds`.
-bool StillRunsAfter(pid_t run, double seconds)
-{
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-    int status = 0;
-    return waitpid(run, &status, WNOHANG) == 0;
-}
+private:
+    int m_told;
+};
+
+// A child that runs `action` (which gives its exit code) as `user` and
+// tells, as it starts to wait for another's lock, that it waits.
+class ChildThatTellsItsWaits {
+public:
+    template <class Action>
+    ChildThatTellsItsWaits(uid_t user, gid_t group, Action action)
+    {
+        if (pipe(m_told) != 0)
+            return;
+        m_child = StartAs(user, group, [&] {
+            close(m_told[0]);
+            const TellsItWaits ui(m_told[1]);
+            return action();
+        });
+        close(m_told[1]);
+    }
+    ~ChildThatTellsItsWaits()
+    {
+        if (m_child > 0)
+            End();
+        close(m_told[0]);
+    }
+    ChildThatTellsItsWaits(const ChildThatTellsItsWaits&) = delete;
+    ChildThatTellsItsWaits& operator=(const ChildThatTellsItsWaits&) = delete;
+
+    // Whether it tells that it waits, within the ten seconds a wait may
+    // last, and is still under way once it has.
+    bool Waits()
+    {
+        pollfd told{m_told[0], POLLIN, 0};
+        char byte = 0;
+        int status = 0;
+        return m_child > 0 && poll(&told, 1, 10'000) == 1 && read(m_told[0], &byte, 1) == 1
+            && waitpid(m_child, &status, WNOHANG) == 0;
+    }
+    // Its exit code, once it ends.
+    int End() { return EndOf(std::exchange(m_child, -1)); }
+
+private:
+    int m_told[2] = {-1, -1};
+    pid_t m_child = -1;
+};
 
 } // namespace
 
@@ -289,7 +337,8 @@ TEST(LockFiles, OnlyFilesThatOpenNoWiderThanTheProjectAreTrusted)
 // holds a read lock on it, none holds back the owner's save or open (each
 // well under a second), none is taken for a lock file (each keeps its
 // name), and the owner's turns still take turns with another run's: an open
-// waits for the turn that another run holds.
+// waits for the turn that another run holds. A hold-back is told by the wait
+// that the program shows before it blocks.
 TEST(LockFiles, OtherFilesUnderTheirNamesStopNothing)
 {
     if (geteuid() != 0)
@@ -336,9 +385,9 @@ TEST(LockFiles, OtherFilesUnderTheirNamesStopNothing)
 
     const auto ownerDoes = [&](auto action) {
         return InChildAs(kOwner, kOwner, [&] {
-            const auto start = std::chrono::steady_clock::now();
+            const RecordingUserInterface ui;
             const bool done = action();
-            return !done ? 1 : SecondsSince(start) >= 1.0 ? 2 : 0;
+            return !done ? 1 : ui.ShowedWaiting() ? 2 : 0;
         });
     };
     EXPECT_EQ(ownerDoes([&] { return WriteFileAtomically(path, "new"); }), 0);
@@ -352,10 +401,10 @@ TEST(LockFiles, OtherFilesUnderTheirNamesStopNothing)
 
     TurnHolding turn(path, kOwner, kOwner);
     ASSERT_TRUE(turn.Holds());
-    const pid_t open = StartAs(kOwner, kOwner, [&] { return ReadTestFile(path) == "new" ? 0 : 1; });
-    EXPECT_TRUE(StillRunsAfter(open, 0.3));
+    ChildThatTellsItsWaits open(kOwner, kOwner, [&] { return ReadTestFile(path) == "new" ? 0 : 1; });
+    EXPECT_TRUE(open.Waits());
     EXPECT_EQ(turn.Release(), 0);
-    EXPECT_EQ(EndOf(open), 0);
+    EXPECT_EQ(open.End(), 0);
 }
 
 // A run killed while it holds its turn through a lock file (another
@@ -417,10 +466,10 @@ TEST(LockFiles, AKilledRunsLockFileIsTakenByTheNext)
 
 // A user whom the project's ACL lets write it, but who may not make files
 // in its folder, while another program holds a read lock on it: with no
-// lock file there, his open reads the project at once, as one who may only
-// read it does, and his save fails for want of the folder, naming it; a
-// lock file that the owner's run holds, he takes in turn: his open waits
-// for it. The owner's run leaves it to him, and he cannot remove it: the
+// lock file there, his open reads the project with no wait shown, as one
+// who may only read it does, and his save fails for want of the folder,
+// naming it; a lock file that the owner's run holds, he takes in turn: his
+// open says it waits for it, and reads once the owner's run ends. The owner's run leaves it to him, and he cannot remove it: the
 // owner's next open does.
 TEST(LockFiles, AWriterWhoMayNotMakeFilesThereTakesOnlyTheOnesThere)
 {
@@ -438,23 +487,66 @@ TEST(LockFiles, AWriterWhoMayNotMakeFilesThereTakesOnlyTheOnesThere)
     ASSERT_TRUE(reader.Holds());
 
     EXPECT_EQ(InChildAs(kUnprivilegedUser, kUnprivilegedGroup, [&] {
-        const auto start = std::chrono::steady_clock::now();
+        const RecordingUserInterface ui;
         const bool read = ReadTestFile(path) == "old";
         const FileWriteResult saved = WriteFileWithReason(path, "new");
         const bool refused = saved.concern == FileWriteResult::Concern::Folder && saved.file == folder
             && saved.error == EACCES;
-        return !read ? 1 : !refused ? 2 : SecondsSince(start) >= 1.0 ? 3 : 0;
+        return !read ? 1 : !refused ? 2 : ui.ShowedWaiting() ? 3 : 0;
     }), 0);
     EXPECT_EQ(ReadTestFile(path), "old");
 
     TurnHolding turn(path, kOwner, kOwner);
     ASSERT_TRUE(turn.Holds());
-    const pid_t open
-        = StartAs(kUnprivilegedUser, kUnprivilegedGroup, [&] { return ReadTestFile(path) == "old" ? 0 : 1; });
-    EXPECT_TRUE(StillRunsAfter(open, 0.3));
+    ChildThatTellsItsWaits open(kUnprivilegedUser, kUnprivilegedGroup,
+                                [&] { return ReadTestFile(path) == "old" ? 0 : 1; });
+    EXPECT_TRUE(open.Waits());
     EXPECT_EQ(turn.Release(), 0);
-    EXPECT_EQ(EndOf(open), 0);
+    EXPECT_EQ(open.End(), 0);
     EXPECT_EQ(LockFilesIn(folder).size(), 1u);
     EXPECT_EQ(InChildAs(kOwner, kOwner, [&] { return ReadTestFile(path) == "old" ? 0 : 1; }), 0);
     EXPECT_EQ(LockFilesIn(folder), std::vector<std::string>{});
+}
+
+// While a user who may only read the project holds a read lock on it, the
+// owner's open takes one turn through lock files for what killed saves left
+// and for the read (KeptTurn), as the editor's open does: another run's
+// save that starts in between says that it waits, and lands only once the
+// open has read the project as it was.
+TEST(LockFiles, AnOpensTurnLastsFromItsPutBackToItsRead)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as several users";
+    QTemporaryDir dir(InMemoryFolderTemplate());
+    const std::string folder = Folder(dir, "f", 0755, kOwner, kOwner);
+    ASSERT_FALSE(folder.empty());
+    const std::string path = folder + "/p.opf";
+    ASSERT_TRUE(WriteFileAtomically(path, "old"));
+    ASSERT_TRUE(chown(path.c_str(), kOwner, kOwner) == 0 && chmod(path.c_str(), 0644) == 0);
+    const ReaderHolding reader(path, {ReaderLock::OpenFileRead, LockRange::WholeFile}, kStranger, kStranger);
+    ASSERT_TRUE(reader.Holds());
+
+    int between[2];
+    int goOn[2];
+    ASSERT_TRUE(pipe(between) == 0 && pipe(goOn) == 0);
+    const pid_t open = StartAs(kOwner, kOwner, [&] {
+        const KeptTurn turn;
+        if (!PutBackKilledWrite(path).Succeeded() || write(between[1], "b", 1) != 1)
+            return 1;
+        char go = 0;
+        if (read(goOn[0], &go, 1) != 1)
+            return 2;
+        return ReadTestFile(path) == "old" ? 0 : 3;
+    });
+    char put = 0;
+    ASSERT_EQ(read(between[0], &put, 1), 1);
+    ChildThatTellsItsWaits save(kOwner, kOwner, [&] { return WriteFileAtomically(path, "new") ? 0 : 1; });
+    EXPECT_TRUE(save.Waits());
+    ASSERT_EQ(write(goOn[1], "g", 1), 1);
+    EXPECT_EQ(EndOf(open), 0) << "the open failed (1, 2) or read the save (3)";
+    EXPECT_EQ(save.End(), 0);
+    EXPECT_EQ(ReadTestFile(path), "new");
+    EXPECT_EQ(LockFilesIn(folder), std::vector<std::string>{});
+    for (const int fd : {between[0], between[1], goOn[0], goOn[1]})
+        close(fd);
 }

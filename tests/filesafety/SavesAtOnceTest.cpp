@@ -14,14 +14,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <poll.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,14 +36,7 @@ struct Save {
 struct Round {
     bool saved = false;     // each save said it saved
     bool readWhole = false; // each open meanwhile read one whole version
-    double longest = 0;     // seconds: the longest save or open
 };
-
-// Seconds since `start`.
-double SecondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 // Starts `saves` of `path`, each in a process of its own that saves
 // `repeats` times over, and one more that opens the file again and again as
@@ -57,12 +48,8 @@ Round SaveAtOnce(const std::string& path, const std::vector<Save>& saves, const 
 {
     int gate[2];
     int stop[2];
-    // The longest save or open of each process, in memory they share.
-    const std::size_t timesSize = (saves.size() + 1) * sizeof(double);
-    void* shared = mmap(nullptr, timesSize, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    if (shared == MAP_FAILED || pipe(gate) != 0 || pipe(stop) != 0)
+    if (pipe(gate) != 0 || pipe(stop) != 0)
         return {};
-    double* const times = static_cast<double*>(shared);
     // Returns once every end of the gate that writes is closed.
     const auto pass = [&] {
         close(gate[1]);
@@ -74,12 +61,9 @@ Round SaveAtOnce(const std::string& path, const std::vector<Save>& saves, const 
         savers.push_back(StartAs(saves[k].user, saves[k].group, [&] {
             if (!pass())
                 return 1;
-            for (int repeat = 0; repeat < repeats; ++repeat) {
-                const auto start = std::chrono::steady_clock::now();
+            for (int repeat = 0; repeat < repeats; ++repeat)
                 if (!WriteFileAtomically(path, saves[k].bytes))
                     return 1;
-                times[k] = std::max(times[k], SecondsSince(start));
-            }
             return 0;
         }));
     const pid_t reader = StartAs(geteuid(), getegid(), [&] {
@@ -88,11 +72,13 @@ Round SaveAtOnce(const std::string& path, const std::vector<Save>& saves, const 
             return 1;
         pollfd stopped{stop[0], POLLIN, 0};
         do {
-            const auto start = std::chrono::steady_clock::now();
-            if (!PutBackKilledWrite(path).Succeeded())
-                return 1;
-            const std::optional<std::string> bytes = ReadTestFile(path);
-            times[saves.size()] = std::max(times[saves.size()], SecondsSince(start));
+            std::optional<std::string> bytes;
+            {
+                const KeptTurn turn; // one turn for both, as the editor's open takes
+                if (!PutBackKilledWrite(path).Succeeded())
+                    return 1;
+                bytes = ReadTestFile(path);
+            }
             if (!bytes || std::find(versions.begin(), versions.end(), *bytes) == versions.end())
                 return 1;
         } while (poll(&stopped, 1, 0) == 0);
@@ -106,8 +92,6 @@ Round SaveAtOnce(const std::string& path, const std::vector<Save>& saves, const 
     close(stop[1]);
     round.readWhole = EndOf(reader) == 0;
     close(stop[0]);
-    round.longest = *std::max_element(times, times + saves.size() + 1);
-    munmap(shared, timesSize);
     return round;
 }
 
@@ -123,7 +107,7 @@ struct SavesCase {
 // A user who may only read the file at `path` (`user`, of his own group)
 // holds the lock `lock` on it while the object lives, and takes it again on
 // each file that comes to bear the name (a save renames its new file over
-// it).
+// it). He lets go of none of them until the object ends.
 class LockingReader {
 public:
     LockingReader(const std::string& path, ReaderLockOver lock, uid_t user)
@@ -134,21 +118,34 @@ public:
             close(m_stop[1]);
             pollfd stopped{m_stop[0], POLLIN, 0};
             bool told = false;
+            // The files he holds locked, open until he ends: closing one
+            // would let go of a lock (a POSIX lock, of every descriptor of
+            // its file).
+            std::vector<ino_t> held;
             // A lock that a turn's write lock keeps from a new file is
             // tried again a moment later.
             do {
                 const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-                struct stat held {};
-                if (fd >= 0 && TakeReaderLock(fd, lock.kind, lock.range) && fstat(fd, &held) == 0) {
-                    if (!told && write(m_ready[1], "y", 1) != 1)
-                        return 1;
-                    told = true;
-                    struct stat named {};
-                    while (poll(&stopped, 1, 1) == 0 && stat(path.c_str(), &named) == 0
-                           && named.st_ino == held.st_ino) {
-                    }
+                struct stat opened {};
+                if (fd < 0 || fstat(fd, &opened) != 0) {
+                    close(fd);
+                    continue;
                 }
-                close(fd);
+                // A file he holds already is left open, as it is.
+                if (std::find(held.begin(), held.end(), opened.st_ino) == held.end()) {
+                    if (!TakeReaderLock(fd, lock.kind, lock.range)) {
+                        close(fd);
+                        continue;
+                    }
+                    held.push_back(opened.st_ino);
+                }
+                if (!told && write(m_ready[1], "y", 1) != 1)
+                    return 1;
+                told = true;
+                struct stat named {};
+                while (poll(&stopped, 1, 1) == 0 && stat(path.c_str(), &named) == 0
+                       && named.st_ino == opened.st_ino) {
+                }
             } while (poll(&stopped, 1, 1) == 0);
             return 0;
         });
@@ -179,7 +176,6 @@ struct Rounds {
     int notSaved = 0;
     int mixedReads = 0;
     int mixed = 0;
-    double longest = 0;
 };
 
 // `count` rounds of the case `c`: in each, the project is made anew, then
@@ -221,7 +217,6 @@ Rounds SaveRounds(const SavesCase& c, int count, int repeats, const ReaderLockOv
         const Round saved = SaveAtOnce(path, saves, {old, first, second}, repeats);
         rounds.notSaved += !saved.saved;
         rounds.mixedReads += !saved.readWhole;
-        rounds.longest = std::max(rounds.longest, saved.longest);
         const std::optional<std::string> bytes = ReadTestFile(path);
         rounds.mixed += bytes != first && bytes != second;
         if (c.linked)
@@ -263,11 +258,9 @@ TEST(SavesAtOnce, EachLandsWhole)
 // file that a save renames over it): each lock he can take (flock, POSIX
 // and OFD read locks, over the whole file, its first byte, or past its
 // end). None makes saves or opens run at once: each save lands whole, and
-// each open reads one version whole. None holds them back: a wait for his
-// sake would last the ten seconds a wait may, and fail; each takes far less
-// (each save or open alone takes well under a second beside his lock, as
-// LockFiles tests show; here they also wait for each other on a busy
-// machine).
+// each open reads one version whole. None holds them back: he lets go of
+// no lock he took, so that a wait for his sake would last the ten seconds a
+// wait may, and fail the save or the open.
 TEST(SavesAtOnce, ReadersLocksNeitherHoldBackNorUnorderThem)
 {
     constexpr int kRepeats = 4;
@@ -280,6 +273,5 @@ TEST(SavesAtOnce, ReadersLocksNeitherHoldBackNorUnorderThem)
             EXPECT_EQ(rounds.notSaved, 0);
             EXPECT_EQ(rounds.mixedReads, 0);
             EXPECT_EQ(rounds.mixed, 0);
-            EXPECT_LT(rounds.longest, 5.0);
         }
 }

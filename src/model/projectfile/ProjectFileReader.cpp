@@ -450,6 +450,9 @@ bool ReadProject(CVX50TextDoc& doc, std::string_view bytes, bool& displaySetting
 
 bool OpenProjectFile(CVX50TextDoc& doc, const std::string& path, bool& displaySetting, ProjectFileKind* kind)
 {
+    // The put-back and the read take one turn of the file, kept until the
+    // bytes are read.
+    std::optional<KeptTurn> turn(std::in_place);
     // A save killed part way may have left the file broken and its old bytes beside it.
     bool leftUnfinished = false;
     if (const FileWriteResult putBack = PutBackKilledWrite(path, &leftUnfinished); !putBack.Succeeded()) {
@@ -469,9 +472,11 @@ bool OpenProjectFile(CVX50TextDoc& doc, const std::string& path, bool& displaySe
     if (const std::optional<std::string> old = OldBytesKeptIn(path, ProjectFileFormat)) {
         if (kind)
             *kind = ProjectFileKind::OldBytesCopy;
+        turn.reset();
         return ReadProjectBytes(doc, *old, displaySetting, &path);
     }
     const FileContents file = ReadBoundedFileWithMessage(path, ProjectFileFormat);
+    turn.reset();
     using Status = FileContents::Status;
     if (file.status == Status::TooLarge) {
         qWarning("Project file %s is too large", path.c_str());
