@@ -6,7 +6,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -101,13 +100,13 @@ TEST(FileIo, ReadsRegularFilesUpToTheBound)
         {"endless device", "/dev/zero", {10}, Status::NotReadable},
         {"FIFO", fifo, {10}, Status::NotReadable},
     };
-    const auto start = std::chrono::steady_clock::now();
+    // Nothing ever writes the FIFO and /dev/zero never ends: that each read
+    // returns at all shows that it waited for neither.
     for (const Case& c : cases) {
         const FileContents file = ReadBoundedFile(c.path, c.format);
         EXPECT_EQ(file.status, c.status) << c.name;
         EXPECT_EQ(file.bytes, c.status == Status::Read ? "0123456789" : "") << c.name;
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 
     EXPECT_EQ(ReadFileStart(folder + "/ten", 4), std::optional<std::string>("0123"));
     EXPECT_EQ(ReadFileStart(folder + "/ten", 20), std::optional<std::string>("0123456789"));

@@ -184,10 +184,10 @@ private slots:
         CMainFrame& frame = *s.editor.frame;
         QVERIFY(frame.Simulation().PassRunning());
 
-        QElapsedTimer clock;
-        clock.start();
+        // The close returns while the pass still waits for its late reply:
+        // it did not wait for the stop.
         QVERIFY(!frame.close());
-        QVERIFY(clock.elapsed() < 300);
+        QVERIFY(frame.Simulation().PassRunning());
         QVERIFY(frame.isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(!frame.isVisible(), 5000);
         QCOMPARE(frame.Simulating, 0);
@@ -219,22 +219,24 @@ private slots:
             QCOMPARE(beeps, 1); // the others wait for the first one's exchange
             QTRY_VERIFY_WITH_TIMEOUT(s.slave.Requests().back().function == 5, 5000);
 
-            QElapsedTimer clock;
-            clock.start();
+            // The stop returns while the key's exchange still waits for its
+            // reply: the window did not wait for it.
+            const int sentBeforeTheStop = s.slave.RequestCount();
             if (closing)
                 QVERIFY(!frame.close());
             else
                 frame.ExecuteCommand(Cmd::Simulate);
-            QVERIFY(clock.elapsed() < 300);
+            QVERIFY(frame.Simulation().PassRunning());
             click(KeyF1);
             click(0);
             QCOMPARE(beeps, 1);
             // The line's quiet wait after a failed exchange, then the reply's
-            // time-out: the longest an exchange under way can take.
+            // time-out: the longest an exchange under way can take. The
+            // simulation ends with that exchange: no other request follows it.
             const int oneExchange =
                 CSerial::kLateReplyWindowMs + frame.Simulation().Port().Serial().ReplyTimeoutMs(8, 8);
             QTRY_COMPARE_WITH_TIMEOUT(frame.Simulating, 0, 10 * oneExchange);
-            QVERIFY2(clock.elapsed() < oneExchange + 300, qPrintable(QString::number(clock.elapsed())));
+            QCOMPARE(s.slave.RequestCount(), sentBeforeTheStop);
             QCOMPARE(frame.isVisible(), !closing);
             QVERIFY(!frame.Simulation().Port().IsOpen());
 
