@@ -75,11 +75,11 @@ void PassOverWaiting(CPanelSerial& serial, OwedReplies& owed)
 struct Candidate {
     std::vector<std::uint8_t> answer;
     LineFront::Kind kind = LineFront::Answer;
-    std::vector<std::uint8_t> owed; // EarlierOrAnswer: the request owed it may answer
-    int ahead = 0;                  // EarlierOrAnswer: answers that may come before the command's own
-    int seen = 1;                   // answers that fit, this one included
-    bool prompt = false;            // it came within the device's prompt time
-    Clock::time_point followUntil;  // how long a further answer is looked for behind it
+    // EarlierOrAnswer: the request owed it may answer, and the answers of
+    // requests owed that may still come before the command's own.
+    std::vector<std::uint8_t> owed;
+    int ahead = 0;
+    Clock::time_point followUntil; // how long a further answer is looked for behind it
 };
 
 // One exchange's reading of the line, from the bytes that its command's send
@@ -196,7 +196,7 @@ std::optional<SimulationPort::Reply> AnswerSearch::First(const LineFront& front,
         if (inTime)
             return DataError(front.owed);
         // Later than that it is a request owed's, and its own may follow.
-        m_candidate = Candidate{{answer.begin(), answer.end()}, front.kind, front.owed, front.ahead, 1, false,
+        m_candidate = Candidate{{answer.begin(), answer.end()}, front.kind, front.owed, front.ahead - 1,
             FollowUntil(false, now)};
         return std::nullopt;
     }
@@ -213,7 +213,7 @@ std::optional<SimulationPort::Reply> AnswerSearch::First(const LineFront& front,
         return Take(answer);
     // Behind a copy, its own comes when it would have without the copy, and
     // may be slow: it is looked for as behind a late answer.
-    m_candidate = Candidate{{answer.begin(), answer.end()}, front.kind, {}, 0, 1, prompt, FollowUntil(false, now)};
+    m_candidate = Candidate{{answer.begin(), answer.end()}, front.kind, {}, 0, FollowUntil(false, now)};
     return std::nullopt;
 }
 
@@ -228,11 +228,12 @@ std::optional<SimulationPort::Reply> AnswerSearch::Behind(const LineFront& front
     if (candidate.kind == LineFront::EarlierOrAnswer) {
         // The device answers in order: behind the late answers of the
         // requests owed ahead, its own.
-        if (++candidate.seen <= candidate.ahead) {
+        if (candidate.ahead > 0) {
+            --candidate.ahead;
             candidate.followUntil = FollowUntil(false, now);
             return std::nullopt;
         }
-        if (!mayRepeat)
+        if (!mayRepeat || m_history.recent.Repeats(m_command, answer))
             return Take(answer);
         return DataError(candidate.owed);
     }
