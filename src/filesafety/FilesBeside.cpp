@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -278,9 +279,9 @@ bool LockNewFile(int fd)
     return ::fstat(fd, &info) == 0 && info.st_nlink > 0;
 }
 
-// The owners of the files under lock files' names in the folder listed
-// last who may own no lock file, by name, with the inode that the listing
-// showed: a name that still leads to that inode has the same owner (only
+// The owners of the files under lock files' names in the folders listed
+// last (a few: a user may save in one folder and open from another) who
+// may own no lock file, by name, with the inode that the listing showed: a name that still leads to that inode has the same owner (only
 // root gives a file away), so that the files of others cost a process the
 // status of each once, and each later listing the names alone. Those that
 // the last listing showed are also kept in the order it read them, names
@@ -352,11 +353,16 @@ public:
     };
 
     // Those known of the folder of status `folder`, taken out: none for a
-    // folder other than the one listed last.
+    // folder not among those listed last.
     static Known Take(const struct stat& folder)
     {
         const std::lock_guard<std::mutex> guard(s_mutex);
-        return s_folder == std::pair(folder.st_dev, folder.st_ino) ? std::exchange(s_known, {}) : Known{};
+        const auto found = std::ranges::find(s_folders, FolderKey{folder.st_dev, folder.st_ino}, &Folder::key);
+        if (found == s_folders.end())
+            return {};
+        Known known = std::move(found->known);
+        s_folders.erase(found);
+        return known;
     }
     // Those that a listing of the folder of status `folder` showed, in its
     // order `shown`: the names that are gone are forgotten once they are
@@ -372,14 +378,22 @@ public:
                 known.owners.emplace(known.shown.Name(k), known.shown.OwnerAt(k));
         }
         const std::lock_guard<std::mutex> guard(s_mutex);
-        s_folder = {folder.st_dev, folder.st_ino};
-        s_known = std::move(known);
+        const FolderKey key{folder.st_dev, folder.st_ino};
+        std::erase_if(s_folders, [&](const Folder& kept) { return kept.key == key; });
+        if (s_folders.size() == kFoldersKept)
+            s_folders.pop_back();
+        s_folders.insert(s_folders.begin(), Folder{key, std::move(known)});
     }
 
 private:
+    using FolderKey = std::pair<dev_t, ino_t>;
+    struct Folder {
+        FolderKey key;
+        Known known;
+    };
+    static constexpr std::size_t kFoldersKept = 4;
     static inline std::mutex s_mutex;
-    static inline std::pair<dev_t, ino_t> s_folder{};
-    static inline Known s_known;
+    static inline std::vector<Folder> s_folders; // the one listed last first
 };
 
 } // namespace

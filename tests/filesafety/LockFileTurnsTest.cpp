@@ -382,8 +382,9 @@ bool OpensAs(const std::string& path, const std::string& bytes)
 // each of two turns, then list the folder no more often than they do
 // without his read lock (the listing that checks the lock files serves the
 // looks at the files beside the project too), and read the status of none
-// of his files: a run reads each once, at its first turn. The counts are of
-// the save and the open after a first one.
+// of his files: a run reads each once, at its first turn, and not again
+// after a save in another folder, whose turns list that one. The counts are
+// of the save and the open after a first one and that other save.
 TEST(LockFileTurns, OthersFilesAtLockFilesNamesCostNoListingMore)
 {
     if (geteuid() != 0)
@@ -407,6 +408,13 @@ TEST(LockFileTurns, OthersFilesAtLockFilesNamesCostNoListingMore)
         return 0;
     }), 0);
 
+    // A project in another folder, which the reader holds too.
+    const std::string otherFolder = Folder(dir, "g", 01777);
+    ASSERT_FALSE(otherFolder.empty());
+    const std::string other = otherFolder + "/q.opf";
+    ASSERT_TRUE(WriteFileAtomically(other, Pattern(4096, 'q')));
+    ASSERT_TRUE(chown(other.c_str(), kOwner, kOwner) == 0 && chmod(other.c_str(), 0644) == 0);
+
     const std::string saved = Pattern(6 * 4096, 's');
     // What the second save and the second open of a run cost.
     const auto costs = [&] {
@@ -416,6 +424,8 @@ TEST(LockFileTurns, OthersFilesAtLockFilesNamesCostNoListingMore)
                 if (!Become({kOwner, kOwner}))
                     return 125;
                 for (int run = 0; run < 2; ++run) {
+                    if (run == 1 && !WriteFileAtomically(other, saved))
+                        return 2;
                     if (run == 1)
                         Mark();
                     if (opens ? !OpensAs(path, saved) : !WriteFileAtomically(path, saved))
@@ -439,7 +449,8 @@ TEST(LockFileTurns, OthersFilesAtLockFilesNamesCostNoListingMore)
     const std::size_t aListing = CostAfterMark(listing.calls).listing;
     const auto [saveAlone, openAlone] = costs();
     const ReaderHolding reader(path, {ReaderLock::OpenFileRead, LockRange::WholeFile}, kStranger, kStranger);
-    ASSERT_TRUE(reader.Holds());
+    const ReaderHolding otherReader(other, {ReaderLock::OpenFileRead, LockRange::WholeFile}, kStranger, kStranger);
+    ASSERT_TRUE(reader.Holds() && otherReader.Holds());
     const auto [save, open] = costs();
     // A listing shows the lock file as well: its last call may come one
     // call later.
