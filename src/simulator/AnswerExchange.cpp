@@ -50,12 +50,11 @@ SimulationPort::Reply ReplyOf(ErrType error, std::span<const std::uint8_t> bytes
     return reply;
 }
 
-// Whatever came since the last exchange, before the command goes out: no
-// answer of its own, but the late answers of earlier requests, which settle
-// them, and copies or stray bytes, which the line shows it sends.
-void PassOverWaiting(CPanelSerial& serial, OwedReplies& owed)
+// The answers of earlier requests that came since the last exchange (the
+// port drops whatever waits when the next command goes out).
+void PassOverLateAnswers(CPanelSerial& serial, OwedReplies& owed)
 {
-    if (serial.PendingInput() <= 0)
+    if (owed.Empty() || serial.PendingInput() <= 0)
         return;
     std::vector<std::uint8_t> line;
     while (ReadMore(serial, line, Clock::now())) {
@@ -63,23 +62,18 @@ void PassOverWaiting(CPanelSerial& serial, OwedReplies& owed)
     for (LineFront front = owed.Classify({}, line); front.kind == LineFront::Earlier;
          front = owed.Classify({}, line))
         line.erase(line.begin(), line.begin() + front.length);
-    if (!line.empty())
-        owed.SawStray(Clock::now());
 }
 
-// An answer that fits the command and may yet be another's, with a second
-// looked for behind it: a copy of one taken lately for another command, one
-// that came later than the command's own would while strays came lately
-// (Answer), or the late answer of a request owed (EarlierOrAnswer), behind
-// which the command's own comes once those of the requests owed ahead have.
+// The first answer on the line that fits the command, while it may still be
+// another's: a request owed's, a copy of one taken lately for another
+// command, or one that came later than the device's prompt time.
 struct Candidate {
     std::vector<std::uint8_t> answer;
     LineFront::Kind kind = LineFront::Answer;
-    // EarlierOrAnswer: the request owed it may answer, and the answers of
-    // requests owed that may still come before the command's own.
-    std::vector<std::uint8_t> owed;
-    int ahead = 0;
-    Clock::time_point followUntil; // how long a further answer is looked for behind it
+    std::vector<std::uint8_t> owed; // the request owed it may answer
+    bool mayRepeat = false;         // the same bytes were taken lately for another command
+    bool prompt = false;            // it came within the device's prompt time
+    Clock::time_point followUntil;  // how long a second answer is looked for behind it
 };
 
 // One exchange's reading of the line, from the bytes that its command's send
@@ -95,16 +89,15 @@ public:
         , m_sent(sent)
         , m_deadline(deadline)
         , m_prompt(history.times.Prompt())
+        , m_strayLately(history.owed.StrayLately(sent))
     {
     }
 
     SimulationPort::Reply Run(std::vector<std::uint8_t> line);
 
 private:
-    // A late answer or a copy came lately: one more may come at any moment.
-    bool StrayLately() const { return m_history.owed.StrayLately(Clock::now()); }
     // Before the first answer is learnt, every answer counts as prompt for
-    // the request out (and none for a request owed).
+    // the request out, and none for a request owed.
     bool IsPrompt(Clock::time_point at) const { return !m_prompt || at - m_sent <= *m_prompt; }
     // Behind a prompt answer a second is looked for during the prompt time;
     // behind a later one, as long as the device may take to answer a
@@ -121,27 +114,17 @@ private:
         return m_stray ? m_strayFollowUntil : m_deadline;
     }
 
-    // An answer that fits the command, the first or one behind the
-    // candidate; nothing while the search goes on.
-    std::optional<SimulationPort::Reply> First(const LineFront& front, std::span<const std::uint8_t> answer);
-    std::optional<SimulationPort::Reply> Behind(const LineFront& front, std::span<const std::uint8_t> answer);
-    // The candidate with no answer behind it.
+    // An answer that fits the command at the front of the line.
+    std::optional<SimulationPort::Reply> Fits(const LineFront& front, std::span<const std::uint8_t> answer);
+    // The answer taken. With `learn`, for an answer that came first on the
+    // line and that no request owed could have, how soon it came tells how
+    // soon the device answers, when it is as long as the port waited for (a
+    // shorter one, a refusal, ended only with the line's silence after it).
+    SimulationPort::Reply Take(std::span<const std::uint8_t> answer, bool learn = false);
+    // The candidate with nothing behind it.
     SimulationPort::Reply Decide(const Candidate& candidate);
     // Nothing fits and no more came.
     SimulationPort::Reply Unanswered(const std::vector<std::uint8_t>& line);
-    // The answer taken. With `learn`, how soon it came tells how soon the
-    // device answers, when it came first on the line and is as long as the
-    // port waited for (a shorter one, a refusal, ended only with the line's
-    // silence after it).
-    SimulationPort::Reply Take(std::span<const std::uint8_t> answer, bool learn = false);
-    // Nothing that came can be shown to be the command's answer; its own
-    // may still come as long as `owed`'s, a request owed.
-    SimulationPort::Reply DataError(std::span<const std::uint8_t> owed = {})
-    {
-        if (!owed.empty())
-            m_history.owed.OweAlongside(m_command, owed);
-        return ReplyOf(kSerialOk, {});
-    }
 
     CPanelSerial& m_serial;
     LineHistory& m_history;
@@ -150,6 +133,9 @@ private:
     Clock::time_point m_sent;
     Clock::time_point m_deadline;
     std::optional<AnswerTimes::Duration> m_prompt;
+    // A stray came lately: how soon an answer came does not tell it from a
+    // request owed's or a copy.
+    bool m_strayLately;
     std::optional<Candidate> m_candidate;
     // Bytes that were nobody's answer, and until when an answer is looked
     // for behind them.
@@ -167,101 +153,70 @@ SimulationPort::Reply AnswerSearch::Take(std::span<const std::uint8_t> answer, b
     return ReplyOf(kSerialOk, answer);
 }
 
-std::optional<SimulationPort::Reply> AnswerSearch::First(const LineFront& front,
+std::optional<SimulationPort::Reply> AnswerSearch::Fits(const LineFront& front,
     std::span<const std::uint8_t> answer)
 {
     const Clock::time_point now = Clock::now();
     const bool mayRepeat = m_history.recent.MayRepeat(m_command, answer, now);
+    if (m_candidate) {
+        // A second answer that fits, that no request owed can have, behind a
+        // copy or behind one that came later than the command's own would,
+        // is the command's own: the device answers each request once, in
+        // order. Behind a prompt one that a request owed may have, or where
+        // it may be a copy itself, only the same bytes say nothing wrong.
+        const bool firstIsAnother = m_candidate->mayRepeat || !m_candidate->prompt;
+        if (!std::ranges::equal(answer, m_candidate->answer))
+            m_history.owed.SawStray(now);
+        if (!std::ranges::equal(answer, m_candidate->answer) && (!firstIsAnother || mayRepeat))
+            return ReplyOf(kSerialOk, {});
+        return Take(answer);
+    }
+    // An answer that no request owed can have, that repeats none and came
+    // when the command's own would is its own, also behind a stray.
     const bool prompt = IsPrompt(now);
-    // One that shows nothing new is taken, whoever's it is.
-    const bool repeats = m_history.recent.Repeats(m_command, answer);
-    switch (front.kind) {
-    case LineFront::AnswerOrCopy:
-        // Its own or an earlier copy's gives the same read's value, unless
-        // it may be a copy of another's. Its own may still come.
-        m_history.owed.Owe(m_command, now, true);
-        if (!mayRepeat || repeats)
-            return Take(answer);
-        m_history.owed.SawStray(now);
-        return DataError();
-    case LineFront::EarlierOrAnswer: {
-        // Within the device's answering time, once it is known, it is its
-        // own, unless a request owed that may have it got no answer at all,
-        // or late answers or copies came lately: then a late one may land at
-        // any moment, and nothing tells.
-        const bool inTime = m_prompt && prompt;
-        if (repeats || (inTime && !front.unanswered && !StrayLately()))
-            return Take(answer);
-        m_history.owed.SawStray(now);
-        if (inTime)
-            return DataError(front.owed);
-        // Later than that it is a request owed's, and its own may follow.
-        m_candidate = Candidate{{answer.begin(), answer.end()}, front.kind, front.owed, front.ahead - 1,
-            FollowUntil(false, now)};
-        return std::nullopt;
-    }
-    default:
-        break;
-    }
-    // An answer that no request owed can have and that repeats none is its
-    // own when it came within the prompt time, behind a stray too; later,
-    // when no late answer or copy came lately (a slow answer of a device
-    // on a clean line).
-    if (!mayRepeat && (prompt || (!m_stray && !StrayLately())))
+    if (front.kind == LineFront::Answer && !mayRepeat && prompt)
         return Take(answer, true);
-    if (repeats)
-        return Take(answer);
-    // Behind a copy, its own comes when it would have without the copy, and
-    // may be slow: it is looked for as behind a late answer.
-    m_candidate = Candidate{{answer.begin(), answer.end()}, front.kind, {}, 0, FollowUntil(false, now)};
+    const bool earlierOwed = front.kind != LineFront::Answer;
+    const bool tellsOwn = !earlierOwed || (m_prompt && !m_strayLately);
+    m_candidate = Candidate{{answer.begin(), answer.end()}, front.kind, front.owed, mayRepeat, prompt && tellsOwn,
+        FollowUntil(prompt, now)};
     return std::nullopt;
-}
-
-std::optional<SimulationPort::Reply> AnswerSearch::Behind(const LineFront& front,
-    std::span<const std::uint8_t> answer)
-{
-    // More answers than the device gives: one of them is another's.
-    const Clock::time_point now = Clock::now();
-    m_history.owed.SawStray(now);
-    Candidate& candidate = *m_candidate;
-    const bool mayRepeat = m_history.recent.MayRepeat(m_command, answer, now);
-    if (candidate.kind == LineFront::EarlierOrAnswer) {
-        // The device answers in order: behind the late answers of the
-        // requests owed ahead, its own.
-        if (candidate.ahead > 0) {
-            --candidate.ahead;
-            candidate.followUntil = FollowUntil(false, now);
-            return std::nullopt;
-        }
-        if (!mayRepeat || m_history.recent.Repeats(m_command, answer))
-            return Take(answer);
-        return DataError(candidate.owed);
-    }
-    // Behind a copy or a late answer that no request owed can have, the
-    // one that no request owed can have either and that repeats none is
-    // its own; else nothing tells.
-    if (front.kind == LineFront::Answer && !mayRepeat)
-        return Take(answer);
-    m_history.owed.Owe(m_command);
-    return DataError();
 }
 
 SimulationPort::Reply AnswerSearch::Decide(const Candidate& candidate)
 {
-    if (candidate.kind == LineFront::EarlierOrAnswer)
-        return DataError(candidate.owed);
     // Behind bytes that were nobody's answer, the command's own was spoilt:
-    // a copy, or what came later, is another's.
+    // what came later, or may be a copy, is another's.
     if (m_stray)
-        return DataError();
-    // A look-alike of another command's answer, or one that came later than
-    // the command's own would, is the device's answer that happens to be
-    // alike, or slow; unless late answers or copies came lately: then it is
-    // one, and the command's own is lost or still to come.
-    if (!StrayLately())
+        return ReplyOf(kSerialOk, {});
+    if (candidate.kind == LineFront::Answer) {
+        // A look-alike of another command's answer, or one that came later
+        // than the command's own would, is the device's answer that happens
+        // to be alike, or slow; unless late answers or copies came lately:
+        // then it is one, and the command's own is lost or still to come.
+        if (!candidate.prompt && m_strayLately) {
+            m_history.owed.Owe(m_command);
+            return ReplyOf(kSerialOk, {});
+        }
         return Take(candidate.answer);
+    }
+    // An answer that came when the command's own would is its own, and the
+    // device has passed over the request owed; an earlier copy of the same
+    // command may still be answered, so it stays owed. A later one is the
+    // request owed's, and the command's own is still to come.
+    if (candidate.prompt) {
+        if (candidate.kind == LineFront::AnswerOrCopy)
+            m_history.owed.Owe(m_command);
+        else
+            m_history.owed.AnsweredThrough(candidate.owed);
+        return Take(candidate.answer);
+    }
+    m_history.owed.AnsweredThrough(candidate.owed);
     m_history.owed.Owe(m_command);
-    return DataError();
+    // An earlier copy's answer gives the same read's value.
+    if (candidate.kind == LineFront::AnswerOrCopy)
+        return Take(candidate.answer);
+    return ReplyOf(kSerialOk, {});
 }
 
 SimulationPort::Reply AnswerSearch::Unanswered(const std::vector<std::uint8_t>& line)
@@ -283,7 +238,28 @@ SimulationPort::Reply AnswerSearch::Run(std::vector<std::uint8_t> line)
 {
     for (;;) {
         const LineFront front = m_history.owed.Classify(m_command, line);
+        const auto answer = std::span<const std::uint8_t>(line).first(static_cast<std::size_t>(front.length));
         switch (front.kind) {
+        case LineFront::Answer:
+        case LineFront::AnswerOrCopy:
+        case LineFront::EarlierOrAnswer:
+            if (m_candidate && front.kind != LineFront::Answer) {
+                // Another answer that a request owed may have: the first was
+                // the oldest one's, and this one is told again without it.
+                m_history.owed.AnsweredThrough(m_candidate->owed);
+                m_history.owed.SawStray(Clock::now());
+                m_candidate.reset();
+                m_passedOver = true;
+                break;
+            }
+            if (m_candidate && m_candidate->kind != LineFront::Answer) {
+                m_history.owed.AnsweredThrough(m_candidate->owed);
+                m_history.owed.SawStray(Clock::now());
+            }
+            if (std::optional<SimulationPort::Reply> reply = Fits(front, answer))
+                return *reply;
+            line.erase(line.begin(), line.begin() + front.length);
+            break;
         case LineFront::Earlier:
             line.erase(line.begin(), line.begin() + front.length);
             m_passedOver = true;
@@ -309,14 +285,6 @@ SimulationPort::Reply AnswerSearch::Run(std::vector<std::uint8_t> line)
             if (line.empty() && !ReadMore(m_serial, line, ReadUntil()))
                 return Unanswered(line);
             break;
-        default: {
-            const auto answer = std::span<const std::uint8_t>(line).first(static_cast<std::size_t>(front.length));
-            if (std::optional<SimulationPort::Reply> reply
-                = m_candidate ? Behind(front, answer) : First(front, answer))
-                return *reply;
-            line.erase(line.begin(), line.begin() + front.length);
-            break;
-        }
         }
     }
 }
@@ -326,7 +294,7 @@ SimulationPort::Reply AnswerSearch::Run(std::vector<std::uint8_t> line)
 SimulationPort::Reply ExchangeForItsAnswer(CPanelSerial& serial, LineHistory& history,
     std::span<const std::uint8_t> command, int replyLength)
 {
-    PassOverWaiting(serial, history.owed);
+    PassOverLateAnswers(serial, history.owed);
     const int commandLength = static_cast<int>(command.size());
     const Clock::time_point sent = Clock::now();
     const auto deadline = sent + std::chrono::milliseconds(serial.ReplyTimeoutMs(commandLength, replyLength));

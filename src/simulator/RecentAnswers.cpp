@@ -5,7 +5,6 @@
 void RecentAnswers::Took(std::span<const std::uint8_t> command, std::span<const std::uint8_t> answer,
     Clock::time_point at)
 {
-    std::erase_if(m_taken, [command](const Taken& taken) { return std::ranges::equal(taken.command, command); });
     if (m_taken.size() == kKept)
         m_taken.pop_front();
     m_taken.push_back({{command.begin(), command.end()}, {answer.begin(), answer.end()}, at});
@@ -17,12 +16,5 @@ bool RecentAnswers::MayRepeat(std::span<const std::uint8_t> command, std::span<c
     return std::ranges::any_of(m_taken, [&](const Taken& taken) {
         return now - taken.at <= kCopyWindow && std::ranges::equal(taken.answer, answer)
             && !std::ranges::equal(taken.command, command);
-    });
-}
-
-bool RecentAnswers::Repeats(std::span<const std::uint8_t> command, std::span<const std::uint8_t> answer) const
-{
-    return std::ranges::any_of(m_taken, [&](const Taken& taken) {
-        return std::ranges::equal(taken.command, command) && std::ranges::equal(taken.answer, answer);
     });
 }

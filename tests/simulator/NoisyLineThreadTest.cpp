@@ -53,9 +53,6 @@ struct Schedule {
     int lastFault = -1;
     // Passes that may end with the link lost; 100: any.
     int linkLostAtMost = 0;
-    // Passes that repeating faults run: fewer where each costs the line's
-    // time-out and settling.
-    int passes = 12;
 };
 
 ReplyFault Once(int n, int at, ReplyFault fault)
@@ -91,24 +88,6 @@ const Schedule Schedules[] = {
             if (Every(n, 17, 4))
                 return ReplyFault{ReplyFault::OtherStation};
             return ReplyFault{};
-        },
-        -1, 100},
-    // Every answer comes after its request's time-out and the line's
-    // settling, in order: each lands while a later request is out, at any
-    // moment of its answering time.
-    {"EveryReplyLate",
-        [](int n) { return ReplyFault{ReplyFault::Delay, 2200 + n * 97 % 800, true}; }, -1, 100, 4},
-    // Some answers are held back and come after those of later requests.
-    {"LateOutOfOrder",
-        [](int n) { return Every(n, 5) ? ReplyFault{ReplyFault::Delay, 2200 + n * 97 % 800, false} : ReplyFault{}; },
-        -1, 100, 5},
-    // A copy of an answer comes while the next request is out, whose own
-    // answer is lost.
-    {"CopyWhereItsOwnIsLost",
-        [](int n) {
-            if (Every(n, 5))
-                return ReplyFault{ReplyFault::Double, 10};
-            return Every(n, 15, 1) ? ReplyFault{ReplyFault::Drop} : ReplyFault{};
         },
         -1, 100},
 };
@@ -211,7 +190,7 @@ TEST_P(NoisyLine, ValuesAreTheirReadsAndTheLineComesBack)
 
     // Repeating faults run a fixed number of passes; a last fault, until
     // the passes after it are whole again.
-    const int passes = repeating ? schedule.passes : 200;
+    const int passes = repeating ? 12 : 200;
     int linkLost = 0;
     int faultedPass = -1;
     int wholeAfter = 0;

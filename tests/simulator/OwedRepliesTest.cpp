@@ -1,9 +1,8 @@
 // What the bytes at the front of the line are to the request out, with the
-// Modbus library's reply check: one that only an earlier request's answer
-// could be is passed over, settling that request when it is the only one
-// owed that it fits; one that would fit the request out as well is told as
-// such; a request is owed for a bounded time, and one that took an answer
-// that may be another's no longer than that other.
+// Modbus library's reply check: a device answers in order, so a late answer
+// is the oldest owed request's that it can be; one that only an earlier
+// request's answer could be is passed over, one that would fit the request
+// out as well is told as such, and a request is owed for a bounded time.
 
 #include "simulator/DeviceCommand.h"
 #include "simulator/OwedReplies.h"
@@ -81,22 +80,20 @@ TEST_F(OwedRepliesTest, TheLineIsReadAsTheDeviceAnswersInOrder)
     };
     const Case cases[] = {
         {"nothing owed", {}, r20, ReadAnswer(1, 0x22), {K::Answer}, false},
-        {"another read of as many words owed: neither answer tells whose it is", {r10}, r20,
-            ReadAnswer(1, 0x11) + ReadAnswer(1, 0x22), {K::EarlierOrAnswer, K::EarlierOrAnswer}, true},
-        {"an earlier copy of the request out and another read owed alike", {r20, r10}, r20, ReadAnswer(1, 0x22),
-            {K::EarlierOrAnswer}, true},
+        {"another read of as many words, then its own", {r10}, r20, ReadAnswer(1, 0x11) + ReadAnswer(1, 0x22),
+            {K::EarlierOrAnswer, K::Answer}, false},
+        {"a look-alike of another request owed: whose it is, order cannot tell", {r10}, r20, ReadAnswer(1, 0x22),
+            {K::EarlierOrAnswer}, false},
         {"an earlier copy's, then its own", {r10}, r10, ReadAnswer(1, 0x11) + ReadAnswer(1, 0x12),
-            {K::AnswerOrCopy, K::AnswerOrCopy}, true},
+            {K::AnswerOrCopy, K::Answer}, false},
         {"a write's echo before a read's answer", {CoilWrite(5, true)}, r20,
             Echo(CoilWrite(5, true)) + ReadAnswer(1, 0x22), {K::Earlier, K::Answer}, false},
         {"the echo of another value to the same coil", {CoilWrite(5, true)}, CoilWrite(5, false),
             Echo(CoilWrite(5, true)) + Echo(CoilWrite(5, false)), {K::Earlier, K::Answer}, false},
         {"an earlier read's refusal, which a read's refusal cannot tell", {r10}, r20, Refusal(3) + ReadAnswer(1, 0x22),
-            {K::EarlierOrAnswer, K::EarlierOrAnswer}, true},
-        {"a later request's answer leaves an earlier one owed: a line may reorder", {r10, Read(30, 2)}, r20,
-            ReadAnswer(2, 0x33) + ReadAnswer(1, 0x22), {K::Earlier, K::EarlierOrAnswer}, true},
-        {"an earlier answer that two requests owed may have settles neither", {r10, r20}, CoilRead(16),
-            ReadAnswer(1, 0x22) + Sealed({Station, 1, 2, 0x0F, 0xF0}), {K::Earlier, K::Answer}, true},
+            {K::EarlierOrAnswer, K::Answer}, false},
+        {"the oldest owed was dropped", {r10, Read(30, 2)}, r20, ReadAnswer(2, 0x33) + ReadAnswer(1, 0x22),
+            {K::Earlier, K::Answer}, false},
         {"an answer none owed can have leaves them owed: a line may reorder", {r10}, CoilRead(16),
             Sealed({Station, 1, 2, 0x0F, 0xF0}), {K::Answer}, true},
         {"a beginning", {}, r20, Bytes{Station, 3, 2, 0x22}, {K::Incomplete}, false},
@@ -114,6 +111,9 @@ TEST_F(OwedRepliesTest, TheLineIsReadAsTheDeviceAnswersInOrder)
         while (!line.empty() && fronts.size() < 4) {
             const LineFront front = owed.Classify(c.out, line);
             fronts.push_back(front.kind);
+            // As the exchange settles it once the answer is found to be the
+            // request owed's.
+            owed.AnsweredThrough(front.owed);
             if (front.length == 0)
                 break;
             line = line.subspan(static_cast<std::size_t>(front.length));
@@ -129,19 +129,12 @@ TEST_F(OwedRepliesTest, ARequestIsOwedForABoundedTime)
     const auto failed = OwedReplies::Clock::now();
     const std::chrono::milliseconds owedFor = OwedReplies::kOwedFor;
     for (const std::chrono::milliseconds after : {owedFor, owedFor + std::chrono::milliseconds(1)}) {
-        for (const bool alongside : {false, true}) {
-            SCOPED_TRACE(alongside ? "owed alongside a failed one" : "failed");
-            OwedReplies owed(protocol.CheckReply);
-            owed.Owe(Read(10), failed);
-            // An answer later that may be either request's: the second is
-            // owed as long as the first.
-            if (alongside)
-                owed.OweAlongside(Read(30), Read(10));
-            const bool stillOwed = after <= owedFor;
-            EXPECT_EQ(owed.Classify(Read(20), ReadAnswer(1, 0x22), failed + after).kind,
-                stillOwed ? LineFront::EarlierOrAnswer : LineFront::Answer);
-            EXPECT_EQ(owed.Empty(), !stillOwed);
-        }
+        OwedReplies owed(protocol.CheckReply);
+        owed.Owe(Read(10), failed);
+        const bool stillOwed = after <= owedFor;
+        EXPECT_EQ(owed.Classify(Read(20), ReadAnswer(1, 0x22), failed + after).kind,
+            stillOwed ? LineFront::EarlierOrAnswer : LineFront::Answer);
+        EXPECT_EQ(owed.Empty(), !stillOwed);
     }
 }
 
