@@ -25,7 +25,7 @@ bool NameLeadsTo(const std::string& path, int flags, const struct stat& file)
 {
     struct stat info {};
     const int found = flags & O_NOFOLLOW ? ::lstat(path.c_str(), &info) : ::stat(path.c_str(), &info);
-    return found == 0 && info.st_dev == file.st_dev && info.st_ino == file.st_ino;
+    return found == 0 && SameFile(info, file);
 }
 
 std::optional<std::string> PathOfOpenFile(int fd)

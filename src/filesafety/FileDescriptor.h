@@ -47,6 +47,12 @@ private:
 // errno tells why not: EISDIR for a folder, ENXIO for a device or a FIFO.
 int OpenRegularFile(const std::string& path, int flags, struct stat& info);
 
+// Whether the statuses `a` and `b` are of one file (device and inode).
+inline bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 // Whether the name `path` leads to the file of status `file` (its device
 // and inode): the file the name itself is with O_NOFOLLOW in `flags`, else
 // the end of its links.

@@ -294,11 +294,6 @@ namespace {
 
 thread_local KeptTurns* t_keptTurns = nullptr;
 
-bool SameFile(const struct stat& a, const struct stat& b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 } // namespace
 
 bool LockedFile::TakeKeptTurn(const std::string& path, int flags, const struct stat& info)

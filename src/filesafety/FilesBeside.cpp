@@ -674,7 +674,7 @@ FileDescriptor OpenLeftover(FileLeftBeside& file, LeftoverUse use)
     struct stat opened {};
     if (fd.Get() < 0)
         return fd;
-    if (::fstat(fd.Get(), &opened) != 0 || opened.st_dev != file.info.st_dev || opened.st_ino != file.info.st_ino) {
+    if (::fstat(fd.Get(), &opened) != 0 || !SameFile(opened, file.info)) {
         errno = ENOENT;
         return FileDescriptor(-1);
     }

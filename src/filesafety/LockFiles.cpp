@@ -94,11 +94,6 @@ std::vector<LockFileBeside> TrustedLockFiles(const std::string& target, const st
     return files;
 }
 
-bool SameFile(const struct stat& a, const struct stat& b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 // The listed lock file opened with `flags`, when its name still leads to it.
 FileDescriptor OpenLockFile(const LockFileBeside& file, int flags)
 {
