@@ -16,7 +16,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 class Pn07DeviceFolder : public ::testing::Test {
 protected:
@@ -41,3 +44,25 @@ protected:
     RecordingUserInterface ui;
     QTemporaryDir m_folder;
 };
+
+// A project of PN07 on `table` whose one screen holds `elements`, one below
+// the other, numbered as the editor numbers them.
+inline std::unique_ptr<CVX50TextDoc> Pn07ProjectOf(const AddressTable& table,
+    const std::vector<std::shared_ptr<CScreenElement>>& elements)
+{
+    auto doc = std::make_unique<CVX50TextDoc>();
+    doc->AddressTable = table;
+    doc->DeviceName = "PN07";
+    doc->ProtocolLibraryName = "ModBus Slave.dll";
+    doc->TableEditable = 0;
+    doc->CommBufferLength = 30;
+    int y = 0;
+    for (const std::shared_ptr<CScreenElement>& e : elements) {
+        e->SetPosition(0, y % 64);
+        y += 16;
+        e->Number = static_cast<std::uint16_t>(doc->Screens[0].Elements.size() + 1);
+        doc->Screens[0].Elements.push_back({e->Kind(), e});
+    }
+    doc->WorkingElements = doc->Screens[0].Elements;
+    return doc;
+}

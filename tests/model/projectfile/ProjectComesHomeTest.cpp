@@ -32,28 +32,6 @@ constexpr std::size_t kFlagsByte = 3; // after the version field
 
 class ProjectComesHome : public Pn07DeviceFolder {
 protected:
-    // A project of PN07 on `table` whose one screen holds `elements`,
-    // numbered as the editor numbers them.
-    static std::unique_ptr<CVX50TextDoc> ProjectOf(
-        const AddressTable& table, const std::vector<std::shared_ptr<CScreenElement>>& elements)
-    {
-        auto doc = std::make_unique<CVX50TextDoc>();
-        doc->AddressTable = table;
-        doc->DeviceName = "PN07";
-        doc->ProtocolLibraryName = "ModBus Slave.dll";
-        doc->TableEditable = 0;
-        doc->CommBufferLength = 30;
-        int y = 0;
-        for (const std::shared_ptr<CScreenElement>& e : elements) {
-            e->SetPosition(0, y % 64);
-            y += 16;
-            e->Number = static_cast<std::uint16_t>(doc->Screens[0].Elements.size() + 1);
-            doc->Screens[0].Elements.push_back({e->Kind(), e});
-        }
-        doc->WorkingElements = doc->Screens[0].Elements;
-        return doc;
-    }
-
     std::vector<std::string> CommandsOf(CVX50TextDoc& doc)
     {
         const std::optional<PanelImageAreas> image = PanelImageOf(doc, Modbus(), ui, FixtureFont());
@@ -122,7 +100,7 @@ TEST_F(ProjectComesHome, ThirtyTwoBitRegistersStayInTheirGroupsWhateverIntervalT
                 key->WordSize = 32;
                 Bind(*key, r.groups.back(), (std::string(r.groups.back()) + "_2").c_str());
                 elements.push_back(key);
-                const auto original = ProjectOf(table, elements);
+                const auto original = Pn07ProjectOf(table, elements);
                 const std::vector<std::string> commands = CommandsOf(*original);
                 if (d2Last && r.groups.size() == 1 && std::string(r.groups[0]) == "D1") {
                     EXPECT_TRUE(HasRead(commands, "01 03 01 00 00 04"));
@@ -205,7 +183,7 @@ TEST_F(ProjectComesHome, ARecordAnotherPcCannotBindKeepsItsStoredAddress)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto project = ProjectOf(home, {c.element});
+        const auto project = Pn07ProjectOf(home, {c.element});
         const std::vector<std::string> commands = CommandsOf(*project);
         const std::string saved = ProjectFileBytes(*project, true).value_or("");
 

@@ -151,27 +151,6 @@ void NumberElements(CVX50TextDoc& doc)
             screen.Elements[e].element->Number = static_cast<int>(e) + 1;
 }
 
-// A project of PN07 on `table` whose one screen holds `elements`.
-std::unique_ptr<CVX50TextDoc> ProjectOf(const AddressTable& table,
-    std::initializer_list<std::shared_ptr<CScreenElement>> elements)
-{
-    auto doc = std::make_unique<CVX50TextDoc>();
-    doc->AddressTable = table;
-    doc->DeviceName = "PN07";
-    doc->ProtocolLibraryName = "ModBus Slave.dll";
-    doc->TableEditable = 0;
-    doc->CommBufferLength = 30;
-    int y = 0;
-    for (const std::shared_ptr<CScreenElement>& e : elements) {
-        e->SetPosition(0, y);
-        y += 16;
-        doc->Screens[0].Elements.push_back({e->Kind(), e});
-    }
-    doc->WorkingElements = doc->Screens[0].Elements;
-    NumberElements(*doc);
-    return doc;
-}
-
 // A 32-bit register on `element` of group "Wide".
 std::shared_ptr<CRegisterElement> WideRegister(const char* element)
 {
@@ -514,7 +493,7 @@ TEST_F(ReorderedDeviceTable, WordsOfAModeOneAndAModeTwoGroupStayInTheirGroup)
         Bind(*first, "Reg", "R2");
         auto second = std::make_shared<CRegisterElement>();
         Bind(*second, "Reg", "R3");
-        auto doc = ProjectOf(table, {text, first, second});
+        auto doc = Pn07ProjectOf(table, {text, first, second});
         doc->Panel.AutoScreenSwitch = 1;
         doc->Panel.ReportScreen = 1;
         doc->Panel.MainScreen = 1;
@@ -592,7 +571,7 @@ TEST_F(ReorderedDeviceTable, SettableRegisterGoesWhereAKeyOfItsGroupGoes)
         Bind(*settable, c.group, (group + "2").c_str());
         auto shown = std::make_shared<CRegisterElement>();
         Bind(*shown, c.group, (group + "3").c_str());
-        const auto original = ProjectOf(c.home, {key, settable, shown});
+        const auto original = Pn07ProjectOf(c.home, {key, settable, shown});
         const int homeMode = GetElementGroupMode(c.home, group);
         const std::size_t storedIndex = static_cast<std::size_t>(FindElementGroupIndex(c.home, group));
         const Saved saved = SavedOnItsPc(*original);
@@ -628,7 +607,7 @@ TEST_F(ReorderedDeviceTable, CoilTextOfAFullTableReadsItsCoil)
     text->WordSize = BitElementType;
     text->AddState("off", "0");
     const ElementGroup coils = MakeGroup("Coil", BitElementType, CoilOrMultiWriteMode, {{"C48", 48, 0}});
-    const auto original = ProjectOf({coils}, {text});
+    const auto original = Pn07ProjectOf({coils}, {text});
     const Saved saved = SavedOnItsPc(*original);
 
     const AddressTable full = FullTable(
@@ -651,7 +630,7 @@ TEST_F(ReorderedDeviceTable, FullTableWithoutAGroupOfARegistersWidthLeavesItUnbo
 {
     auto reg = std::make_shared<CRegisterElement>();
     Bind(*reg, "Reg", "R2");
-    const auto original = ProjectOf(SmallTable(), {reg});
+    const auto original = Pn07ProjectOf(SmallTable(), {reg});
     const Saved saved = SavedOnItsPc(*original);
     const AddressTable full = FullTable({}, {{BitElementType, CoilOrMultiWriteMode}, {BitElementType, WordBitMode}});
     InstallDeviceFile(full);
@@ -696,7 +675,7 @@ TEST_F(ReorderedDeviceTable, RegistersStayInAGroupOfAnotherInterval)
     key->WordSize = 32;
     key->SetValue = 0x01020304;
     const AddressTable home = {wide(2)};
-    const auto original = ProjectOf(home, {WideRegister("DW2"), WideRegister("DW4"), key});
+    const auto original = Pn07ProjectOf(home, {WideRegister("DW2"), WideRegister("DW4"), key});
     const Saved saved = SavedOnItsPc(*original);
 
     const struct {
@@ -734,7 +713,7 @@ TEST_F(ReorderedDeviceTable, RegistersStayInAGroupOfAnotherInterval)
 TEST_F(ReorderedDeviceTable, OpenTakesTheIntervalOfItsFileAlone)
 {
     const auto projectOf = [](int interval) {
-        return ProjectOf(
+        return Pn07ProjectOf(
             {MakeGroup("Wide", Word32ElementType, CoilOrMultiWriteMode, {{"DW2", 2, 0}, {"DW3", 3, 0}}, interval)},
             {WideRegister("DW2"), WideRegister("DW3")});
     };
@@ -768,7 +747,7 @@ TEST_F(ReorderedDeviceTable, PlainKeysAndButtonsOfBothIntervalsOpenAsSaved)
     key->WordSize = 32;
     Bind(*key, "Late", "L0");
     key->AddressText = "100";
-    const auto project = ProjectOf(home, {key});
+    const auto project = Pn07ProjectOf(home, {key});
     project->UseProtocolLibrary = 0;
     project->GlobalButtons.push_back(FixtureButton(2, 0, "Wide", "DW4"));
     project->GlobalButtons.back().ElementType = Word32ElementType;
