@@ -17,6 +17,11 @@ constexpr std::size_t kMaxLine = 4 * SimulationPort::kBufferSize;
 // How long, at least, the device may take to answer a request that waited
 // behind a late answer (its own is then looked for behind that one).
 constexpr auto kBehindLate = std::chrono::milliseconds(100);
+// How much later than it came a loaded machine may read an answer: the
+// exchanging thread, or the line's far end, waits that long for a core now
+// and then. An answer read within the prompt time and this still came when
+// the command's own would.
+constexpr auto kLoadedMachine = std::chrono::milliseconds(30);
 
 int MsUntil(Clock::time_point deadline)
 {
@@ -50,18 +55,24 @@ SimulationPort::Reply ReplyOf(ErrType error, std::span<const std::uint8_t> bytes
     return reply;
 }
 
-// The answers of earlier requests that came since the last exchange (the
-// port drops whatever waits when the next command goes out).
-void PassOverLateAnswers(CPanelSerial& serial, OwedReplies& owed)
+// What came on the line since the last exchange (the port drops whatever
+// waits when the next command goes out): the late answers of earlier
+// requests are passed over with their requests, and anything at all shows
+// that the line carries answers that are not the request out's.
+void PassOverWhatWaits(CPanelSerial& serial, LineHistory& history)
 {
-    if (owed.Empty() || serial.PendingInput() <= 0)
+    if (serial.PendingInput() <= 0)
         return;
     std::vector<std::uint8_t> line;
     while (ReadMore(serial, line, Clock::now())) {
     }
-    for (LineFront front = owed.Classify({}, line); front.kind == LineFront::Earlier;
-         front = owed.Classify({}, line))
+    const Clock::time_point now = Clock::now();
+    history.owed.SawStray(now);
+    for (LineFront front = history.owed.Classify({}, line, now); front.kind == LineFront::Earlier;
+         front = history.owed.Classify({}, line, now)) {
+        history.recent.Saw(front.owed, std::span(line).first(static_cast<std::size_t>(front.length)), now);
         line.erase(line.begin(), line.begin() + front.length);
+    }
 }
 
 // The first answer on the line that fits the command, while it may still be
@@ -98,7 +109,7 @@ public:
 private:
     // Before the first answer is learnt, every answer counts as prompt for
     // the request out, and none for a request owed.
-    bool IsPrompt(Clock::time_point at) const { return !m_prompt || at - m_sent <= *m_prompt; }
+    bool IsPrompt(Clock::time_point at) const { return !m_prompt || at - m_sent <= *m_prompt + kLoadedMachine; }
     // Behind a prompt answer a second is looked for during the prompt time;
     // behind a later one, as long as the device may take to answer a
     // request that waited behind it.
@@ -123,6 +134,10 @@ private:
     SimulationPort::Reply Take(std::span<const std::uint8_t> answer, bool learn = false);
     // The candidate with nothing behind it.
     SimulationPort::Reply Decide(const Candidate& candidate);
+    // The candidate was the late answer of the request owed it may answer.
+    void PassOver(const Candidate& candidate);
+    // An answer that came, and whose it is nobody can tell: a data error.
+    SimulationPort::Reply Untold(std::span<const std::uint8_t> answer);
     // Nothing fits and no more came.
     SimulationPort::Reply Unanswered(const std::vector<std::uint8_t>& line);
 
@@ -133,8 +148,8 @@ private:
     Clock::time_point m_sent;
     Clock::time_point m_deadline;
     std::optional<AnswerTimes::Duration> m_prompt;
-    // A stray came lately: how soon an answer came does not tell it from a
-    // request owed's or a copy.
+    // A stray came lately, or in this exchange: how soon an answer came does
+    // not tell it from a request owed's or a copy.
     bool m_strayLately;
     std::optional<Candidate> m_candidate;
     // Bytes that were nobody's answer, and until when an answer is looked
@@ -149,7 +164,7 @@ SimulationPort::Reply AnswerSearch::Take(std::span<const std::uint8_t> answer, b
     const Clock::time_point now = Clock::now();
     if (learn && !m_stray && !m_passedOver && answer.size() == static_cast<std::size_t>(m_replyLength))
         m_history.times.Took(now - m_sent);
-    m_history.recent.Took(m_command, answer, now);
+    m_history.recent.Saw(m_command, answer, now);
     return ReplyOf(kSerialOk, answer);
 }
 
@@ -163,12 +178,22 @@ std::optional<SimulationPort::Reply> AnswerSearch::Fits(const LineFront& front,
         // copy or behind one that came later than the command's own would,
         // is the command's own: the device answers each request once, in
         // order. Behind a prompt one that a request owed may have, or where
-        // it may be a copy itself, only the same bytes say nothing wrong.
-        const bool firstIsAnother = m_candidate->mayRepeat || !m_candidate->prompt;
-        if (!std::ranges::equal(answer, m_candidate->answer))
+        // it may be a copy itself, only the same bytes say nothing wrong;
+        // unless they may be another command's answer: two of them are
+        // copies, at least one, and the command's own may still follow.
+        const bool same = std::ranges::equal(answer, m_candidate->answer);
+        if (same && mayRepeat) {
+            m_strayLately = true;
             m_history.owed.SawStray(now);
-        if (!std::ranges::equal(answer, m_candidate->answer) && (!firstIsAnother || mayRepeat))
-            return ReplyOf(kSerialOk, {});
+            return std::nullopt;
+        }
+        const bool firstIsAnother = m_candidate->mayRepeat || !m_candidate->prompt;
+        if (!same)
+            m_history.owed.SawStray(now);
+        if (!same && (!firstIsAnother || mayRepeat)) {
+            m_history.recent.Saw(m_command, m_candidate->answer, now);
+            return Untold(answer);
+        }
         return Take(answer);
     }
     // An answer that no request owed can have, that repeats none and came
@@ -193,11 +218,12 @@ SimulationPort::Reply AnswerSearch::Decide(const Candidate& candidate)
         // A look-alike of another command's answer, or one that came later
         // than the command's own would, is the device's answer that happens
         // to be alike, or slow; unless late answers or copies came lately:
-        // then it is one, and the command's own is lost or still to come.
-        if (!candidate.prompt && m_strayLately) {
-            m_history.owed.Owe(m_command);
-            return ReplyOf(kSerialOk, {});
-        }
+        // then it may be one, and whose it is nobody can tell. The device
+        // answered something in the command's time, so it owes nothing:
+        // owing it would make the next reads of its form wait and fail
+        // behind an answer that never comes.
+        if ((!candidate.prompt || candidate.mayRepeat) && m_strayLately)
+            return Untold(candidate.answer);
         return Take(candidate.answer);
     }
     // An answer that came when the command's own would is its own, and the
@@ -216,6 +242,21 @@ SimulationPort::Reply AnswerSearch::Decide(const Candidate& candidate)
     // An earlier copy's answer gives the same read's value.
     if (candidate.kind == LineFront::AnswerOrCopy)
         return Take(candidate.answer);
+    m_history.recent.Saw(candidate.owed, candidate.answer, Clock::now());
+    return ReplyOf(kSerialOk, {});
+}
+
+void AnswerSearch::PassOver(const Candidate& candidate)
+{
+    const Clock::time_point now = Clock::now();
+    m_history.owed.AnsweredThrough(candidate.owed);
+    m_history.owed.SawStray(now);
+    m_history.recent.Saw(candidate.owed, candidate.answer, now);
+}
+
+SimulationPort::Reply AnswerSearch::Untold(std::span<const std::uint8_t> answer)
+{
+    m_history.recent.Saw(m_command, answer, Clock::now());
     return ReplyOf(kSerialOk, {});
 }
 
@@ -246,21 +287,19 @@ SimulationPort::Reply AnswerSearch::Run(std::vector<std::uint8_t> line)
             if (m_candidate && front.kind != LineFront::Answer) {
                 // Another answer that a request owed may have: the first was
                 // the oldest one's, and this one is told again without it.
-                m_history.owed.AnsweredThrough(m_candidate->owed);
-                m_history.owed.SawStray(Clock::now());
+                PassOver(*m_candidate);
                 m_candidate.reset();
                 m_passedOver = true;
                 break;
             }
-            if (m_candidate && m_candidate->kind != LineFront::Answer) {
-                m_history.owed.AnsweredThrough(m_candidate->owed);
-                m_history.owed.SawStray(Clock::now());
-            }
+            if (m_candidate && m_candidate->kind != LineFront::Answer)
+                PassOver(*m_candidate);
             if (std::optional<SimulationPort::Reply> reply = Fits(front, answer))
                 return *reply;
             line.erase(line.begin(), line.begin() + front.length);
             break;
         case LineFront::Earlier:
+            m_history.recent.Saw(front.owed, answer, Clock::now());
             line.erase(line.begin(), line.begin() + front.length);
             m_passedOver = true;
             break;
@@ -294,7 +333,7 @@ SimulationPort::Reply AnswerSearch::Run(std::vector<std::uint8_t> line)
 SimulationPort::Reply ExchangeForItsAnswer(CPanelSerial& serial, LineHistory& history,
     std::span<const std::uint8_t> command, int replyLength)
 {
-    PassOverLateAnswers(serial, history.owed);
+    PassOverWhatWaits(serial, history);
     const int commandLength = static_cast<int>(command.size());
     const Clock::time_point sent = Clock::now();
     const auto deadline = sent + std::chrono::milliseconds(serial.ReplyTimeoutMs(commandLength, replyLength));

@@ -10,17 +10,21 @@ class CPanelSerial;
 
 // An exchange on the simulation's line that takes nothing but its command's
 // answer, as the library's reply check tells it (`line` holds the check and
-// what the line has shown). Late answers of earlier requests waiting on the
-// line are passed over first; then the command goes out, and what comes is
-// read within the command's time-out until its answer is found, passing
-// over the answers of earlier requests before it.
+// what the line has shown). Whatever waits on the line is passed over first
+// (late answers of earlier requests, copies); then the command goes out, and
+// what comes is read within the command's time-out until its answer is
+// found, passing over the answers of earlier requests before it.
 //
 // An answer that fits the command is taken at once unless it may be another
-// request's: an owed request's of the same form, or the copy of one taken
-// lately for another command. Such an answer waits for a second one that
-// fits, the command's own behind it, until the device's prompt time after
-// the command has passed (AnswerTimes); when none comes, the first is the
-// command's own if it came within that time, and otherwise nobody can tell.
+// request's: an owed request's of the same form, or the copy of one that
+// came lately for another command. Such an answer waits for a second one
+// that fits, the command's own behind it, until the device's prompt time
+// after the command has passed (AnswerTimes); when none comes, the first is
+// the command's own if it came within that time, and otherwise nobody can
+// tell. While late answers or copies come lately, neither can a copy's
+// look-alike be told, nor an answer later than the prompt time: both are
+// then data errors that owe nothing, so that a loaded machine's slow answer
+// costs its own read alone.
 //
 // The outcome:
 //  - its answer, the normal reply or the device's refusal: kSerialOk with

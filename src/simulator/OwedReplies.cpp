@@ -60,7 +60,7 @@ LineFront OwedReplies::Classify(std::span<const std::uint8_t> command, std::span
         const std::vector<std::uint8_t> answered = m_owed[k].command;
         AnsweredThrough(answered);
         SawStray(now);
-        return {LineFront::Earlier, length, {}};
+        return {LineFront::Earlier, length, answered};
     }
     if (own > 0)
         return {LineFront::Answer, own, {}};

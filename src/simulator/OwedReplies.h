@@ -22,7 +22,8 @@ struct LineFront {
     Kind kind = Incomplete;
     int length = 0; // of the answer at the front
     // AnswerOrCopy, EarlierOrAnswer: the request owed that it may answer, to
-    // hand to AnsweredThrough once the answer is found to be its.
+    // hand to AnsweredThrough once the answer is found to be its. Earlier:
+    // the request it answered.
     std::vector<std::uint8_t> owed;
 };
 

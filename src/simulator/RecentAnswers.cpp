@@ -2,19 +2,19 @@
 
 #include <algorithm>
 
-void RecentAnswers::Took(std::span<const std::uint8_t> command, std::span<const std::uint8_t> answer,
+void RecentAnswers::Saw(std::span<const std::uint8_t> command, std::span<const std::uint8_t> answer,
     Clock::time_point at)
 {
-    if (m_taken.size() == kKept)
-        m_taken.pop_front();
-    m_taken.push_back({{command.begin(), command.end()}, {answer.begin(), answer.end()}, at});
+    if (m_seen.size() == kKept)
+        m_seen.pop_front();
+    m_seen.push_back({{command.begin(), command.end()}, {answer.begin(), answer.end()}, at});
 }
 
 bool RecentAnswers::MayRepeat(std::span<const std::uint8_t> command, std::span<const std::uint8_t> answer,
     Clock::time_point now) const
 {
-    return std::ranges::any_of(m_taken, [&](const Taken& taken) {
-        return now - taken.at <= kCopyWindow && std::ranges::equal(taken.answer, answer)
-            && !std::ranges::equal(taken.command, command);
+    return std::ranges::any_of(m_seen, [&](const Seen& seen) {
+        return now - seen.at <= kCopyWindow && std::ranges::equal(seen.answer, answer)
+            && !std::ranges::equal(seen.command, command);
     });
 }

@@ -80,8 +80,9 @@ void FaultyLine::Apply(Frame frame, Clock::time_point now)
         break;
     case ReplyFault::Double:
         Send(frame, now);
-        // The copy keeps nothing behind it waiting.
-        m_waiting.emplace(now + lag, std::move(frame));
+        // The copies keep nothing behind them waiting.
+        for (int copy = 0; copy < fault.copies; ++copy)
+            m_waiting.emplace(now + lag, frame);
         break;
     case ReplyFault::Delay:
         if (fault.inOrder) {

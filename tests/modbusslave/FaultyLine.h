@@ -16,7 +16,7 @@ struct ReplyFault {
         Garble,       // its CRC spoilt
         OtherStation, // sent as another station's (whole, with its CRC)
         Exception,    // a read's: the slave's refusal in its place (exception 4)
-        Double,       // sent twice, the copy `delayMs` after it
+        Double,       // sent again `copies` times, `delayMs` after it
         Delay,        // sent `delayMs` late
     };
     Kind kind = None;
@@ -24,6 +24,7 @@ struct ReplyFault {
     // Delay: the replies after it wait behind it, as a device that answers
     // in order; else they overtake it.
     bool inOrder = true;
+    int copies = 1;
 };
 
 // The fault of the reply numbered `n`, 0 the first after the schedule is set.

@@ -70,6 +70,14 @@ const Schedule Schedules[] = {
         [](int n) { return n >= 10 && n < 14 ? ReplyFault{ReplyFault::Delay, Late, true} : ReplyFault{}; }, 13, 4},
     {"DoubledAtOnce", [](int n) { return Every(n, 5) ? ReplyFault{ReplyFault::Double, 3} : ReplyFault{}; }},
     {"DoubledLater", [](int n) { return Every(n, 5) ? ReplyFault{ReplyFault::Double, 80} : ReplyFault{}; }},
+    // Two copies of one read's answer come ahead of the next reply, which is
+    // slower than the device's usual time (a loaded line or machine).
+    {"TwoCopiesAheadOfASlowReply",
+        [](int n) {
+            if (Every(n, 5))
+                return ReplyFault{ReplyFault::Double, 3, true, 2};
+            return Every(n, 5, 1) ? ReplyFault{ReplyFault::Delay, 40} : ReplyFault{};
+        }},
     {"GarbledEverySixth", [](int n) { return Every(n, 6) ? ReplyFault{ReplyFault::Garble} : ReplyFault{}; }},
     {"OtherStationEverySixth",
         [](int n) { return Every(n, 6) ? ReplyFault{ReplyFault::OtherStation} : ReplyFault{}; }},

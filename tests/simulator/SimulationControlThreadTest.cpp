@@ -960,6 +960,37 @@ TEST_F(Simulation, ALateReplyIsNeverTakenForAnotherReadsReply)
     Stop();
 }
 
+// A loaded machine answers a read a little slower than the device's usual
+// time, just after a late reply: that read's value is its own and the next
+// pass has no data error.
+TEST_F(Simulation, ASlowAnswerAfterALateOneIsItsReadsOwn)
+{
+    auto first = AddBound(doc, 0, std::make_shared<CRegisterElement>(), "Reg", "R10");
+    auto second = AddBound(doc, 0, std::make_shared<CRegisterElement>(), "Reg", "R100");
+    slave.SetRegister(10, 1111);
+    slave.SetRegister(100, 2222);
+    Start();
+    FinishPass();
+    for (const int slowMs : {15, 40}) {
+        SCOPED_TRACE(slowMs);
+        slave.ReplyLateTo(3, 100, static_cast<int>(BeyondTheLinesWait().count()));
+        NextPass();
+        ASSERT_TRUE(control.Shared().LinkTimeout);
+        NextPass();
+        slave.SetRegister(10, 1112);
+        slave.ReplyLate(slowMs, 1);
+        NextPass();
+        NextPass();
+        EXPECT_EQ(first->GetEntryText(), "01112");
+        EXPECT_EQ(second->GetEntryText(), "02222");
+        EXPECT_FALSE(control.Shared().LinkTimeout);
+        EXPECT_FALSE(control.Shared().DataError);
+        slave.SetRegister(10, 1111);
+        NextPass();
+    }
+    Stop();
+}
+
 // What becomes of a momentary key's press, clicked while the link was up.
 enum class PressOutcome {
     BehindAStaleReply, // a pass's late read reply arrives first, then the press's own
