@@ -29,8 +29,10 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -84,6 +86,8 @@ protected:
         control.OnTimer();
         FinishPass();
     }
+
+    std::pair<std::shared_ptr<CRegisterElement>, std::shared_ptr<CRegisterElement>> StartWithTwoRegisters();
 
     void UseAlarms(const std::vector<AlarmSegment>& segments)
     {
@@ -931,10 +935,8 @@ std::chrono::milliseconds BeyondTheLinesWait()
     return LongestExchange() + 500ms;
 }
 
-// One read of a pass is answered late, the pass's second or its first: every
-// register shows its own value at every pass, never another's, and the
-// passes are whole again after the one that lost the link.
-TEST_F(Simulation, ALateReplyIsNeverTakenForAnotherReadsReply)
+// Registers R10 (1111) and R100 (2222) on screen 1, after the first pass.
+std::pair<std::shared_ptr<CRegisterElement>, std::shared_ptr<CRegisterElement>> Simulation::StartWithTwoRegisters()
 {
     auto first = AddBound(doc, 0, std::make_shared<CRegisterElement>(), "Reg", "R10");
     auto second = AddBound(doc, 0, std::make_shared<CRegisterElement>(), "Reg", "R100");
@@ -942,6 +944,15 @@ TEST_F(Simulation, ALateReplyIsNeverTakenForAnotherReadsReply)
     slave.SetRegister(100, 2222);
     Start();
     FinishPass();
+    return {first, second};
+}
+
+// One read of a pass is answered late, the pass's second or its first: every
+// register shows its own value at every pass, never another's, and the
+// passes are whole again after the one that lost the link.
+TEST_F(Simulation, ALateReplyIsNeverTakenForAnotherReadsReply)
+{
+    const auto [first, second] = StartWithTwoRegisters();
     for (const int lateAddress : {100, 10}) {
         SCOPED_TRACE(lateAddress);
         slave.ReplyLateTo(3, lateAddress, static_cast<int>(BeyondTheLinesWait().count()));
@@ -965,12 +976,7 @@ TEST_F(Simulation, ALateReplyIsNeverTakenForAnotherReadsReply)
 // pass has no data error.
 TEST_F(Simulation, ASlowAnswerAfterALateOneIsItsReadsOwn)
 {
-    auto first = AddBound(doc, 0, std::make_shared<CRegisterElement>(), "Reg", "R10");
-    auto second = AddBound(doc, 0, std::make_shared<CRegisterElement>(), "Reg", "R100");
-    slave.SetRegister(10, 1111);
-    slave.SetRegister(100, 2222);
-    Start();
-    FinishPass();
+    const auto [first, second] = StartWithTwoRegisters();
     for (const int slowMs : {15, 40}) {
         SCOPED_TRACE(slowMs);
         slave.ReplyLateTo(3, 100, static_cast<int>(BeyondTheLinesWait().count()));
