@@ -431,7 +431,10 @@ private:
 // eight times what they add to the open of no records, at home and away,
 // not 64 times. The processor time of the best of four opens each, taken in
 // turns so that a busy spell of the machine slows each size alike, and
-// bounded by three times what growing in proportion gives.
+// bounded by three times what growing in proportion gives. A loaded machine
+// can still slow every open of one size (the eighth's part then comes out
+// at nothing, or below): the measurement is taken again, up to three times,
+// while a cost that grows faster fails each one.
 TEST_F(CarriedProjectProperty, OpenCostGrowsLinearly)
 {
     constexpr int kTable = 24;
@@ -439,22 +442,28 @@ TEST_F(CarriedProjectProperty, OpenCostGrowsLinearly)
     const std::array<CostCase, 3> sizes = {MakeCostCase(0, kTable), MakeCostCase(kTable / kGrowth, kTable),
         MakeCostCase(kTable, kTable)};
     for (const bool away : {false, true}) {
-        std::array<double, 3> best = {1e9, 1e9, 1e9};
-        for (int run = 0; run < 4; ++run)
-            for (std::size_t size = 0; size < sizes.size(); ++size) {
-                const CostCase& c = sizes[size];
-                ASSERT_TRUE(m_home.Install(away ? c.away : c.home, true));
-                CVX50TextDoc doc;
-                bool display = true;
-                bool read = false;
-                const double seconds = ThreadSecondsOf([&] { read = ReadProject(doc, c.project, display); });
-                best[size] = std::min(best[size], seconds);
-                ASSERT_TRUE(read);
-            }
-        const double part = best[1] - best[0];
-        const double whole = best[2] - best[0];
+        double part = 0;
+        double whole = 0;
+        double none = 0;
+        for (int attempt = 0; attempt < 3 && !(whole < 3 * kGrowth * part); ++attempt) {
+            std::array<double, 3> best = {1e9, 1e9, 1e9};
+            for (int run = 0; run < 4; ++run)
+                for (std::size_t size = 0; size < sizes.size(); ++size) {
+                    const CostCase& c = sizes[size];
+                    ASSERT_TRUE(m_home.Install(away ? c.away : c.home, true));
+                    CVX50TextDoc doc;
+                    bool display = true;
+                    bool read = false;
+                    const double seconds = ThreadSecondsOf([&] { read = ReadProject(doc, c.project, display); });
+                    best[size] = std::min(best[size], seconds);
+                    ASSERT_TRUE(read);
+                }
+            none = best[0];
+            part = best[1] - best[0];
+            whole = best[2] - best[0];
+        }
         EXPECT_LT(whole, 3 * kGrowth * part) << (away ? "away" : "home") << ": an open of no records costs "
-                                             << best[0] << " s; an eighth of the records add " << part << " s, all "
+                                             << none << " s; an eighth of the records add " << part << " s, all "
                                              << whole << " s";
     }
 }
