@@ -226,14 +226,17 @@ SimulationPort::Reply AnswerSearch::Decide(const Candidate& candidate)
             return Untold(candidate.answer);
         return Take(candidate.answer);
     }
-    // An answer that came when the command's own would is its own. The
-    // request owed (an earlier copy of the command, or another) stays owed
-    // as long as it was: its answer may still come, later than the
-    // command's own where the line reorders, and it must not pass for
-    // another read's then. A later one is the request owed's, and the
-    // command's own is still to come.
-    if (candidate.prompt)
+    // An answer that came when the command's own would is its own, and the
+    // device has passed over the request owed; an earlier copy of the same
+    // command may still be answered, so it stays owed. A later one is the
+    // request owed's, and the command's own is still to come.
+    if (candidate.prompt) {
+        if (candidate.kind == LineFront::AnswerOrCopy)
+            m_history.owed.Owe(m_command);
+        else
+            m_history.owed.AnsweredThrough(candidate.owed);
         return Take(candidate.answer);
+    }
     m_history.owed.AnsweredThrough(candidate.owed);
     m_history.owed.Owe(m_command);
     // An earlier copy's answer gives the same read's value.

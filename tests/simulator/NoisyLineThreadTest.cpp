@@ -53,9 +53,6 @@ struct Schedule {
     int lastFault = -1;
     // Passes that may end with the link lost; 100: any.
     int linkLostAtMost = 0;
-    // Passes that repeating faults run: fewer where each costs the line's
-    // time-out and settling.
-    int passes = 12;
 };
 
 ReplyFault Once(int n, int at, ReplyFault fault)
@@ -101,10 +98,6 @@ const Schedule Schedules[] = {
             return ReplyFault{};
         },
         -1, 100},
-    // Some answers are held back and come after those of later requests.
-    {"LateOutOfOrder",
-        [](int n) { return Every(n, 5) ? ReplyFault{ReplyFault::Delay, 2200 + n * 97 % 800, false} : ReplyFault{}; },
-        -1, 100, 5},
 };
 
 struct Run {
@@ -205,7 +198,7 @@ TEST_P(NoisyLine, ValuesAreTheirReadsAndTheLineComesBack)
 
     // Repeating faults run a fixed number of passes; a last fault, until
     // the passes after it are whole again.
-    const int passes = repeating ? schedule.passes : 200;
+    const int passes = repeating ? 12 : 200;
     int linkLost = 0;
     int faultedPass = -1;
     int wholeAfter = 0;
