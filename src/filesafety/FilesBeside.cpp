@@ -595,11 +595,15 @@ std::vector<LockFileBeside> LockFilesBeside(const std::string& target, const str
         const auto found = known->owners.find(name);
         return found == known->owners.end() ? std::nullopt : std::optional(found->second);
     };
+    // What a listing before told of the folder, taken out once per listing.
+    const auto takeKnown = [&](const FolderNames& listed) {
+        if (known)
+            return;
+        known = ListedOwners::Take(listed.Status());
+        shown = std::move(known->spare);
+    };
     const auto passOver = [&](const FolderNames& listed, std::string_view name, ino_t inode) {
-        if (!known) {
-            known = ListedOwners::Take(listed.Status());
-            shown = std::move(known->spare);
-        }
+        takeKnown(listed);
         const std::optional<ListedOwners::Owner> owner = ownerOf(name);
         if (!owner || owner->inode != inode || mayOwn(owner->user))
             return false;
@@ -612,10 +616,7 @@ std::vector<LockFileBeside> LockFilesBeside(const std::string& target, const str
         *listing = names;
     if (!listed.Listed())
         return found;
-    if (!known) {
-        known = ListedOwners::Take(listed.Status());
-        shown = std::move(known->spare);
-    }
+    takeKnown(listed);
     std::vector<std::string> namesOfTheFile;
     bool ownNameListed = false; // under the file's inode
     // The lock files, by their place in the listing.
