@@ -84,6 +84,7 @@ struct Candidate {
     std::vector<std::uint8_t> owed; // the request owed it may answer
     bool mayRepeat = false;         // the same bytes were taken lately for another command
     bool prompt = false;            // it came within the device's prompt time
+    Clock::time_point at;           // when it came
     Clock::time_point followUntil;  // how long a second answer is looked for behind it
 };
 
@@ -101,6 +102,7 @@ public:
         , m_deadline(deadline)
         , m_prompt(history.times.Prompt())
         , m_strayLately(history.owed.StrayLately(sent))
+        , m_unownedLately(history.owed.UnownedLately(sent))
     {
     }
 
@@ -110,6 +112,13 @@ private:
     // Before the first answer is learnt, every answer counts as prompt for
     // the request out, and none for a request owed.
     bool IsPrompt(Clock::time_point at) const { return !m_prompt || at - m_sent <= *m_prompt + kLoadedMachine; }
+    // Whether an answer at `at` came right behind an earlier request's
+    // answer passed over, as the command's own does that waited behind it:
+    // within the device's prompt time after it.
+    bool RightBehindPassedOver(Clock::time_point at) const
+    {
+        return m_passedOverAt && m_prompt && at - *m_passedOverAt <= *m_prompt + kLoadedMachine;
+    }
     // Behind a prompt answer a second is looked for during the prompt time;
     // behind a later one, as long as the device may take to answer a
     // request that waited behind it.
@@ -151,18 +160,21 @@ private:
     // A stray came lately, or in this exchange: how soon an answer came does
     // not tell it from a request owed's or a copy.
     bool m_strayLately;
+    // A request left unowed lately may still be answered late.
+    bool m_unownedLately;
     std::optional<Candidate> m_candidate;
     // Bytes that were nobody's answer, and until when an answer is looked
     // for behind them.
     std::optional<std::vector<std::uint8_t>> m_stray;
     Clock::time_point m_strayFollowUntil;
-    bool m_passedOver = false; // an earlier request's answer came first
+    // When the last earlier request's answer that came first was passed over.
+    std::optional<Clock::time_point> m_passedOverAt;
 };
 
 SimulationPort::Reply AnswerSearch::Take(std::span<const std::uint8_t> answer, bool learn)
 {
     const Clock::time_point now = Clock::now();
-    if (learn && !m_stray && !m_passedOver && answer.size() == static_cast<std::size_t>(m_replyLength))
+    if (learn && !m_stray && !m_passedOverAt && answer.size() == static_cast<std::size_t>(m_replyLength))
         m_history.times.Took(now - m_sent);
     m_history.recent.Saw(m_command, answer, now);
     return ReplyOf(kSerialOk, answer);
@@ -197,14 +209,21 @@ std::optional<SimulationPort::Reply> AnswerSearch::Fits(const LineFront& front,
         return Take(answer);
     }
     // An answer that no request owed can have, that repeats none and came
-    // when the command's own would is its own, also behind a stray.
+    // when the command's own would is its own, also behind a stray; and so
+    // is one right behind an earlier request's late answer, as the device
+    // answers in order, unless another late answer may still come that no
+    // request owed accounts for: then the late one passed over may have
+    // been that one's, and a second answer is waited for.
     const bool prompt = IsPrompt(now);
     if (front.kind == LineFront::Answer && !mayRepeat && prompt)
         return Take(answer, true);
+    if (front.kind == LineFront::Answer && !mayRepeat && !m_strayLately && !m_unownedLately
+        && RightBehindPassedOver(now))
+        return Take(answer);
     const bool earlierOwed = front.kind != LineFront::Answer;
     const bool tellsOwn = !earlierOwed || (m_prompt && !m_strayLately);
     m_candidate = Candidate{{answer.begin(), answer.end()}, front.kind, front.owed, mayRepeat, prompt && tellsOwn,
-        FollowUntil(prompt, now)};
+        now, FollowUntil(prompt, now)};
     return std::nullopt;
 }
 
@@ -256,7 +275,9 @@ void AnswerSearch::PassOver(const Candidate& candidate)
 
 SimulationPort::Reply AnswerSearch::Untold(std::span<const std::uint8_t> answer)
 {
-    m_history.recent.Saw(m_command, answer, Clock::now());
+    const Clock::time_point now = Clock::now();
+    m_history.recent.Saw(m_command, answer, now);
+    m_history.owed.LeftUnowed(now);
     return ReplyOf(kSerialOk, {});
 }
 
@@ -288,8 +309,8 @@ SimulationPort::Reply AnswerSearch::Run(std::vector<std::uint8_t> line)
                 // Another answer that a request owed may have: the first was
                 // the oldest one's, and this one is told again without it.
                 PassOver(*m_candidate);
+                m_passedOverAt = m_candidate->at;
                 m_candidate.reset();
-                m_passedOver = true;
                 break;
             }
             if (m_candidate && m_candidate->kind != LineFront::Answer)
@@ -301,7 +322,7 @@ SimulationPort::Reply AnswerSearch::Run(std::vector<std::uint8_t> line)
         case LineFront::Earlier:
             m_history.recent.Saw(front.owed, answer, Clock::now());
             line.erase(line.begin(), line.begin() + front.length);
-            m_passedOver = true;
+            m_passedOverAt = Clock::now();
             break;
         case LineFront::Incomplete:
             if (!ReadMore(m_serial, line, ReadUntil()))

@@ -16,8 +16,10 @@ void OwedReplies::Owe(std::span<const std::uint8_t> command, Clock::time_point a
         same->at = at;
         return;
     }
-    if (m_owed.size() == kMaxOwed)
+    if (m_owed.size() == kMaxOwed) {
         m_owed.pop_front();
+        LeftUnowed(at);
+    }
     m_owed.push_back({{command.begin(), command.end()}, at});
 }
 

@@ -64,6 +64,7 @@ public:
     {
         m_owed.clear();
         m_strayAt.reset();
+        m_unownedAt.reset();
     }
     bool Empty() const { return m_owed.empty(); }
 
@@ -81,6 +82,12 @@ public:
     // whose it is, since another stray may come at any moment.
     void SawStray(Clock::time_point at) { m_strayAt = at; }
     bool StrayLately(Clock::time_point now) const { return m_strayAt && now - *m_strayAt <= kStrayLately; }
+    // An exchange ended at `at` whose answer may still come, yet is not owed
+    // (its reply could not be told, or it was forgotten as the oldest of too
+    // many). UnownedLately: one did within kOwedFor before `now`; while it
+    // has, a late answer may come that no request owed accounts for.
+    void LeftUnowed(Clock::time_point at) { m_unownedAt = at; }
+    bool UnownedLately(Clock::time_point now) const { return m_unownedAt && now - *m_unownedAt <= kOwedFor; }
 
 private:
     struct Owed {
@@ -95,4 +102,5 @@ private:
     CheckReplyFn m_check;
     std::deque<Owed> m_owed;
     std::optional<Clock::time_point> m_strayAt;
+    std::optional<Clock::time_point> m_unownedAt;
 };
