@@ -84,6 +84,7 @@ struct Candidate {
     std::vector<std::uint8_t> owed; // the request owed it may answer
     bool mayRepeat = false;         // the same bytes were taken lately for another command
     bool prompt = false;            // it came within the device's prompt time
+    bool early = false;             // it waited on the line as the command went out
     Clock::time_point at;           // when it came
     Clock::time_point followUntil;  // how long a second answer is looked for behind it
 };
@@ -93,7 +94,7 @@ struct Candidate {
 class AnswerSearch {
 public:
     AnswerSearch(CPanelSerial& serial, LineHistory& history, std::span<const std::uint8_t> command,
-        int replyLength, Clock::time_point sent, Clock::time_point deadline)
+        int replyLength, Clock::time_point sent, Clock::time_point deadline, std::size_t early)
         : m_serial(serial)
         , m_history(history)
         , m_command(command)
@@ -103,6 +104,7 @@ public:
         , m_prompt(history.times.Prompt())
         , m_strayLately(history.owed.StrayLately(sent))
         , m_unownedLately(history.owed.UnownedLately(sent))
+        , m_early(early)
     {
     }
 
@@ -145,6 +147,8 @@ private:
     SimulationPort::Reply Decide(const Candidate& candidate);
     // The candidate was the late answer of the request owed it may answer.
     void PassOver(const Candidate& candidate);
+    // Takes `count` bytes off the front of the line.
+    void Consume(std::vector<std::uint8_t>& line, std::size_t count);
     // An answer that came, and whose it is nobody can tell: a data error.
     SimulationPort::Reply Untold(std::span<const std::uint8_t> answer);
     // Nothing fits and no more came.
@@ -162,6 +166,9 @@ private:
     bool m_strayLately;
     // A request left unowed lately may still be answered late.
     bool m_unownedLately;
+    // The bytes at the front of the line that waited there as the command
+    // went out: they came before the device could answer it.
+    std::size_t m_early;
     std::optional<Candidate> m_candidate;
     // Bytes that were nobody's answer, and until when an answer is looked
     // for behind them.
@@ -189,10 +196,13 @@ std::optional<SimulationPort::Reply> AnswerSearch::Fits(const LineFront& front,
         // A second answer that fits, that no request owed can have, behind a
         // copy or behind one that came later than the command's own would,
         // is the command's own: the device answers each request once, in
-        // order. Behind a prompt one that a request owed may have, or where
-        // it may be a copy itself, only the same bytes say nothing wrong;
-        // unless they may be another command's answer: two of them are
-        // copies, at least one, and the command's own may still follow.
+        // order; unless a request left unowed lately may be answered late:
+        // then the late answers of several requests may come in a row, and
+        // the second is no more the command's own than the first. Behind a
+        // prompt one that a request owed may have, or where it may be a copy
+        // itself, only the same bytes say nothing wrong; unless they may be
+        // another command's answer: two of them are copies, at least one,
+        // and the command's own may still follow.
         const bool same = std::ranges::equal(answer, m_candidate->answer);
         if (same && mayRepeat) {
             m_strayLately = true;
@@ -202,7 +212,7 @@ std::optional<SimulationPort::Reply> AnswerSearch::Fits(const LineFront& front,
         const bool firstIsAnother = m_candidate->mayRepeat || !m_candidate->prompt;
         if (!same)
             m_history.owed.SawStray(now);
-        if (!same && (!firstIsAnother || mayRepeat)) {
+        if (!same && (!firstIsAnother || mayRepeat || m_unownedLately)) {
             m_history.recent.Saw(m_command, m_candidate->answer, now);
             return Untold(answer);
         }
@@ -214,16 +224,17 @@ std::optional<SimulationPort::Reply> AnswerSearch::Fits(const LineFront& front,
     // answers in order, unless another late answer may still come that no
     // request owed accounts for: then the late one passed over may have
     // been that one's, and a second answer is waited for.
-    const bool prompt = IsPrompt(now);
+    const bool early = m_early > 0;
+    const bool prompt = !early && IsPrompt(now);
     if (front.kind == LineFront::Answer && !mayRepeat && prompt)
         return Take(answer, true);
-    if (front.kind == LineFront::Answer && !mayRepeat && !m_strayLately && !m_unownedLately
+    if (front.kind == LineFront::Answer && !mayRepeat && !early && !m_strayLately && !m_unownedLately
         && RightBehindPassedOver(now))
         return Take(answer);
     const bool earlierOwed = front.kind != LineFront::Answer;
     const bool tellsOwn = !earlierOwed || (m_prompt && !m_strayLately);
     m_candidate = Candidate{{answer.begin(), answer.end()}, front.kind, front.owed, mayRepeat, prompt && tellsOwn,
-        now, FollowUntil(prompt, now)};
+        early, now, FollowUntil(prompt, now)};
     return std::nullopt;
 }
 
@@ -242,6 +253,11 @@ SimulationPort::Reply AnswerSearch::Decide(const Candidate& candidate)
         // owing it would make the next reads of its form wait and fail
         // behind an answer that never comes.
         if ((!candidate.prompt || candidate.mayRepeat) && m_strayLately)
+            return Untold(candidate.answer);
+        // One that waited on the line as the command went out is the
+        // command's own only where the port was slow to look (a loaded
+        // machine): not while a request left unowed may be answered late.
+        if (candidate.early && m_unownedLately)
             return Untold(candidate.answer);
         return Take(candidate.answer);
     }
@@ -271,6 +287,12 @@ void AnswerSearch::PassOver(const Candidate& candidate)
     m_history.owed.AnsweredThrough(candidate.owed);
     m_history.owed.SawStray(now);
     m_history.recent.Saw(candidate.owed, candidate.answer, now);
+}
+
+void AnswerSearch::Consume(std::vector<std::uint8_t>& line, std::size_t count)
+{
+    line.erase(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(count));
+    m_early -= std::min(m_early, count);
 }
 
 SimulationPort::Reply AnswerSearch::Untold(std::span<const std::uint8_t> answer)
@@ -317,11 +339,11 @@ SimulationPort::Reply AnswerSearch::Run(std::vector<std::uint8_t> line)
                 PassOver(*m_candidate);
             if (std::optional<SimulationPort::Reply> reply = Fits(front, answer))
                 return *reply;
-            line.erase(line.begin(), line.begin() + front.length);
+            Consume(line, answer.size());
             break;
         case LineFront::Earlier:
             m_history.recent.Saw(front.owed, answer, Clock::now());
-            line.erase(line.begin(), line.begin() + front.length);
+            Consume(line, answer.size());
             m_passedOverAt = Clock::now();
             break;
         case LineFront::Incomplete:
@@ -333,15 +355,19 @@ SimulationPort::Reply AnswerSearch::Run(std::vector<std::uint8_t> line)
             // nothing. Else they are a stray on the line (a copy of another
             // kind of answer) or this command's answer spoilt: an answer
             // that fits behind them within the prompt time is its own, and
-            // without one they were its answer, a data error.
+            // without one they were its answer, a data error. Such bytes
+            // that waited as the command went out are a stray alone.
             if (m_candidate)
                 return Decide(*m_candidate);
-            if (!m_stray) {
+            if (m_early > 0) {
+                m_history.owed.SawStray(Clock::now());
+                m_strayLately = true;
+            } else if (!m_stray) {
                 const Clock::time_point now = Clock::now();
                 m_stray.emplace(line);
                 m_strayFollowUntil = FollowUntil(IsPrompt(now), now);
             }
-            line.erase(line.begin());
+            Consume(line, 1);
             if (line.empty() && !ReadMore(m_serial, line, ReadUntil()))
                 return Unanswered(line);
             break;
@@ -358,13 +384,16 @@ SimulationPort::Reply ExchangeForItsAnswer(CPanelSerial& serial, LineHistory& hi
     const int commandLength = static_cast<int>(command.size());
     const Clock::time_point sent = Clock::now();
     const auto deadline = sent + std::chrono::milliseconds(serial.ReplyTimeoutMs(commandLength, replyLength));
-    SimulationPort::Reply first;
-    first.error = serial.CommandSend(command.data(), commandLength, first.bytes.data(), replyLength);
-    first.received = serial.ReceivedCount();
-    if (first.error != kSerialOk) {
+    // The command goes out without the port's draining of the line: a late
+    // answer that lands as it goes out is read and told with the rest,
+    // never dropped unseen while its request stays owed.
+    if (!serial.IsOpen() || serial.Write(command.data(), commandLength, MsUntil(deadline)) != commandLength) {
         history.owed.Owe(command);
-        return first;
+        return ReplyOf(serial.IsOpen() ? kSerialWriteFailed : kSerialNotOpen, {});
     }
-    AnswerSearch search(serial, history, command, replyLength, sent, deadline);
-    return search.Run({first.bytes.begin(), first.bytes.begin() + first.received});
+    std::vector<std::uint8_t> line;
+    if (serial.PendingInput() > 0)
+        ReadMore(serial, line, Clock::now());
+    AnswerSearch search(serial, history, command, replyLength, sent, deadline, line.size());
+    return search.Run(std::move(line));
 }
