@@ -1,6 +1,7 @@
 #include "simulator/OwedReplies.h"
 
 #include <algorithm>
+#include <iterator>
 
 void OwedReplies::Owe(std::span<const std::uint8_t> command, Clock::time_point at)
 {
@@ -17,8 +18,8 @@ void OwedReplies::Owe(std::span<const std::uint8_t> command, Clock::time_point a
         return;
     }
     if (m_owed.size() == kMaxOwed) {
+        LeftUnowed(m_owed.front().at);
         m_owed.pop_front();
-        LeftUnowed(at);
     }
     m_owed.push_back({{command.begin(), command.end()}, at});
 }
@@ -36,8 +37,21 @@ void OwedReplies::AnsweredThrough(std::span<const std::uint8_t> owed)
 {
     const auto found = std::ranges::find_if(m_owed,
         [owed](const Owed& entry) { return std::ranges::equal(entry.command, owed); });
-    if (found != m_owed.end())
-        m_owed.erase(m_owed.begin(), found + 1);
+    if (found == m_owed.end())
+        return;
+    if (found != m_owed.begin())
+        LeftUnowed(std::prev(found)->at);
+    m_owed.erase(m_owed.begin(), found + 1);
+}
+
+void OwedReplies::PassedOverThrough(std::span<const std::uint8_t> owed)
+{
+    const auto found = std::ranges::find_if(m_owed,
+        [owed](const Owed& entry) { return std::ranges::equal(entry.command, owed); });
+    if (found == m_owed.end())
+        return;
+    LeftUnowed(found->at);
+    m_owed.erase(m_owed.begin(), found + 1);
 }
 
 LineFront OwedReplies::Classify(std::span<const std::uint8_t> command, std::span<const std::uint8_t> bytes,
