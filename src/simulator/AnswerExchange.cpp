@@ -84,7 +84,7 @@ struct Candidate {
     std::vector<std::uint8_t> owed; // the request owed it may answer
     bool mayRepeat = false;         // the same bytes were taken lately for another command
     bool prompt = false;            // it came within the device's prompt time
-    Clock::time_point at;           // when it came
+    bool early = false;             // it waited on the line as the command went out
     Clock::time_point followUntil;  // how long a second answer is looked for behind it
 };
 
@@ -113,13 +113,6 @@ private:
     // Before the first answer is learnt, every answer counts as prompt for
     // the request out, and none for a request owed.
     bool IsPrompt(Clock::time_point at) const { return !m_prompt || at - m_sent <= *m_prompt + kLoadedMachine; }
-    // Whether an answer at `at` came right behind an earlier request's
-    // answer passed over, as the command's own does that waited behind it:
-    // within the device's prompt time after it.
-    bool RightBehindPassedOver(Clock::time_point at) const
-    {
-        return m_passedOverAt && m_prompt && at - *m_passedOverAt <= *m_prompt + kLoadedMachine;
-    }
     // Behind a prompt answer a second is looked for during the prompt time;
     // behind a later one, as long as the device may take to answer a
     // request that waited behind it.
@@ -173,14 +166,13 @@ private:
     // for behind them.
     std::optional<std::vector<std::uint8_t>> m_stray;
     Clock::time_point m_strayFollowUntil;
-    // When the last earlier request's answer that came first was passed over.
-    std::optional<Clock::time_point> m_passedOverAt;
+    bool m_passedOver = false; // an earlier request's answer came first
 };
 
 SimulationPort::Reply AnswerSearch::Take(std::span<const std::uint8_t> answer, bool learn)
 {
     const Clock::time_point now = Clock::now();
-    if (learn && !m_stray && !m_passedOverAt && answer.size() == static_cast<std::size_t>(m_replyLength))
+    if (learn && !m_stray && !m_passedOver && answer.size() == static_cast<std::size_t>(m_replyLength))
         m_history.times.Took(now - m_sent);
     m_history.recent.Saw(m_command, answer, now);
     return ReplyOf(kSerialOk, answer);
@@ -218,31 +210,27 @@ std::optional<SimulationPort::Reply> AnswerSearch::Fits(const LineFront& front,
         return Take(answer);
     }
     // An answer that no request owed can have, that repeats none and came
-    // when the command's own would is its own, also behind a stray; and so
-    // is one right behind an earlier request's late answer, as the device
-    // answers in order, unless another late answer may still come that no
-    // request owed accounts for: then the late one passed over may have
-    // been that one's, and a second answer is waited for.
+    // when the command's own would is its own, also behind a stray.
     const bool early = m_early > 0;
     const bool prompt = !early && IsPrompt(now);
     if (front.kind == LineFront::Answer && !mayRepeat && prompt)
         return Take(answer, true);
-    if (front.kind == LineFront::Answer && !mayRepeat && !early && !m_strayLately && !m_unownedLately
-        && RightBehindPassedOver(now))
-        return Take(answer);
     const bool earlierOwed = front.kind != LineFront::Answer;
     const bool tellsOwn = !earlierOwed || (m_prompt && !m_strayLately);
     m_candidate = Candidate{{answer.begin(), answer.end()}, front.kind, front.owed, mayRepeat, prompt && tellsOwn,
-        now, FollowUntil(prompt, now)};
+        early, FollowUntil(prompt, now)};
     return std::nullopt;
 }
 
 SimulationPort::Reply AnswerSearch::Decide(const Candidate& candidate)
 {
     // Behind bytes that were nobody's answer, the command's own was spoilt:
-    // what came later, or may be a copy, is another's.
-    if (m_stray)
+    // what came later, or may be a copy, is another's, which the line shows
+    // to the exchanges after this one as well.
+    if (m_stray) {
+        m_history.owed.SawStray(Clock::now());
         return ReplyOf(kSerialOk, {});
+    }
     if (candidate.kind == LineFront::Answer) {
         // A look-alike of another command's answer, or one that came later
         // than the command's own would (also one that waited on the line as
@@ -251,12 +239,14 @@ SimulationPort::Reply AnswerSearch::Decide(const Candidate& candidate)
         // answers or copies came lately: then it may be one, and whose it is
         // nobody can tell. So it is for the later one while a request left
         // unowed lately may be answered late; a prompt look-alike is the
-        // device's there, as nothing followed it. The device answered
+        // device's there, as nothing followed it. A look-alike that waited
+        // as the command went out is a copy. The device answered
         // something in the command's time, so it owes nothing: owing it
         // would make the next reads of its form wait and fail behind an
         // answer that never comes.
         const bool mayBeStray = !candidate.prompt || candidate.mayRepeat;
-        if ((mayBeStray && m_strayLately) || (!candidate.prompt && m_unownedLately))
+        if ((mayBeStray && m_strayLately) || (!candidate.prompt && m_unownedLately)
+            || (candidate.early && candidate.mayRepeat))
             return Untold(candidate.answer);
         return Take(candidate.answer);
     }
@@ -330,8 +320,8 @@ SimulationPort::Reply AnswerSearch::Run(std::vector<std::uint8_t> line)
                 // Another answer that a request owed may have: the first was
                 // the oldest one's, and this one is told again without it.
                 PassOver(*m_candidate);
-                m_passedOverAt = m_candidate->at;
                 m_candidate.reset();
+                m_passedOver = true;
                 break;
             }
             if (m_candidate && m_candidate->kind != LineFront::Answer)
@@ -343,7 +333,7 @@ SimulationPort::Reply AnswerSearch::Run(std::vector<std::uint8_t> line)
         case LineFront::Earlier:
             m_history.recent.Saw(front.owed, answer, Clock::now());
             Consume(line, answer.size());
-            m_passedOverAt = Clock::now();
+            m_passedOver = true;
             break;
         case LineFront::Incomplete:
             if (!ReadMore(m_serial, line, ReadUntil()))
