@@ -84,7 +84,6 @@ struct Candidate {
     std::vector<std::uint8_t> owed; // the request owed it may answer
     bool mayRepeat = false;         // the same bytes were taken lately for another command
     bool prompt = false;            // it came within the device's prompt time
-    bool early = false;             // it waited on the line as the command went out
     Clock::time_point followUntil;  // how long a second answer is looked for behind it
 };
 
@@ -218,7 +217,7 @@ std::optional<SimulationPort::Reply> AnswerSearch::Fits(const LineFront& front,
     const bool earlierOwed = front.kind != LineFront::Answer;
     const bool tellsOwn = !earlierOwed || (m_prompt && !m_strayLately);
     m_candidate = Candidate{{answer.begin(), answer.end()}, front.kind, front.owed, mayRepeat, prompt && tellsOwn,
-        early, FollowUntil(prompt, now)};
+        FollowUntil(prompt, now)};
     return std::nullopt;
 }
 
@@ -237,16 +236,10 @@ SimulationPort::Reply AnswerSearch::Decide(const Candidate& candidate)
         // the command went out, where the port was slow to look), is the
         // device's answer that happens to be alike, or slow; unless late
         // answers or copies came lately: then it may be one, and whose it is
-        // nobody can tell. So it is for the later one while a request left
-        // unowed lately may be answered late; a prompt look-alike is the
-        // device's there, as nothing followed it. A look-alike that waited
-        // as the command went out is a copy. The device answered
-        // something in the command's time, so it owes nothing: owing it
-        // would make the next reads of its form wait and fail behind an
-        // answer that never comes.
-        const bool mayBeStray = !candidate.prompt || candidate.mayRepeat;
-        if ((mayBeStray && m_strayLately) || (!candidate.prompt && m_unownedLately)
-            || (candidate.early && candidate.mayRepeat))
+        // nobody can tell. The device answered something in the command's
+        // time, so it owes nothing: owing it would make the next reads of
+        // its form wait and fail behind an answer that never comes.
+        if ((!candidate.prompt || candidate.mayRepeat) && m_strayLately)
             return Untold(candidate.answer);
         return Take(candidate.answer);
     }
