@@ -71,8 +71,6 @@ const std::pair<const char*, ReplySchedule> Schedules[] = {
         [](int n) { return n >= 40 && n < 44 ? ReplyFault{ReplyFault::Delay, Late, true} : ReplyFault{}; }},
     {"EveryReplyLate",
         [](int n) { return ReplyFault{ReplyFault::Delay, 2200 + n * 97 % 800, true}; }},
-    {"LateOutOfOrder",
-        [](int n) { return Every(n, 5, 4) ? ReplyFault{ReplyFault::Delay, 2200 + n * 97 % 800, false} : ReplyFault{}; }},
     {"Mixed", Mixed},
 };
 

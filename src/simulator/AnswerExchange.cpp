@@ -92,7 +92,7 @@ struct Candidate {
 class AnswerSearch {
 public:
     AnswerSearch(CPanelSerial& serial, LineHistory& history, std::span<const std::uint8_t> command,
-        int replyLength, Clock::time_point sent, Clock::time_point deadline, std::size_t early)
+        int replyLength, Clock::time_point sent, Clock::time_point deadline)
         : m_serial(serial)
         , m_history(history)
         , m_command(command)
@@ -101,8 +101,6 @@ public:
         , m_deadline(deadline)
         , m_prompt(history.times.Prompt())
         , m_strayLately(history.owed.StrayLately(sent))
-        , m_unownedLately(history.owed.UnownedLately(sent))
-        , m_early(early)
     {
     }
 
@@ -138,8 +136,6 @@ private:
     SimulationPort::Reply Decide(const Candidate& candidate);
     // The candidate was the late answer of the request owed it may answer.
     void PassOver(const Candidate& candidate);
-    // Takes `count` bytes off the front of the line.
-    void Consume(std::vector<std::uint8_t>& line, std::size_t count);
     // An answer that came, and whose it is nobody can tell: a data error.
     SimulationPort::Reply Untold(std::span<const std::uint8_t> answer);
     // Nothing fits and no more came.
@@ -155,11 +151,6 @@ private:
     // A stray came lately, or in this exchange: how soon an answer came does
     // not tell it from a request owed's or a copy.
     bool m_strayLately;
-    // A request left unowed lately may still be answered late.
-    bool m_unownedLately;
-    // The bytes at the front of the line that waited there as the command
-    // went out: they came before the device could answer it.
-    std::size_t m_early;
     std::optional<Candidate> m_candidate;
     // Bytes that were nobody's answer, and until when an answer is looked
     // for behind them.
@@ -186,13 +177,10 @@ std::optional<SimulationPort::Reply> AnswerSearch::Fits(const LineFront& front,
         // A second answer that fits, that no request owed can have, behind a
         // copy or behind one that came later than the command's own would,
         // is the command's own: the device answers each request once, in
-        // order; unless a request left unowed lately may be answered late:
-        // then the late answers of several requests may come in a row, and
-        // the second is no more the command's own than the first. Behind a
-        // prompt one that a request owed may have, or where it may be a copy
-        // itself, only the same bytes say nothing wrong; unless they may be
-        // another command's answer: two of them are copies, at least one,
-        // and the command's own may still follow.
+        // order. Behind a prompt one that a request owed may have, or where
+        // it may be a copy itself, only the same bytes say nothing wrong;
+        // unless they may be another command's answer: two of them are
+        // copies, at least one, and the command's own may still follow.
         const bool same = std::ranges::equal(answer, m_candidate->answer);
         if (same && mayRepeat) {
             m_strayLately = true;
@@ -202,7 +190,7 @@ std::optional<SimulationPort::Reply> AnswerSearch::Fits(const LineFront& front,
         const bool firstIsAnother = m_candidate->mayRepeat || !m_candidate->prompt;
         if (!same)
             m_history.owed.SawStray(now);
-        if (!same && (!firstIsAnother || mayRepeat || m_unownedLately)) {
+        if (!same && (!firstIsAnother || mayRepeat)) {
             m_history.recent.Saw(m_command, m_candidate->answer, now);
             return Untold(answer);
         }
@@ -210,8 +198,7 @@ std::optional<SimulationPort::Reply> AnswerSearch::Fits(const LineFront& front,
     }
     // An answer that no request owed can have, that repeats none and came
     // when the command's own would is its own, also behind a stray.
-    const bool early = m_early > 0;
-    const bool prompt = !early && IsPrompt(now);
+    const bool prompt = IsPrompt(now);
     if (front.kind == LineFront::Answer && !mayRepeat && prompt)
         return Take(answer, true);
     const bool earlierOwed = front.kind != LineFront::Answer;
@@ -224,21 +211,17 @@ std::optional<SimulationPort::Reply> AnswerSearch::Fits(const LineFront& front,
 SimulationPort::Reply AnswerSearch::Decide(const Candidate& candidate)
 {
     // Behind bytes that were nobody's answer, the command's own was spoilt:
-    // what came later, or may be a copy, is another's, which the line shows
-    // to the exchanges after this one as well.
-    if (m_stray) {
-        m_history.owed.SawStray(Clock::now());
+    // what came later, or may be a copy, is another's.
+    if (m_stray)
         return ReplyOf(kSerialOk, {});
-    }
     if (candidate.kind == LineFront::Answer) {
         // A look-alike of another command's answer, or one that came later
-        // than the command's own would (also one that waited on the line as
-        // the command went out, where the port was slow to look), is the
-        // device's answer that happens to be alike, or slow; unless late
-        // answers or copies came lately: then it may be one, and whose it is
-        // nobody can tell. The device answered something in the command's
-        // time, so it owes nothing: owing it would make the next reads of
-        // its form wait and fail behind an answer that never comes.
+        // than the command's own would, is the device's answer that happens
+        // to be alike, or slow; unless late answers or copies came lately:
+        // then it may be one, and whose it is nobody can tell. The device
+        // answered something in the command's time, so it owes nothing:
+        // owing it would make the next reads of its form wait and fail
+        // behind an answer that never comes.
         if ((!candidate.prompt || candidate.mayRepeat) && m_strayLately)
             return Untold(candidate.answer);
         return Take(candidate.answer);
@@ -251,7 +234,7 @@ SimulationPort::Reply AnswerSearch::Decide(const Candidate& candidate)
         if (candidate.kind == LineFront::AnswerOrCopy)
             m_history.owed.Owe(m_command);
         else
-            m_history.owed.PassedOverThrough(candidate.owed);
+            m_history.owed.AnsweredThrough(candidate.owed);
         return Take(candidate.answer);
     }
     m_history.owed.AnsweredThrough(candidate.owed);
@@ -271,17 +254,9 @@ void AnswerSearch::PassOver(const Candidate& candidate)
     m_history.recent.Saw(candidate.owed, candidate.answer, now);
 }
 
-void AnswerSearch::Consume(std::vector<std::uint8_t>& line, std::size_t count)
-{
-    line.erase(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(count));
-    m_early -= std::min(m_early, count);
-}
-
 SimulationPort::Reply AnswerSearch::Untold(std::span<const std::uint8_t> answer)
 {
-    const Clock::time_point now = Clock::now();
-    m_history.recent.Saw(m_command, answer, now);
-    m_history.owed.LeftUnowed(now);
+    m_history.recent.Saw(m_command, answer, Clock::now());
     return ReplyOf(kSerialOk, {});
 }
 
@@ -321,11 +296,11 @@ SimulationPort::Reply AnswerSearch::Run(std::vector<std::uint8_t> line)
                 PassOver(*m_candidate);
             if (std::optional<SimulationPort::Reply> reply = Fits(front, answer))
                 return *reply;
-            Consume(line, answer.size());
+            line.erase(line.begin(), line.begin() + front.length);
             break;
         case LineFront::Earlier:
             m_history.recent.Saw(front.owed, answer, Clock::now());
-            Consume(line, answer.size());
+            line.erase(line.begin(), line.begin() + front.length);
             m_passedOver = true;
             break;
         case LineFront::Incomplete:
@@ -337,19 +312,15 @@ SimulationPort::Reply AnswerSearch::Run(std::vector<std::uint8_t> line)
             // nothing. Else they are a stray on the line (a copy of another
             // kind of answer) or this command's answer spoilt: an answer
             // that fits behind them within the prompt time is its own, and
-            // without one they were its answer, a data error. Such bytes
-            // that waited as the command went out are a stray alone.
+            // without one they were its answer, a data error.
             if (m_candidate)
                 return Decide(*m_candidate);
-            if (m_early > 0) {
-                m_history.owed.SawStray(Clock::now());
-                m_strayLately = true;
-            } else if (!m_stray) {
+            if (!m_stray) {
                 const Clock::time_point now = Clock::now();
                 m_stray.emplace(line);
                 m_strayFollowUntil = FollowUntil(IsPrompt(now), now);
             }
-            Consume(line, 1);
+            line.erase(line.begin());
             if (line.empty() && !ReadMore(m_serial, line, ReadUntil()))
                 return Unanswered(line);
             break;
@@ -366,16 +337,13 @@ SimulationPort::Reply ExchangeForItsAnswer(CPanelSerial& serial, LineHistory& hi
     const int commandLength = static_cast<int>(command.size());
     const Clock::time_point sent = Clock::now();
     const auto deadline = sent + std::chrono::milliseconds(serial.ReplyTimeoutMs(commandLength, replyLength));
-    // The command goes out without the port's draining of the line: a late
-    // answer that lands as it goes out is read and told with the rest,
-    // never dropped unseen while its request stays owed.
-    if (!serial.IsOpen() || serial.Write(command.data(), commandLength, MsUntil(deadline)) != commandLength) {
+    SimulationPort::Reply first;
+    first.error = serial.CommandSend(command.data(), commandLength, first.bytes.data(), replyLength);
+    first.received = serial.ReceivedCount();
+    if (first.error != kSerialOk) {
         history.owed.Owe(command);
-        return ReplyOf(serial.IsOpen() ? kSerialWriteFailed : kSerialNotOpen, {});
+        return first;
     }
-    std::vector<std::uint8_t> line;
-    if (serial.PendingInput() > 0)
-        ReadMore(serial, line, Clock::now());
-    AnswerSearch search(serial, history, command, replyLength, sent, deadline, line.size());
-    return search.Run(std::move(line));
+    AnswerSearch search(serial, history, command, replyLength, sent, deadline);
+    return search.Run({first.bytes.begin(), first.bytes.begin() + first.received});
 }

@@ -13,9 +13,7 @@ class CPanelSerial;
 // what the line has shown). Whatever waits on the line is passed over first
 // (late answers of earlier requests, copies); then the command goes out, and
 // what comes is read within the command's time-out until its answer is
-// found, passing over the answers of earlier requests before it. The port
-// does not drain the line as the command goes out: what already waits then
-// came before the device could answer, and is never taken at once.
+// found, passing over the answers of earlier requests before it.
 //
 // An answer that fits the command is taken at once unless it may be another
 // request's: an owed request's of the same form, or the copy of one that

@@ -1,7 +1,6 @@
 #include "simulator/OwedReplies.h"
 
 #include <algorithm>
-#include <iterator>
 
 void OwedReplies::Owe(std::span<const std::uint8_t> command, Clock::time_point at)
 {
@@ -17,10 +16,8 @@ void OwedReplies::Owe(std::span<const std::uint8_t> command, Clock::time_point a
         same->at = at;
         return;
     }
-    if (m_owed.size() == kMaxOwed) {
-        LeftUnowed(m_owed.front().at);
+    if (m_owed.size() == kMaxOwed)
         m_owed.pop_front();
-    }
     m_owed.push_back({{command.begin(), command.end()}, at});
 }
 
@@ -37,21 +34,8 @@ void OwedReplies::AnsweredThrough(std::span<const std::uint8_t> owed)
 {
     const auto found = std::ranges::find_if(m_owed,
         [owed](const Owed& entry) { return std::ranges::equal(entry.command, owed); });
-    if (found == m_owed.end())
-        return;
-    if (found != m_owed.begin())
-        LeftUnowed(std::prev(found)->at);
-    m_owed.erase(m_owed.begin(), found + 1);
-}
-
-void OwedReplies::PassedOverThrough(std::span<const std::uint8_t> owed)
-{
-    const auto found = std::ranges::find_if(m_owed,
-        [owed](const Owed& entry) { return std::ranges::equal(entry.command, owed); });
-    if (found == m_owed.end())
-        return;
-    LeftUnowed(found->at);
-    m_owed.erase(m_owed.begin(), found + 1);
+    if (found != m_owed.end())
+        m_owed.erase(m_owed.begin(), found + 1);
 }
 
 LineFront OwedReplies::Classify(std::span<const std::uint8_t> command, std::span<const std::uint8_t> bytes,

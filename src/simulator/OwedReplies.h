@@ -2,7 +2,6 @@
 
 #include "transfer/ProtocolEntryPoints.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -65,7 +64,6 @@ public:
     {
         m_owed.clear();
         m_strayAt.reset();
-        m_unownedAt.reset();
     }
     bool Empty() const { return m_owed.empty(); }
 
@@ -75,24 +73,14 @@ public:
     LineFront Classify(std::span<const std::uint8_t> command, std::span<const std::uint8_t> bytes,
         Clock::time_point now = Clock::now());
     // An answer was found to be `owed`'s: it is no longer owed, nor is any
-    // request before it, which the device is taken to have passed over.
+    // request before it.
     void AnsweredThrough(std::span<const std::uint8_t> owed);
-    // The device is taken to have passed over `owed` and the requests before
-    // it: they are no longer owed.
-    void PassedOverThrough(std::span<const std::uint8_t> owed);
     // An answer came at `at` that was another request's (a late answer, or
     // a copy). StrayLately: the line has shown such within kStrayLately
     // before `now`; while it has, how soon an answer came tells nothing of
     // whose it is, since another stray may come at any moment.
     void SawStray(Clock::time_point at) { m_strayAt = at; }
     bool StrayLately(Clock::time_point now) const { return m_strayAt && now - *m_strayAt <= kStrayLately; }
-    // An exchange ended at `at` whose answer may still come, yet is not owed
-    // (its reply could not be told, it was forgotten as the oldest of too
-    // many, or the device was taken to have passed it over, where a line
-    // that reorders may still bring its answer). UnownedLately: one did within kOwedFor before `now`; while it
-    // has, a late answer may come that no request owed accounts for.
-    void LeftUnowed(Clock::time_point at) { m_unownedAt = std::max(m_unownedAt.value_or(at), at); }
-    bool UnownedLately(Clock::time_point now) const { return m_unownedAt && now - *m_unownedAt <= kOwedFor; }
 
 private:
     struct Owed {
@@ -107,5 +95,4 @@ private:
     CheckReplyFn m_check;
     std::deque<Owed> m_owed;
     std::optional<Clock::time_point> m_strayAt;
-    std::optional<Clock::time_point> m_unownedAt;
 };

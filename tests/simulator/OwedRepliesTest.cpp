@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -136,39 +135,6 @@ TEST_F(OwedRepliesTest, ARequestIsOwedForABoundedTime)
         EXPECT_EQ(owed.Classify(Read(20), ReadAnswer(1, 0x22), failed + after).kind,
             stillOwed ? LineFront::EarlierOrAnswer : LineFront::Answer);
         EXPECT_EQ(owed.Empty(), !stillOwed);
-    }
-}
-
-TEST_F(OwedRepliesTest, ARequestDroppedFromTheOwedIsUnownedWhileItsAnswerMayStillCome)
-{
-    const auto failed = OwedReplies::Clock::now();
-    const Bytes r10 = Read(10);
-    const Bytes r20 = Read(20);
-    std::vector<Bytes> tooMany;
-    for (std::size_t k = 0; k <= OwedReplies::kMaxOwed; ++k)
-        tooMany.push_back(Read(static_cast<int>(100 + k)));
-    struct Case {
-        const char* what;
-        std::vector<Bytes> owed;
-        std::function<void(OwedReplies&)> settle;
-        bool unowned;
-    };
-    const Case cases[] = {
-        {"its own answer came", {r10}, [&](OwedReplies& owed) { owed.AnsweredThrough(r10); }, false},
-        {"a later request's answer came first", {r10, r20}, [&](OwedReplies& owed) { owed.AnsweredThrough(r20); },
-            true},
-        {"taken to be passed over", {r10}, [&](OwedReplies& owed) { owed.PassedOverThrough(r10); }, true},
-        {"forgotten as the oldest of too many", tooMany, [](OwedReplies&) {}, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        OwedReplies owed(protocol.CheckReply);
-        for (const Bytes& command : c.owed)
-            owed.Owe(command, failed);
-        c.settle(owed);
-        // For as long as the request would have been owed, from its failure.
-        EXPECT_EQ(owed.UnownedLately(failed + OwedReplies::kOwedFor), c.unowned);
-        EXPECT_FALSE(owed.UnownedLately(failed + OwedReplies::kOwedFor + std::chrono::milliseconds(1)));
     }
 }
 
