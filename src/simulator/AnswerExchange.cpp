@@ -157,6 +157,9 @@ private:
     std::optional<std::vector<std::uint8_t>> m_stray;
     Clock::time_point m_strayFollowUntil;
     bool m_passedOver = false; // an earlier request's answer came first
+    // The answer passed over was the late one of an earlier copy of the
+    // command itself.
+    bool m_passedOverOwnCopy = false;
 };
 
 SimulationPort::Reply AnswerSearch::Take(std::span<const std::uint8_t> answer, bool learn)
@@ -201,6 +204,14 @@ std::optional<SimulationPort::Reply> AnswerSearch::Fits(const LineFront& front,
     const bool prompt = IsPrompt(now);
     if (front.kind == LineFront::Answer && !mayRepeat && prompt)
         return Take(answer, true);
+    // Behind the late answer of an earlier copy of the command, on a line
+    // that showed no other late answer or copy lately, an answer that no
+    // request owed can have is the same read's, as the device answers in
+    // order: taken at once. Should it be a second copy's, the command's own
+    // comes next as a look-alike of this one, which the next read passes
+    // over (RecentAnswers).
+    if (front.kind == LineFront::Answer && !mayRepeat && m_passedOverOwnCopy && !m_strayLately)
+        return Take(answer);
     const bool earlierOwed = front.kind != LineFront::Answer;
     const bool tellsOwn = !earlierOwed || (m_prompt && !m_strayLately);
     m_candidate = Candidate{{answer.begin(), answer.end()}, front.kind, front.owed, mayRepeat, prompt && tellsOwn,
@@ -288,6 +299,7 @@ SimulationPort::Reply AnswerSearch::Run(std::vector<std::uint8_t> line)
                 // Another answer that a request owed may have: the first was
                 // the oldest one's, and this one is told again without it.
                 PassOver(*m_candidate);
+                m_passedOverOwnCopy = m_candidate->kind == LineFront::AnswerOrCopy;
                 m_candidate.reset();
                 m_passedOver = true;
                 break;

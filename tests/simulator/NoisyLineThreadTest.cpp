@@ -68,6 +68,11 @@ const Schedule Schedules[] = {
     {"LateOnceInOrder", [](int n) { return Once(n, 10, {ReplyFault::Delay, Late, true}); }, 10, 1},
     {"LateFourInARow",
         [](int n) { return n >= 10 && n < 14 ? ReplyFault{ReplyFault::Delay, Late, true} : ReplyFault{}; }, 13, 4},
+    // The pass's first read late, so that the next pass sends the same read
+    // again: once in a while, and once so late that two of its copies wait.
+    {"FirstReadLateEveryThirteenth",
+        [](int n) { return Every(n, 13, 12) ? ReplyFault{ReplyFault::Delay, Late, true} : ReplyFault{}; }, -1, 100},
+    {"FirstReadLateTwoTimeOuts", [](int n) { return Once(n, 12, {ReplyFault::Delay, 4500, true}); }, 12, 2},
     {"DoubledAtOnce", [](int n) { return Every(n, 5) ? ReplyFault{ReplyFault::Double, 3} : ReplyFault{}; }},
     {"DoubledLater", [](int n) { return Every(n, 5) ? ReplyFault{ReplyFault::Double, 80} : ReplyFault{}; }},
     // Two copies of one read's answer come ahead of the next reply, which is
