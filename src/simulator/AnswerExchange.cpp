@@ -73,6 +73,8 @@ void PassOverWhatWaits(CPanelSerial& serial, LineHistory& history)
         history.recent.Saw(front.owed, std::span(line).first(static_cast<std::size_t>(front.length)), now);
         line.erase(line.begin(), line.begin() + front.length);
     }
+    if (!line.empty())
+        history.owed.LoseTrack(now);
 }
 
 // The first answer on the line that fits the command, while it may still be
@@ -101,6 +103,7 @@ public:
         , m_deadline(deadline)
         , m_prompt(history.times.Prompt())
         , m_strayLately(history.owed.StrayLately(sent))
+        , m_lostTrackLately(history.owed.LostTrackLately(sent))
     {
     }
 
@@ -151,6 +154,8 @@ private:
     // A stray came lately, or in this exchange: how soon an answer came does
     // not tell it from a request owed's or a copy.
     bool m_strayLately;
+    // An answer may still come that no request owed accounts for.
+    bool m_lostTrackLately;
     std::optional<Candidate> m_candidate;
     // Bytes that were nobody's answer, and until when an answer is looked
     // for behind them.
@@ -180,20 +185,26 @@ std::optional<SimulationPort::Reply> AnswerSearch::Fits(const LineFront& front,
         // A second answer that fits, that no request owed can have, behind a
         // copy or behind one that came later than the command's own would,
         // is the command's own: the device answers each request once, in
-        // order. Behind a prompt one that a request owed may have, or where
-        // it may be a copy itself, only the same bytes say nothing wrong;
-        // unless they may be another command's answer: two of them are
-        // copies, at least one, and the command's own may still follow.
+        // order, and every answer to come is a request owed's. Behind a
+        // prompt one that a request owed may have, or where it may be a copy
+        // itself, only the same bytes say nothing wrong; unless they may be
+        // another command's answer: two of them are copies, at least one,
+        // and the command's own may still follow.
         const bool same = std::ranges::equal(answer, m_candidate->answer);
         if (same && mayRepeat) {
             m_strayLately = true;
             m_history.owed.SawStray(now);
+            m_history.owed.LoseTrack(now);
             return std::nullopt;
         }
         const bool firstIsAnother = m_candidate->mayRepeat || !m_candidate->prompt;
-        if (!same)
+        if (!same) {
             m_history.owed.SawStray(now);
-        if (!same && (!firstIsAnother || mayRepeat)) {
+            // No request owed accounted for the first.
+            if (m_candidate->kind == LineFront::Answer)
+                m_history.owed.LoseTrack(now);
+        }
+        if (!same && (!firstIsAnother || mayRepeat || m_lostTrackLately)) {
             m_history.recent.Saw(m_command, m_candidate->answer, now);
             return Untold(answer);
         }
@@ -204,13 +215,13 @@ std::optional<SimulationPort::Reply> AnswerSearch::Fits(const LineFront& front,
     const bool prompt = IsPrompt(now);
     if (front.kind == LineFront::Answer && !mayRepeat && prompt)
         return Take(answer, true);
-    // Behind the late answer of an earlier copy of the command, on a line
-    // that showed no other late answer or copy lately, an answer that no
-    // request owed can have is the same read's, as the device answers in
-    // order: taken at once. Should it be a second copy's, the command's own
+    // Behind the late answer of an earlier copy of the command, an answer
+    // that no request owed can have is the same read's, as the device
+    // answers in order, while every answer still to come is a request
+    // owed's: taken at once. Should it be a second copy's, the command's own
     // comes next as a look-alike of this one, which the next read passes
     // over (RecentAnswers).
-    if (front.kind == LineFront::Answer && !mayRepeat && m_passedOverOwnCopy && !m_strayLately)
+    if (front.kind == LineFront::Answer && !mayRepeat && m_passedOverOwnCopy && !m_lostTrackLately)
         return Take(answer);
     const bool earlierOwed = front.kind != LineFront::Answer;
     const bool tellsOwn = !earlierOwed || (m_prompt && !m_strayLately);
@@ -223,17 +234,20 @@ SimulationPort::Reply AnswerSearch::Decide(const Candidate& candidate)
 {
     // Behind bytes that were nobody's answer, the command's own was spoilt:
     // what came later, or may be a copy, is another's.
-    if (m_stray)
+    if (m_stray) {
+        m_history.owed.LoseTrack(Clock::now());
         return ReplyOf(kSerialOk, {});
+    }
     if (candidate.kind == LineFront::Answer) {
         // A look-alike of another command's answer, or one that came later
         // than the command's own would, is the device's answer that happens
-        // to be alike, or slow; unless late answers or copies came lately:
-        // then it may be one, and whose it is nobody can tell. The device
+        // to be alike, or slow; unless late answers or copies came lately,
+        // or one may come that no request owed accounts for: then it may be
+        // one, and whose it is nobody can tell. The device
         // answered something in the command's time, so it owes nothing:
         // owing it would make the next reads of its form wait and fail
         // behind an answer that never comes.
-        if ((!candidate.prompt || candidate.mayRepeat) && m_strayLately)
+        if ((!candidate.prompt || candidate.mayRepeat) && (m_strayLately || m_lostTrackLately))
             return Untold(candidate.answer);
         return Take(candidate.answer);
     }
@@ -250,8 +264,9 @@ SimulationPort::Reply AnswerSearch::Decide(const Candidate& candidate)
     }
     m_history.owed.AnsweredThrough(candidate.owed);
     m_history.owed.Owe(m_command);
-    // An earlier copy's answer gives the same read's value.
-    if (candidate.kind == LineFront::AnswerOrCopy)
+    // An earlier copy's answer gives the same read's value, while no answer
+    // may come that no request owed accounts for.
+    if (candidate.kind == LineFront::AnswerOrCopy && !m_lostTrackLately)
         return Take(candidate.answer);
     m_history.recent.Saw(candidate.owed, candidate.answer, Clock::now());
     return ReplyOf(kSerialOk, {});
@@ -267,7 +282,9 @@ void AnswerSearch::PassOver(const Candidate& candidate)
 
 SimulationPort::Reply AnswerSearch::Untold(std::span<const std::uint8_t> answer)
 {
-    m_history.recent.Saw(m_command, answer, Clock::now());
+    const Clock::time_point now = Clock::now();
+    m_history.recent.Saw(m_command, answer, now);
+    m_history.owed.LoseTrack(now);
     return ReplyOf(kSerialOk, {});
 }
 

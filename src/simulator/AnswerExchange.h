@@ -21,10 +21,11 @@ class CPanelSerial;
 // that fits, the command's own behind it, until the device's prompt time
 // after the command has passed (AnswerTimes); when none comes, the first is
 // the command's own if it came within that time, and otherwise nobody can
-// tell. While late answers or copies come lately, neither can a copy's
-// look-alike be told, nor an answer later than the prompt time: both are
-// then data errors that owe nothing, so that a loaded machine's slow answer
-// costs its own read alone.
+// tell. While late answers or copies come lately, or an answer may come
+// that no request owed accounts for (OwedReplies::LostTrackLately), neither
+// can a copy's look-alike be told, nor an answer later than the prompt time:
+// both are then data errors that owe nothing, so that a loaded machine's
+// slow answer costs its own read alone.
 //
 // The outcome:
 //  - its answer, the normal reply or the device's refusal: kSerialOk with

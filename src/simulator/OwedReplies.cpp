@@ -16,8 +16,10 @@ void OwedReplies::Owe(std::span<const std::uint8_t> command, Clock::time_point a
         same->at = at;
         return;
     }
-    if (m_owed.size() == kMaxOwed)
+    if (m_owed.size() == kMaxOwed) {
         m_owed.pop_front();
+        LoseTrack(at);
+    }
     m_owed.push_back({{command.begin(), command.end()}, at});
 }
 
@@ -34,8 +36,12 @@ void OwedReplies::AnsweredThrough(std::span<const std::uint8_t> owed)
 {
     const auto found = std::ranges::find_if(m_owed,
         [owed](const Owed& entry) { return std::ranges::equal(entry.command, owed); });
-    if (found != m_owed.end())
-        m_owed.erase(m_owed.begin(), found + 1);
+    if (found == m_owed.end())
+        return;
+    // The requests before it were passed over, or their answers come later.
+    if (found != m_owed.begin())
+        LoseTrack(Clock::now());
+    m_owed.erase(m_owed.begin(), found + 1);
 }
 
 LineFront OwedReplies::Classify(std::span<const std::uint8_t> command, std::span<const std::uint8_t> bytes,

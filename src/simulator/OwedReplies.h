@@ -64,6 +64,7 @@ public:
     {
         m_owed.clear();
         m_strayAt.reset();
+        m_lostTrackAt.reset();
     }
     bool Empty() const { return m_owed.empty(); }
 
@@ -81,6 +82,13 @@ public:
     // whose it is, since another stray may come at any moment.
     void SawStray(Clock::time_point at) { m_strayAt = at; }
     bool StrayLately(Clock::time_point now) const { return m_strayAt && now - *m_strayAt <= kStrayLately; }
+    // At `at` an answer was left to come that no request owed accounts for:
+    // an exchange whose answer could not be told, a copy that came, a
+    // request owed dropped unanswered. LostTrackLately: one was within
+    // kOwedFor before `now`; while it was, which request the next answer on
+    // the line belongs to cannot be counted from the requests owed.
+    void LoseTrack(Clock::time_point at) { m_lostTrackAt = std::max(m_lostTrackAt.value_or(at), at); }
+    bool LostTrackLately(Clock::time_point now) const { return m_lostTrackAt && now - *m_lostTrackAt <= kOwedFor; }
 
 private:
     struct Owed {
@@ -95,4 +103,5 @@ private:
     CheckReplyFn m_check;
     std::deque<Owed> m_owed;
     std::optional<Clock::time_point> m_strayAt;
+    std::optional<Clock::time_point> m_lostTrackAt;
 };

@@ -138,4 +138,49 @@ TEST_F(OwedRepliesTest, ARequestIsOwedForABoundedTime)
     }
 }
 
+// Once a request owed is dropped without its answer, an answer may come that
+// no request owed accounts for: for as long as a request stays owed, the
+// line cannot be counted from the requests owed.
+TEST_F(OwedRepliesTest, TrackIsLostWhileAnAnswerNoRequestOwedAccountsForMayCome)
+{
+    const Bytes r10 = Read(10);
+    const Bytes r20 = Read(20);
+    {
+        SCOPED_TRACE("answered in order");
+        OwedReplies owed(protocol.CheckReply);
+        owed.Owe(r10);
+        owed.Owe(r20);
+        owed.AnsweredThrough(r10);
+        owed.AnsweredThrough(r20);
+        EXPECT_FALSE(owed.LostTrackLately(OwedReplies::Clock::now()));
+    }
+    {
+        SCOPED_TRACE("a later request's answer passes over an earlier one");
+        OwedReplies owed(protocol.CheckReply);
+        owed.Owe(r10);
+        owed.Owe(Read(30, 2));
+        EXPECT_EQ(owed.Classify(r20, ReadAnswer(2, 0x33)).kind, LineFront::Earlier);
+        EXPECT_TRUE(owed.LostTrackLately(OwedReplies::Clock::now()));
+    }
+    {
+        SCOPED_TRACE("the oldest of too many is forgotten");
+        OwedReplies owed(protocol.CheckReply);
+        for (std::size_t k = 0; k < OwedReplies::kMaxOwed; ++k)
+            owed.Owe(Read(10 * static_cast<int>(k)));
+        EXPECT_FALSE(owed.LostTrackLately(OwedReplies::Clock::now()));
+        owed.Owe(Read(500));
+        EXPECT_TRUE(owed.LostTrackLately(OwedReplies::Clock::now()));
+        owed.Clear();
+        EXPECT_FALSE(owed.LostTrackLately(OwedReplies::Clock::now()));
+    }
+    {
+        SCOPED_TRACE("for as long as a request stays owed");
+        OwedReplies owed(protocol.CheckReply);
+        const auto at = OwedReplies::Clock::now();
+        owed.LoseTrack(at);
+        EXPECT_TRUE(owed.LostTrackLately(at + OwedReplies::kOwedFor));
+        EXPECT_FALSE(owed.LostTrackLately(at + OwedReplies::kOwedFor + std::chrono::milliseconds(1)));
+    }
+}
+
 } // namespace
