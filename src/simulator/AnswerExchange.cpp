@@ -55,10 +55,10 @@ SimulationPort::Reply ReplyOf(ErrType error, std::span<const std::uint8_t> bytes
     return reply;
 }
 
-// What came on the line since the last exchange (the port drops whatever
-// waits when the next command goes out): the late answers of earlier
-// requests are passed over with their requests, and anything at all shows
-// that the line carries answers that are not the request out's.
+// What came on the line since the last exchange, before the next command
+// goes out: the late answers of earlier requests are passed over with their
+// requests, and anything at all shows that the line carries answers that are
+// not the request out's.
 void PassOverWhatWaits(CPanelSerial& serial, LineHistory& history)
 {
     if (serial.PendingInput() <= 0)
@@ -89,8 +89,7 @@ struct Candidate {
     Clock::time_point followUntil;  // how long a second answer is looked for behind it
 };
 
-// One exchange's reading of the line, from the bytes that its command's send
-// received.
+// One exchange's reading of the line once its command went out.
 class AnswerSearch {
 public:
     AnswerSearch(CPanelSerial& serial, LineHistory& history, std::span<const std::uint8_t> command,
@@ -366,13 +365,13 @@ SimulationPort::Reply ExchangeForItsAnswer(CPanelSerial& serial, LineHistory& hi
     const int commandLength = static_cast<int>(command.size());
     const Clock::time_point sent = Clock::now();
     const auto deadline = sent + std::chrono::milliseconds(serial.ReplyTimeoutMs(commandLength, replyLength));
-    SimulationPort::Reply first;
-    first.error = serial.CommandSend(command.data(), commandLength, first.bytes.data(), replyLength);
-    first.received = serial.ReceivedCount();
-    if (first.error != kSerialOk) {
+    // The command goes out without the port's draining of the line: a late
+    // answer that lands as it goes out is read and told with the rest,
+    // never dropped unseen while its request stays owed.
+    if (!serial.IsOpen() || serial.Write(command.data(), commandLength, MsUntil(deadline)) != commandLength) {
         history.owed.Owe(command);
-        return first;
+        return ReplyOf(serial.IsOpen() ? kSerialWriteFailed : kSerialNotOpen, {});
     }
     AnswerSearch search(serial, history, command, replyLength, sent, deadline);
-    return search.Run({first.bytes.begin(), first.bytes.begin() + first.received});
+    return search.Run({});
 }

@@ -12,10 +12,10 @@ SimulationPort::Reply SimulationPort::Exchange(std::span<const std::uint8_t> com
         return reply;
     }
     if (m_line.owed.Check()) {
-        // The port drains the line after a failed exchange before it sends;
-        // waiting for that moment first lets the late answers that came
-        // meanwhile be passed over with their requests, and leaves the whole
-        // time-out to the exchange's own answer.
+        // After a failed exchange the line settles before the next one, as
+        // the port's own exchanges wait; the late answers that come
+        // meanwhile are passed over with their requests, and the whole
+        // time-out is left to the exchange's own answer.
         if (const std::optional<Clock::time_point> settled = SettledAt())
             std::this_thread::sleep_until(*settled);
         reply = ExchangeForItsAnswer(m_serial, m_line, command, replyLength);

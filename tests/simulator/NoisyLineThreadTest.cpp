@@ -83,6 +83,13 @@ const Schedule Schedules[] = {
                 return ReplyFault{ReplyFault::Double, 3, true, 2};
             return Every(n, 5, 1) ? ReplyFault{ReplyFault::Delay, 40} : ReplyFault{};
         }},
+    // Every reply late, in order: each lands at its own moment in a later
+    // exchange, also as that one's command goes out.
+    {"EveryReplyLate",
+        [](int n) { return Every(n, 1) ? ReplyFault{ReplyFault::Delay, 2200 + n * 97 % 800, true} : ReplyFault{}; },
+        -1, 100},
+    // One reply late and overtaken by the replies after it.
+    {"LateOnceOutOfOrder", [](int n) { return Once(n, 10, {ReplyFault::Delay, Late, false}); }, 10, 1},
     {"GarbledEverySixth", [](int n) { return Every(n, 6) ? ReplyFault{ReplyFault::Garble} : ReplyFault{}; }},
     {"OtherStationEverySixth",
         [](int n) { return Every(n, 6) ? ReplyFault{ReplyFault::OtherStation} : ReplyFault{}; }},
