@@ -193,14 +193,13 @@ std::optional<SimulationPort::Reply> AnswerSearch::Fits(const LineFront& front,
         if (same && mayRepeat) {
             m_strayLately = true;
             m_history.owed.SawStray(now);
-            m_history.owed.LoseTrack(now);
             return std::nullopt;
         }
         const bool firstIsAnother = m_candidate->mayRepeat || !m_candidate->prompt;
         if (!same) {
             m_history.owed.SawStray(now);
-            // No request owed accounted for the first.
-            if (m_candidate->kind == LineFront::Answer)
+            // No request owed accounted for the first, nor was it a copy.
+            if (m_candidate->kind == LineFront::Answer && !m_candidate->mayRepeat)
                 m_history.owed.LoseTrack(now);
         }
         if (!same && (!firstIsAnother || mayRepeat || m_lostTrackLately)) {
@@ -210,8 +209,11 @@ std::optional<SimulationPort::Reply> AnswerSearch::Fits(const LineFront& front,
         return Take(answer);
     }
     // An answer that no request owed can have, that repeats none and came
-    // when the command's own would is its own, also behind a stray.
-    const bool prompt = IsPrompt(now);
+    // when the command's own would is its own, also behind a stray. Behind
+    // an earlier request's answer, one that a request owed may have came
+    // when the device sent the answer before it, which tells nothing of
+    // whose it is: the device answers in order, so it is as late as that.
+    const bool prompt = IsPrompt(now) && !(m_passedOver && front.kind == LineFront::EarlierOrAnswer);
     if (front.kind == LineFront::Answer && !mayRepeat && prompt)
         return Take(answer, true);
     // Behind the late answer of an earlier copy of the command, an answer
