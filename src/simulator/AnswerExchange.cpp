@@ -57,8 +57,10 @@ SimulationPort::Reply ReplyOf(ErrType error, std::span<const std::uint8_t> bytes
 
 // What came on the line since the last exchange, before the next command
 // goes out: the late answers of earlier requests are passed over with their
-// requests, and anything at all shows that the line carries answers that are
-// not the request out's.
+// requests, and copies of answers that came lately with nothing more to
+// tell (RecentAnswers). Anything at all shows that the line carries answers
+// that are not the request out's; anything else, that one may come that no
+// request owed accounts for.
 void PassOverWhatWaits(CPanelSerial& serial, LineHistory& history)
 {
     if (serial.PendingInput() <= 0)
@@ -68,10 +70,18 @@ void PassOverWhatWaits(CPanelSerial& serial, LineHistory& history)
     }
     const Clock::time_point now = Clock::now();
     history.owed.SawStray(now);
-    for (LineFront front = history.owed.Classify({}, line, now); front.kind == LineFront::Earlier;
-         front = history.owed.Classify({}, line, now)) {
-        history.recent.Saw(front.owed, std::span(line).first(static_cast<std::size_t>(front.length)), now);
-        line.erase(line.begin(), line.begin() + front.length);
+    for (;;) {
+        const LineFront front = history.owed.Classify({}, line, now);
+        std::size_t length = 0;
+        if (front.kind == LineFront::Earlier) {
+            length = static_cast<std::size_t>(front.length);
+            history.recent.Saw(front.owed, std::span(line).first(length), now);
+        } else {
+            length = history.recent.CopyAtFront(line, now);
+        }
+        if (length == 0)
+            break;
+        line.erase(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(length));
     }
     if (!line.empty())
         history.owed.LoseTrack(now);

@@ -18,3 +18,12 @@ bool RecentAnswers::MayRepeat(std::span<const std::uint8_t> command, std::span<c
             && !std::ranges::equal(seen.command, command);
     });
 }
+
+std::size_t RecentAnswers::CopyAtFront(std::span<const std::uint8_t> bytes, Clock::time_point now) const
+{
+    const auto copy = std::ranges::find_if(m_seen, [&](const Seen& seen) {
+        return now - seen.at <= kCopyWindow && !seen.answer.empty() && bytes.size() >= seen.answer.size()
+            && std::ranges::equal(seen.answer, bytes.first(seen.answer.size()));
+    });
+    return copy == m_seen.end() ? 0 : copy->answer.size();
+}

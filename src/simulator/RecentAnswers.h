@@ -27,6 +27,9 @@ public:
     // another command: then it may be its copy rather than `command`'s own.
     bool MayRepeat(std::span<const std::uint8_t> command, std::span<const std::uint8_t> answer,
         Clock::time_point now) const;
+    // The length of an answer that came lately, repeated at the front of
+    // `bytes`: a copy of it; 0 when none is there.
+    std::size_t CopyAtFront(std::span<const std::uint8_t> bytes, Clock::time_point now) const;
     void Clear() { m_seen.clear(); }
 
 private:

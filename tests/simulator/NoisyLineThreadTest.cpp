@@ -3,8 +3,8 @@
 // with and without keys. Whatever the line does, every value shown is its
 // own read's, the screen the device chose stays, nothing is written but the
 // keys' writes, each once, every momentary press is released, a reply that
-// came costs no link, and after the last fault the passes are whole again
-// once the line has settled.
+// came costs no link, a copy of one costs no read its answer, and after the
+// last fault the passes are whole again once the line has settled.
 
 #include "emulator/ComPortOverride.h"
 #include "model/elements/CFuncKeyElement.h"
@@ -53,6 +53,8 @@ struct Schedule {
     int lastFault = -1;
     // Passes that may end with the link lost; 100: any.
     int linkLostAtMost = 0;
+    // Passes that may end with a data error; 100: any.
+    int dataErrorsAtMost = 100;
 };
 
 ReplyFault Once(int n, int at, ReplyFault fault)
@@ -73,8 +75,10 @@ const Schedule Schedules[] = {
     {"FirstReadLateEveryThirteenth",
         [](int n) { return Every(n, 13, 12) ? ReplyFault{ReplyFault::Delay, Late, true} : ReplyFault{}; }, -1, 100},
     {"FirstReadLateTwoTimeOuts", [](int n) { return Once(n, 12, {ReplyFault::Delay, 4500, true}); }, 12, 2},
-    {"DoubledAtOnce", [](int n) { return Every(n, 5) ? ReplyFault{ReplyFault::Double, 3} : ReplyFault{}; }},
-    {"DoubledLater", [](int n) { return Every(n, 5) ? ReplyFault{ReplyFault::Double, 80} : ReplyFault{}; }},
+    // A copy of an answer taken costs no read its answer, wherever it lands.
+    {"DoubledAtOnce", [](int n) { return Every(n, 5) ? ReplyFault{ReplyFault::Double, 3} : ReplyFault{}; }, -1, 0, 0},
+    {"DoubledLater", [](int n) { return Every(n, 5) ? ReplyFault{ReplyFault::Double, 80} : ReplyFault{}; }, -1, 0,
+        0},
     // Two copies of one read's answer come ahead of the next reply, which is
     // slower than the device's usual time (a loaded line or machine).
     {"TwoCopiesAheadOfASlowReply",
@@ -212,6 +216,7 @@ TEST_P(NoisyLine, ValuesAreTheirReadsAndTheLineComesBack)
     // the passes after it are whole again.
     const int passes = repeating ? 12 : 200;
     int linkLost = 0;
+    int dataErrors = 0;
     int faultedPass = -1;
     int wholeAfter = 0;
     for (int pass = 1; pass <= passes && wholeAfter < 3; ++pass) {
@@ -222,6 +227,7 @@ TEST_P(NoisyLine, ValuesAreTheirReadsAndTheLineComesBack)
         ExpectOwnValues(pass);
         const bool whole = !control.Shared().LinkTimeout && !control.Shared().DataError;
         linkLost += control.Shared().LinkTimeout ? 1 : 0;
+        dataErrors += control.Shared().DataError ? 1 : 0;
         if (!repeating && faultedPass < 0 && slave.RepliesSent() > schedule.lastFault)
             faultedPass = pass;
         // Once the line has settled after the last fault, the passes are
@@ -235,6 +241,9 @@ TEST_P(NoisyLine, ValuesAreTheirReadsAndTheLineComesBack)
     }
     if (schedule.linkLostAtMost < 100) {
         EXPECT_LE(linkLost, schedule.linkLostAtMost);
+    }
+    if (schedule.dataErrorsAtMost < 100) {
+        EXPECT_LE(dataErrors, schedule.dataErrorsAtMost);
     }
 
     // The keys' exchanges end, then the stop releases what is still held.
