@@ -57,10 +57,11 @@ SimulationPort::Reply ReplyOf(ErrType error, std::span<const std::uint8_t> bytes
 
 // What came on the line since the last exchange, before the next command
 // goes out: the late answers of earlier requests are passed over with their
-// requests, and copies of answers that came lately with nothing more to
-// tell (RecentAnswers). Anything at all shows that the line carries answers
-// that are not the request out's; anything else, that one may come that no
-// request owed accounts for.
+// requests, and copies of answers that came lately (RecentAnswers). Anything
+// at all shows that the line carries answers that are not the request out's;
+// anything else, that one may come that no request owed accounts for. While
+// one may, a copy may as well be such an answer alike to one that came
+// lately (a register often holds the same value): it keeps track lost.
 void PassOverWhatWaits(CPanelSerial& serial, LineHistory& history)
 {
     if (serial.PendingInput() <= 0)
@@ -70,6 +71,7 @@ void PassOverWhatWaits(CPanelSerial& serial, LineHistory& history)
     }
     const Clock::time_point now = Clock::now();
     history.owed.SawStray(now);
+    bool copies = false;
     for (;;) {
         const LineFront front = history.owed.Classify({}, line, now);
         std::size_t length = 0;
@@ -78,12 +80,13 @@ void PassOverWhatWaits(CPanelSerial& serial, LineHistory& history)
             history.recent.Saw(front.owed, std::span(line).first(length), now);
         } else {
             length = history.recent.CopyAtFront(line, now);
+            copies = copies || length > 0;
         }
         if (length == 0)
             break;
         line.erase(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(length));
     }
-    if (!line.empty())
+    if (!line.empty() || (copies && history.owed.LostTrackLately(now)))
         history.owed.LoseTrack(now);
 }
 
@@ -129,6 +132,16 @@ private:
     {
         const AnswerTimes::Duration time = m_prompt.value_or(AnswerTimes::Duration::zero());
         return std::min(m_deadline, at + (prompt ? time : std::max<AnswerTimes::Duration>(time, kBehindLate)));
+    }
+    // Bytes alone on the line, as long as the command's answer, that came
+    // when its answer would while the line showed nothing else lately: its
+    // answer spoilt (garbled, another station's), told at once. Anything
+    // else may be a stray with the command's own answer behind it.
+    bool IsSpoiltAnswer(const std::vector<std::uint8_t>& line, Clock::time_point at) const
+    {
+        return !m_passedOver && line.size() == static_cast<std::size_t>(m_replyLength) && IsPrompt(at)
+            && !m_strayLately && !m_lostTrackLately && m_serial.PendingInput() <= 0
+            && m_history.recent.CopyAtFront(line, at) == 0;
     }
     Clock::time_point ReadUntil() const
     {
@@ -352,11 +365,14 @@ SimulationPort::Reply AnswerSearch::Run(std::vector<std::uint8_t> line)
             // nothing. Else they are a stray on the line (a copy of another
             // kind of answer) or this command's answer spoilt: an answer
             // that fits behind them within the prompt time is its own, and
-            // without one they were its answer, a data error.
+            // without one they were its answer, a data error; at once where
+            // nothing lately could have put a stray there (IsSpoiltAnswer).
             if (m_candidate)
                 return Decide(*m_candidate);
             if (!m_stray) {
                 const Clock::time_point now = Clock::now();
+                if (IsSpoiltAnswer(line, now))
+                    return ReplyOf(kSerialOk, line);
                 m_stray.emplace(line);
                 m_strayFollowUntil = FollowUntil(IsPrompt(now), now);
             }
