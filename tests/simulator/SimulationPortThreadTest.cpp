@@ -1,7 +1,8 @@
 // The simulation's port against a libmodbus slave: exchanges queued from
 // other threads are made by the worker between two of its own, each caller
-// gets its own whole reply, also behind a late one, and a reply the buffer
-// cannot take is not asked for.
+// gets its own whole reply, also behind a late one, a spoilt reply costs
+// its read alone and no wait, and a reply the buffer cannot take is not
+// asked for.
 
 #include "modbusslave/ModbusSlave.h"
 #include "simulator/DeviceCommand.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -124,6 +126,34 @@ TEST_F(SimulationPortTest, AnExchangeTakesItsOwnAnswerBehindALateOne)
     }
     // The register holds what the later write wrote.
     EXPECT_EQ(slave.Register(30), 0x2222);
+}
+
+TEST_F(SimulationPortTest, AGarbledOrMisaddressedReplyIsItsReadsDataErrorAtOnce)
+{
+    // Every other reply comes this late, in order, so that the device's
+    // usual answering time is long: a read that waited for an answer behind
+    // the spoilt bytes would wait about twice as long again.
+    constexpr int SlowMs = 200;
+    const ReplyFault::Kind faults[] = {ReplyFault::Garble, ReplyFault::OtherStation};
+    for (const ReplyFault::Kind fault : faults) {
+        SCOPED_TRACE(fault == ReplyFault::Garble ? "garbled" : "another station's");
+        slave.SetReplySchedule([fault](int n) {
+            return n == 4 ? ReplyFault{fault} : ReplyFault{ReplyFault::Delay, SlowMs, true};
+        });
+        for (int n = 0; n < 7; ++n) {
+            const DeviceCommand read = BuildReadRegister(protocol, Station, 20 + n, 1);
+            const auto start = std::chrono::steady_clock::now();
+            const SimulationPort::Reply reply = port.Exchange(read.Bytes(), read.ReplyLength());
+            const auto took = std::chrono::steady_clock::now() - start;
+            if (n != 4) {
+                EXPECT_TRUE(Carries(read, reply, 20 + n, 1)) << "read " << n;
+                continue;
+            }
+            EXPECT_EQ(reply.error, kSerialOk);
+            EXPECT_EQ(VerdictOn(protocol, read, reply), ReplyVerdict::NotItsAnswer);
+            EXPECT_LT(took, std::chrono::milliseconds(SlowMs));
+        }
+    }
 }
 
 TEST_F(SimulationPortTest, ReplyLongerThanTheBufferIsNotAskedFor)
