@@ -123,8 +123,14 @@ public:
 
 private:
     // Before the first answer is learnt, every answer counts as prompt for
-    // the request out, and none for a request owed.
-    bool IsPrompt(Clock::time_point at) const { return !m_prompt || at - m_sent <= *m_prompt + kLoadedMachine; }
+    // the request out, and none for a request owed. A loaded machine's
+    // delay is allowed for only while every answer to come is a request
+    // owed's: else one read later than the prompt time may be an answer
+    // that no request owed accounts for.
+    bool IsPrompt(Clock::time_point at) const
+    {
+        return !m_prompt || at - m_sent <= *m_prompt + (m_lostTrackLately ? Clock::duration::zero() : kLoadedMachine);
+    }
     // Behind a prompt answer a second is looked for during the prompt time;
     // behind a later one, as long as the device may take to answer a
     // request that waited behind it.
