@@ -84,10 +84,10 @@ public:
     bool StrayLately(Clock::time_point now) const { return m_strayAt && now - *m_strayAt <= kStrayLately; }
     // At `at` an answer was left to come that no request owed accounts for:
     // an exchange whose answer could not be told, an answer that came and
-    // was nobody's (not a look-alike of a recent one), a request owed
-    // dropped unanswered. LostTrackLately: one was within
-    // kOwedFor before `now`; while it was, which request the next answer on
-    // the line belongs to cannot be counted from the requests owed.
+    // was nobody's (not a look-alike of a recent one, unless track was lost
+    // already), a request owed dropped unanswered. LostTrackLately: one was
+    // within kOwedFor before `now`; while it was, which request the next
+    // answer on the line belongs to cannot be counted from the requests owed.
     void LoseTrack(Clock::time_point at) { m_lostTrackAt = std::max(m_lostTrackAt.value_or(at), at); }
     bool LostTrackLately(Clock::time_point now) const { return m_lostTrackAt && now - *m_lostTrackAt <= kOwedFor; }
 
