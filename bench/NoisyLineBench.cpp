@@ -71,6 +71,8 @@ const std::pair<const char*, ReplySchedule> Schedules[] = {
         [](int n) { return n >= 40 && n < 44 ? ReplyFault{ReplyFault::Delay, Late, true} : ReplyFault{}; }},
     {"EveryReplyLate",
         [](int n) { return ReplyFault{ReplyFault::Delay, 2200 + n * 97 % 800, true}; }},
+    {"LateOutOfOrder",
+        [](int n) { return Every(n, 5, 4) ? ReplyFault{ReplyFault::Delay, 2200 + n * 97 % 800, false} : ReplyFault{}; }},
     {"Mixed", Mixed},
 };
 
@@ -107,8 +109,11 @@ void BM_NoisyLine(benchmark::State& state)
             host.RunPosted();
             ++passes;
             linkLost += control.Shared().LinkTimeout ? 1 : 0;
-            switched += doc.CurrentScreenNumber != 1 ? 1 : 0;
-            for (std::size_t k = 0; k < registers.size(); ++k) {
+            // The registers are shown only on the first screen: on another
+            // one their texts are nobody's to see, right or wrong.
+            const bool onFirstScreen = doc.CurrentScreenNumber == 1;
+            switched += onFirstScreen ? 0 : 1;
+            for (std::size_t k = 0; onFirstScreen && k < registers.size(); ++k) {
                 const std::string shown = registers[k]->GetEntryText();
                 const bool own = shown == noisy_line::Shown(noisy_line::Values[k].second);
                 right += own ? 1 : 0;
