@@ -255,8 +255,14 @@ std::optional<SimulationPort::Reply> AnswerSearch::Fits(const LineFront& front,
         return Take(answer);
     const bool earlierOwed = front.kind != LineFront::Answer;
     const bool tellsOwn = !earlierOwed || (m_prompt && !m_strayLately);
+    // Before the prompt time is learnt, every answer counts as prompt; but
+    // one that may be a request owed's and came later than the device may
+    // take behind a late answer may be that late answer, and the command's
+    // own is looked for behind it as long: without it the read would be a
+    // data error.
+    const bool lateBeforeLearnt = !m_prompt && front.kind == LineFront::EarlierOrAnswer && now - m_sent > kBehindLate;
     m_candidate = Candidate{{answer.begin(), answer.end()}, front.kind, front.owed, mayRepeat, prompt && tellsOwn,
-        FollowUntil(prompt, now)};
+        FollowUntil(prompt && !lateBeforeLearnt, now)};
     return std::nullopt;
 }
 

@@ -93,12 +93,16 @@ TEST_F(SimulationPortTest, ExchangesQueuedFromOtherThreadsComeBetweenTheWorkersO
 
 // An exchange whose reply comes after its time-out and after the line's
 // wait that follows it (the slave answers in order: the next request waits
-// behind it). The next exchange, made as the worker makes it, takes its own
-// answer only, whatever the late one is: longer than its own, a refusal, or
-// the echo of a write to the same register with another value.
+// behind it, and its answer comes a moment after the late one). The next
+// exchange, made as the worker makes it, takes its own answer only,
+// whatever the late one is: longer than its own, a refusal, or the echo of
+// a write to the same register with another value. No answer has yet shown
+// how soon the device answers.
 TEST_F(SimulationPortTest, AnExchangeTakesItsOwnAnswerBehindALateOne)
 {
     const int late = CSerial::kLateReplyWindowMs + port.Serial().ReplyTimeoutMs(8, 8) + 500;
+    // Every other reply on the line is the one right behind a late one.
+    slave.SetReplySchedule([](int n) { return n % 2 == 1 ? ReplyFault{ReplyFault::Delay, 20} : ReplyFault{}; });
     struct Case {
         const char* what;
         DeviceCommand late;
