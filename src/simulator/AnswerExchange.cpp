@@ -242,7 +242,10 @@ std::optional<SimulationPort::Reply> AnswerSearch::Fits(const LineFront& front,
     // an earlier request's answer, one that a request owed may have came
     // when the device sent the answer before it, which tells nothing of
     // whose it is: the device answers in order, so it is as late as that.
-    const bool prompt = IsPrompt(now) && !(m_passedOver && front.kind == LineFront::EarlierOrAnswer);
+    // So is any answer there while one may come that no request owed
+    // accounts for: a burst of late answers carries such ones as well.
+    const bool prompt = IsPrompt(now)
+        && !(m_passedOver && (front.kind == LineFront::EarlierOrAnswer || m_lostTrackLately));
     if (front.kind == LineFront::Answer && !mayRepeat && prompt)
         return Take(answer, true);
     // Behind the late answer of an earlier copy of the command, an answer
