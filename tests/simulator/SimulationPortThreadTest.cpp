@@ -1,8 +1,9 @@
 // The simulation's port against a libmodbus slave: exchanges queued from
 // other threads are made by the worker between two of its own, each caller
 // gets its own whole reply, also behind a late one, a spoilt reply costs
-// its read alone and no wait, and a reply the buffer cannot take is not
-// asked for.
+// its read alone and no wait, another register's answer right behind a
+// late one is not taken while track of the requests owed is lost, and a
+// reply the buffer cannot take is not asked for.
 
 #include "modbusslave/ModbusSlave.h"
 #include "simulator/DeviceCommand.h"
@@ -158,6 +159,59 @@ TEST_F(SimulationPortTest, AGarbledOrMisaddressedReplyIsItsReadsDataErrorAtOnce)
             EXPECT_LT(took, std::chrono::milliseconds(SlowMs));
         }
     }
+}
+
+TEST_F(SimulationPortTest, AnAnswerRightBehindALateOneIsNotTakenByItsTimeWhileTrackIsLost)
+{
+    using namespace std::chrono_literals;
+    using Clock = std::chrono::steady_clock;
+    // The device is slow (so that its usual time is long), a copy that
+    // comes too late to be told for one loses track of the requests owed,
+    // and later, as a read goes out and within its usual time, a request
+    // owed's late answer comes with another too-late copy right behind it:
+    // a copy of another register's answer that fits the read.
+    constexpr int SlowMs = 400;
+    const int timeout = port.Serial().ReplyTimeoutMs(8, 9);
+    const DeviceCommand own = BuildReadRegister(protocol, Station, 20, 1);
+    const DeviceCommand lostTrack = BuildReadRegister(protocol, Station, 25, 1);
+    const DeviceCommand owed = BuildReadRegister(protocol, Station, 40, 2);
+    const DeviceCommand copied = BuildReadRegister(protocol, Station, 30, 1);
+    // Milliseconds after the lost-track read's answer: its copy, the owed
+    // read, the copied read, then the read, 150 ms before the owed read's
+    // answer and 250 ms before the copy (which comes more than a second
+    // after its original); the read's own answer comes 400 ms after it.
+    const int owedAt = 1300;
+    const int copiedAt = owedAt + timeout + CSerial::kLateReplyWindowMs;
+    const int copyAfter = 1100;
+    const int readAt = copiedAt + copyAfter - 250;
+    const int owedLate = readAt + 150 - owedAt;
+    slave.SetReplySchedule([&](int n) {
+        switch (n) {
+        case 3:
+            return ReplyFault{ReplyFault::Double, 1100};
+        case 4:
+            return ReplyFault{ReplyFault::Delay, owedLate, false};
+        case 5:
+            return ReplyFault{ReplyFault::Double, copyAfter};
+        default:
+            return ReplyFault{ReplyFault::Delay, SlowMs, true};
+        }
+    });
+    for (int n = 0; n < 3; ++n)
+        ASSERT_TRUE(Carries(own, port.Exchange(own.Bytes(), own.ReplyLength()), 20, 1));
+    ASSERT_TRUE(Carries(lostTrack, port.Exchange(lostTrack.Bytes(), lostTrack.ReplyLength()), 25, 1));
+    const Clock::time_point start = Clock::now();
+    std::this_thread::sleep_until(start + std::chrono::milliseconds(owedAt));
+    ASSERT_EQ(port.Exchange(owed.Bytes(), owed.ReplyLength()).error, kSerialNoReply);
+    const std::optional<SimulationPort::Reply> copiedReply = port.ExchangeUnlessStopped(copied.Bytes(),
+        copied.ReplyLength());
+    ASSERT_TRUE(copiedReply);
+    ASSERT_TRUE(Carries(copied, *copiedReply, 30, 1));
+    std::this_thread::sleep_until(start + std::chrono::milliseconds(readAt));
+
+    const SimulationPort::Reply reply = port.Exchange(own.Bytes(), own.ReplyLength());
+    EXPECT_TRUE(Carries(own, reply, 20, 1) || VerdictOn(protocol, own, reply) != ReplyVerdict::Answer)
+        << "the read took another register's answer";
 }
 
 TEST_F(SimulationPortTest, ReplyLongerThanTheBufferIsNotAskedFor)
