@@ -23,8 +23,9 @@ class CPanelSerial;
 // the command's own if it came within that time, and otherwise nobody can
 // tell. While late answers or copies come lately, or an answer may come
 // that no request owed accounts for (OwedReplies::LostTrackLately), neither
-// can a copy's look-alike be told, nor an answer later than the prompt time:
-// both are then data errors that owe nothing, so that a loaded machine's
+// can a copy's look-alike be told, nor an answer later than the prompt time
+// (nor, in the latter case, one right behind an earlier request's answer):
+// all are then data errors that owe nothing, so that a loaded machine's
 // slow answer costs its own read alone.
 //
 // The outcome:
