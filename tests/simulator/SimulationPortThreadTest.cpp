@@ -163,7 +163,6 @@ TEST_F(SimulationPortTest, AGarbledOrMisaddressedReplyIsItsReadsDataErrorAtOnce)
 
 TEST_F(SimulationPortTest, AnAnswerRightBehindALateOneIsNotTakenByItsTimeWhileTrackIsLost)
 {
-    using namespace std::chrono_literals;
     using Clock = std::chrono::steady_clock;
     // The device is slow (so that its usual time is long), a copy that
     // comes too late to be told for one loses track of the requests owed,
@@ -176,19 +175,20 @@ TEST_F(SimulationPortTest, AnAnswerRightBehindALateOneIsNotTakenByItsTimeWhileTr
     const DeviceCommand lostTrack = BuildReadRegister(protocol, Station, 25, 1);
     const DeviceCommand owed = BuildReadRegister(protocol, Station, 40, 2);
     const DeviceCommand copied = BuildReadRegister(protocol, Station, 30, 1);
-    // Milliseconds after the lost-track read's answer: its copy, the owed
-    // read, the copied read, then the read, 150 ms before the owed read's
-    // answer and 250 ms before the copy (which comes more than a second
-    // after its original); the read's own answer comes 400 ms after it.
-    const int owedAt = 1300;
-    const int copiedAt = owedAt + timeout + CSerial::kLateReplyWindowMs;
+    // Both copies come more than a second after their originals, too late
+    // to be told for copies. Milliseconds after the lost-track read's
+    // answer: its copy, the owed read, the copied read, then the read, 150 ms
+    // before the owed read's answer and 250 ms before the copy; the read's
+    // own answer comes 400 ms after it.
     const int copyAfter = 1100;
+    const int owedAt = copyAfter + 200;
+    const int copiedAt = owedAt + timeout + CSerial::kLateReplyWindowMs;
     const int readAt = copiedAt + copyAfter - 250;
     const int owedLate = readAt + 150 - owedAt;
     slave.SetReplySchedule([&](int n) {
         switch (n) {
         case 3:
-            return ReplyFault{ReplyFault::Double, 1100};
+            return ReplyFault{ReplyFault::Double, copyAfter};
         case 4:
             return ReplyFault{ReplyFault::Delay, owedLate, false};
         case 5:
