@@ -291,14 +291,15 @@ SimulationPort::Reply AnswerSearch::Decide(const Candidate& candidate)
         return Take(candidate.answer);
     }
     // An answer that came when the command's own would is its own, and the
-    // device has passed over the request owed; an earlier copy of the same
-    // command may still be answered, so it stays owed. A later one is the
+    // device has passed over the request owed. Where that was an earlier
+    // copy of the same command, the answer may as well be the copy's, which
+    // came as the command went out: the command stays owed, as the one sent
+    // now, behind the requests sent since the copy. A later one is the
     // request owed's, and the command's own is still to come.
     if (candidate.prompt) {
+        m_history.owed.AnsweredThrough(candidate.owed);
         if (candidate.kind == LineFront::AnswerOrCopy)
             m_history.owed.Owe(m_command);
-        else
-            m_history.owed.AnsweredThrough(candidate.owed);
         return Take(candidate.answer);
     }
     m_history.owed.AnsweredThrough(candidate.owed);

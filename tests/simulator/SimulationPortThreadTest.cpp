@@ -2,7 +2,8 @@
 // other threads are made by the worker between two of its own, each caller
 // gets its own whole reply, also behind a late one, a spoilt reply costs
 // its read alone and no wait, another register's answer right behind a
-// late one is not taken while track of the requests owed is lost, and a
+// late one is not taken while track of the requests owed is lost, a read
+// sent again is owed behind the reads sent since its first copy, and a
 // reply the buffer cannot take is not asked for.
 
 #include "modbusslave/ModbusSlave.h"
@@ -212,6 +213,66 @@ TEST_F(SimulationPortTest, AnAnswerRightBehindALateOneIsNotTakenByItsTimeWhileTr
     const SimulationPort::Reply reply = port.Exchange(own.Bytes(), own.ReplyLength());
     EXPECT_TRUE(Carries(own, reply, 20, 1) || VerdictOn(protocol, own, reply) != ReplyVerdict::Answer)
         << "the read took another register's answer";
+}
+
+// A device that answers in order but late, each reply on its own: a read
+// is sent again just before its first copy's answer comes, so that the
+// answer comes within the device's usual time for the copy sent now. The
+// copy still owed is the one sent now, behind a read of another register
+// sent between the two: when their late answers come one behind the other
+// as a third read goes out, the first is passed over as the resent read's,
+// the second as the other register's, and the third read takes its own.
+TEST_F(SimulationPortTest, AResentReadIsOwedBehindTheReadsSentSinceItsFirstCopy)
+{
+    using Clock = std::chrono::steady_clock;
+    // The device is slow, so that its usual time is long and the answers'
+    // times are told apart on a loaded machine.
+    constexpr int SlowMs = 200;
+    const int timeout = port.Serial().ReplyTimeoutMs(8, 7);
+    const DeviceCommand learn = BuildReadRegister(protocol, Station, 20, 1);
+    const DeviceCommand resent = BuildReadRegister(protocol, Station, 50, 1);
+    const DeviceCommand between = BuildReadRegister(protocol, Station, 10, 1);
+    const DeviceCommand third = BuildReadRegister(protocol, Station, 30, 1);
+    // When each request goes out, in milliseconds from the first copy of
+    // the resent read (after an exchange without an answer the line settles
+    // first), and how late the device answers it.
+    const int settle = CSerial::kLateReplyWindowMs;
+    const int resentFirstAt = 0;
+    const int betweenFirstAt = timeout + settle + 50;
+    const int resentAgainAt = 2 * timeout + 2 * settle + 100;
+    const int betweenAgainAt = resentAgainAt + 700;
+    const int thirdAt = betweenAgainAt + 700;
+    const int late[] = {
+        resentAgainAt + 100 - resentFirstAt, // the first copy's answer, as the copy goes out again
+        betweenAgainAt + 100 - betweenFirstAt,
+        thirdAt + 50 - resentAgainAt,        // the second copies' answers, as the third read goes out
+        thirdAt + 60 - betweenAgainAt,
+    };
+    slave.SetReplySchedule([&late](int n) {
+        const int lateOne = n - 3;
+        return ReplyFault{ReplyFault::Delay, lateOne >= 0 && lateOne < 4 ? late[lateOne] : SlowMs, true};
+    });
+    for (int n = 0; n < 3; ++n)
+        ASSERT_TRUE(Carries(learn, port.Exchange(learn.Bytes(), learn.ReplyLength()), 20, 1));
+
+    const Clock::time_point start = Clock::now();
+    const auto exchangeAt = [&](int at, const DeviceCommand& command) {
+        std::this_thread::sleep_until(start + std::chrono::milliseconds(at));
+        return port.Exchange(command.Bytes(), command.ReplyLength());
+    };
+    ASSERT_EQ(exchangeAt(resentFirstAt, resent).error, kSerialNoReply);
+    ASSERT_EQ(exchangeAt(betweenFirstAt, between).error, kSerialNoReply);
+    EXPECT_TRUE(Carries(resent, exchangeAt(resentAgainAt, resent), 50, 1));
+    // The other register's second answer differs from its first, so that it
+    // is no look-alike of an answer taken lately.
+    const std::uint16_t betweenValue = slave.Register(10);
+    slave.SetRegister(10, 0x4321);
+    const SimulationPort::Reply betweenReply = exchangeAt(betweenAgainAt, between);
+    EXPECT_EQ(ReplyWord(ReplyTo(protocol, between, betweenReply), between.dataPosition).value_or(-1), betweenValue);
+
+    const SimulationPort::Reply reply = exchangeAt(thirdAt, third);
+    EXPECT_TRUE(Carries(third, reply, 30, 1))
+        << "the third read took " << ReplyWord(ReplyTo(protocol, third, reply), third.dataPosition).value_or(-1);
 }
 
 TEST_F(SimulationPortTest, ReplyLongerThanTheBufferIsNotAskedFor)
