@@ -264,8 +264,13 @@ std::optional<SimulationPort::Reply> AnswerSearch::Fits(const LineFront& front,
     // own is looked for behind it as long: without it the read would be a
     // data error.
     const bool lateBeforeLearnt = !m_prompt && front.kind == LineFront::EarlierOrAnswer && now - m_sent > kBehindLate;
+    // An answer that may be an earlier copy's gives the same read's value
+    // (Decide): the command's own is not waited for behind it, only taken
+    // when it is on the line already; unless it came later than the prompt
+    // time while an answer may come that no request owed accounts for.
+    const bool sameRead = front.kind == LineFront::AnswerOrCopy && (prompt || !m_lostTrackLately);
     m_candidate = Candidate{{answer.begin(), answer.end()}, front.kind, front.owed, mayRepeat, prompt && tellsOwn,
-        FollowUntil(prompt && !lateBeforeLearnt, now)};
+        sameRead ? now : FollowUntil(prompt && !lateBeforeLearnt, now)};
     return std::nullopt;
 }
 

@@ -3,8 +3,9 @@
 // gets its own whole reply, also behind a late one, a spoilt reply costs
 // its read alone and no wait, another register's answer right behind a
 // late one is not taken while track of the requests owed is lost, a read
-// sent again is owed behind the reads sent since its first copy, and a
-// reply the buffer cannot take is not asked for.
+// sent again is owed behind the reads sent since its first copy and takes
+// that copy's late answer at once, and a reply the buffer cannot take is
+// not asked for.
 
 #include "modbusslave/ModbusSlave.h"
 #include "simulator/DeviceCommand.h"
@@ -273,6 +274,41 @@ TEST_F(SimulationPortTest, AResentReadIsOwedBehindTheReadsSentSinceItsFirstCopy)
     const SimulationPort::Reply reply = exchangeAt(thirdAt, third);
     EXPECT_TRUE(Carries(third, reply, 30, 1))
         << "the third read took " << ReplyWord(ReplyTo(protocol, third, reply), third.dataPosition).value_or(-1);
+}
+
+// A read sent again gets its first copy's answer later than the device's
+// usual time, its own still to come: the copy's answer is the same read's
+// value, taken without waiting behind it, and the read's own answer, when
+// it comes, is passed over for the next read.
+TEST_F(SimulationPortTest, AResentReadTakesItsFirstCopysLateAnswerAtOnce)
+{
+    using Clock = std::chrono::steady_clock;
+    // A slow device, so that its usual time is long: the read would wait as
+    // long again behind the copy's answer.
+    constexpr int SlowMs = 200;
+    const int timeout = port.Serial().ReplyTimeoutMs(8, 7);
+    const DeviceCommand resent = BuildReadRegister(protocol, Station, 50, 1);
+    const DeviceCommand next = BuildReadRegister(protocol, Station, 30, 1);
+    const int resentAgainAt = timeout + CSerial::kLateReplyWindowMs + 50;
+    const int copyAfter = 600; // after the read went out again
+    const int ownAfter = 1500;
+    const int nextAt = resentAgainAt + ownAfter - 100;
+    slave.SetReplySchedule([&](int n) {
+        const int late = n == 3 ? resentAgainAt + copyAfter : n == 4 ? ownAfter : SlowMs;
+        return ReplyFault{ReplyFault::Delay, late, true};
+    });
+    for (int n = 0; n < 3; ++n)
+        ASSERT_TRUE(Carries(next, port.Exchange(next.Bytes(), next.ReplyLength()), 30, 1));
+
+    const Clock::time_point start = Clock::now();
+    ASSERT_EQ(port.Exchange(resent.Bytes(), resent.ReplyLength()).error, kSerialNoReply);
+    std::this_thread::sleep_until(start + std::chrono::milliseconds(resentAgainAt));
+    const Clock::time_point sent = Clock::now();
+    EXPECT_TRUE(Carries(resent, port.Exchange(resent.Bytes(), resent.ReplyLength()), 50, 1));
+    EXPECT_LT(Clock::now() - sent, std::chrono::milliseconds(copyAfter + SlowMs));
+
+    std::this_thread::sleep_until(start + std::chrono::milliseconds(nextAt));
+    EXPECT_TRUE(Carries(next, port.Exchange(next.Bytes(), next.ReplyLength()), 30, 1));
 }
 
 TEST_F(SimulationPortTest, ReplyLongerThanTheBufferIsNotAskedFor)
