@@ -22,6 +22,8 @@
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr int Station = 1;
 
 class SimulationPortTest : public ::testing::Test {
@@ -45,6 +47,21 @@ protected:
         for (int k = 0; right && k < count; ++k)
             right = ReplyWord(data, read.dataPosition + 2 * k) == (first + k) * 3 + 1;
         return right;
+    }
+
+    // Exchanges `read` of register `first` a few times: the port learns how
+    // soon the device answers.
+    void LearnAnswerTime(const DeviceCommand& read, int first)
+    {
+        for (int n = 0; n < 3; ++n)
+            ASSERT_TRUE(Carries(read, port.Exchange(read.Bytes(), read.ReplyLength()), first, 1));
+    }
+
+    // Exchanges `command` once `at` milliseconds have passed since `start`.
+    SimulationPort::Reply ExchangeAt(Clock::time_point start, int at, const DeviceCommand& command)
+    {
+        std::this_thread::sleep_until(start + std::chrono::milliseconds(at));
+        return port.Exchange(command.Bytes(), command.ReplyLength());
     }
 
     ModbusSlave slave{Station};
@@ -165,7 +182,6 @@ TEST_F(SimulationPortTest, AGarbledOrMisaddressedReplyIsItsReadsDataErrorAtOnce)
 
 TEST_F(SimulationPortTest, AnAnswerRightBehindALateOneIsNotTakenByItsTimeWhileTrackIsLost)
 {
-    using Clock = std::chrono::steady_clock;
     // The device is slow (so that its usual time is long), a copy that
     // comes too late to be told for one loses track of the requests owed,
     // and later, as a read goes out and within its usual time, a request
@@ -199,19 +215,16 @@ TEST_F(SimulationPortTest, AnAnswerRightBehindALateOneIsNotTakenByItsTimeWhileTr
             return ReplyFault{ReplyFault::Delay, SlowMs, true};
         }
     });
-    for (int n = 0; n < 3; ++n)
-        ASSERT_TRUE(Carries(own, port.Exchange(own.Bytes(), own.ReplyLength()), 20, 1));
+    ASSERT_NO_FATAL_FAILURE(LearnAnswerTime(own, 20));
     ASSERT_TRUE(Carries(lostTrack, port.Exchange(lostTrack.Bytes(), lostTrack.ReplyLength()), 25, 1));
     const Clock::time_point start = Clock::now();
-    std::this_thread::sleep_until(start + std::chrono::milliseconds(owedAt));
-    ASSERT_EQ(port.Exchange(owed.Bytes(), owed.ReplyLength()).error, kSerialNoReply);
+    ASSERT_EQ(ExchangeAt(start, owedAt, owed).error, kSerialNoReply);
     const std::optional<SimulationPort::Reply> copiedReply = port.ExchangeUnlessStopped(copied.Bytes(),
         copied.ReplyLength());
     ASSERT_TRUE(copiedReply);
     ASSERT_TRUE(Carries(copied, *copiedReply, 30, 1));
-    std::this_thread::sleep_until(start + std::chrono::milliseconds(readAt));
 
-    const SimulationPort::Reply reply = port.Exchange(own.Bytes(), own.ReplyLength());
+    const SimulationPort::Reply reply = ExchangeAt(start, readAt, own);
     EXPECT_TRUE(Carries(own, reply, 20, 1) || VerdictOn(protocol, own, reply) != ReplyVerdict::Answer)
         << "the read took another register's answer";
 }
@@ -225,7 +238,6 @@ TEST_F(SimulationPortTest, AnAnswerRightBehindALateOneIsNotTakenByItsTimeWhileTr
 // the second as the other register's, and the third read takes its own.
 TEST_F(SimulationPortTest, AResentReadIsOwedBehindTheReadsSentSinceItsFirstCopy)
 {
-    using Clock = std::chrono::steady_clock;
     // The device is slow, so that its usual time is long and the answers'
     // times are told apart on a loaded machine.
     constexpr int SlowMs = 200;
@@ -253,25 +265,20 @@ TEST_F(SimulationPortTest, AResentReadIsOwedBehindTheReadsSentSinceItsFirstCopy)
         const int lateOne = n - 3;
         return ReplyFault{ReplyFault::Delay, lateOne >= 0 && lateOne < 4 ? late[lateOne] : SlowMs, true};
     });
-    for (int n = 0; n < 3; ++n)
-        ASSERT_TRUE(Carries(learn, port.Exchange(learn.Bytes(), learn.ReplyLength()), 20, 1));
+    ASSERT_NO_FATAL_FAILURE(LearnAnswerTime(learn, 20));
 
     const Clock::time_point start = Clock::now();
-    const auto exchangeAt = [&](int at, const DeviceCommand& command) {
-        std::this_thread::sleep_until(start + std::chrono::milliseconds(at));
-        return port.Exchange(command.Bytes(), command.ReplyLength());
-    };
-    ASSERT_EQ(exchangeAt(resentFirstAt, resent).error, kSerialNoReply);
-    ASSERT_EQ(exchangeAt(betweenFirstAt, between).error, kSerialNoReply);
-    EXPECT_TRUE(Carries(resent, exchangeAt(resentAgainAt, resent), 50, 1));
+    ASSERT_EQ(ExchangeAt(start, resentFirstAt, resent).error, kSerialNoReply);
+    ASSERT_EQ(ExchangeAt(start, betweenFirstAt, between).error, kSerialNoReply);
+    EXPECT_TRUE(Carries(resent, ExchangeAt(start, resentAgainAt, resent), 50, 1));
     // The other register's second answer differs from its first, so that it
     // is no look-alike of an answer taken lately.
     const std::uint16_t betweenValue = slave.Register(10);
     slave.SetRegister(10, 0x4321);
-    const SimulationPort::Reply betweenReply = exchangeAt(betweenAgainAt, between);
+    const SimulationPort::Reply betweenReply = ExchangeAt(start, betweenAgainAt, between);
     EXPECT_EQ(ReplyWord(ReplyTo(protocol, between, betweenReply), between.dataPosition).value_or(-1), betweenValue);
 
-    const SimulationPort::Reply reply = exchangeAt(thirdAt, third);
+    const SimulationPort::Reply reply = ExchangeAt(start, thirdAt, third);
     EXPECT_TRUE(Carries(third, reply, 30, 1))
         << "the third read took " << ReplyWord(ReplyTo(protocol, third, reply), third.dataPosition).value_or(-1);
 }
@@ -282,7 +289,6 @@ TEST_F(SimulationPortTest, AResentReadIsOwedBehindTheReadsSentSinceItsFirstCopy)
 // it comes, is passed over for the next read.
 TEST_F(SimulationPortTest, AResentReadTakesItsFirstCopysLateAnswerAtOnce)
 {
-    using Clock = std::chrono::steady_clock;
     // A slow device, so that its usual time is long: the read would wait as
     // long again behind the copy's answer.
     constexpr int SlowMs = 200;
@@ -297,8 +303,7 @@ TEST_F(SimulationPortTest, AResentReadTakesItsFirstCopysLateAnswerAtOnce)
         const int late = n == 3 ? resentAgainAt + copyAfter : n == 4 ? ownAfter : SlowMs;
         return ReplyFault{ReplyFault::Delay, late, true};
     });
-    for (int n = 0; n < 3; ++n)
-        ASSERT_TRUE(Carries(next, port.Exchange(next.Bytes(), next.ReplyLength()), 30, 1));
+    ASSERT_NO_FATAL_FAILURE(LearnAnswerTime(next, 30));
 
     const Clock::time_point start = Clock::now();
     ASSERT_EQ(port.Exchange(resent.Bytes(), resent.ReplyLength()).error, kSerialNoReply);
@@ -307,8 +312,7 @@ TEST_F(SimulationPortTest, AResentReadTakesItsFirstCopysLateAnswerAtOnce)
     EXPECT_TRUE(Carries(resent, port.Exchange(resent.Bytes(), resent.ReplyLength()), 50, 1));
     EXPECT_LT(Clock::now() - sent, std::chrono::milliseconds(copyAfter + SlowMs));
 
-    std::this_thread::sleep_until(start + std::chrono::milliseconds(nextAt));
-    EXPECT_TRUE(Carries(next, port.Exchange(next.Bytes(), next.ReplyLength()), 30, 1));
+    EXPECT_TRUE(Carries(next, ExchangeAt(start, nextAt, next), 30, 1));
 }
 
 TEST_F(SimulationPortTest, ReplyLongerThanTheBufferIsNotAskedFor)
