@@ -313,7 +313,11 @@ SimulationPort::Reply AnswerSearch::Decide(const Candidate& candidate)
     // may come that no request owed accounts for.
     if (candidate.kind == LineFront::AnswerOrCopy && !m_lostTrackLately)
         return Take(candidate.answer);
-    m_history.recent.Saw(candidate.owed, candidate.answer, Clock::now());
+    // It may as well have been the command's own: a copy of it is neither
+    // request's answer.
+    const Clock::time_point now = Clock::now();
+    m_history.recent.Saw(candidate.owed, candidate.answer, now);
+    m_history.recent.Saw(m_command, candidate.answer, now);
     return ReplyOf(kSerialOk, {});
 }
 

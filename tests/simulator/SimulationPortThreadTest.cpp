@@ -4,8 +4,8 @@
 // its read alone and no wait, another register's answer right behind a
 // late one is not taken while track of the requests owed is lost, a read
 // sent again is owed behind the reads sent since its first copy and takes
-// that copy's late answer at once, and a reply the buffer cannot take is
-// not asked for.
+// that copy's late answer at once, a copy of an answer nobody could tell
+// is no read's value, and a reply the buffer cannot take is not asked for.
 
 #include "modbusslave/ModbusSlave.h"
 #include "simulator/DeviceCommand.h"
@@ -313,6 +313,47 @@ TEST_F(SimulationPortTest, AResentReadTakesItsFirstCopysLateAnswerAtOnce)
     EXPECT_LT(Clock::now() - sent, std::chrono::milliseconds(copyAfter + SlowMs));
 
     EXPECT_TRUE(Carries(next, ExchangeAt(start, nextAt, next), 30, 1));
+}
+
+// A read's answer comes so late that it may as well be a dropped request's,
+// so nobody can tell whose it is; the line doubles it, and the copy comes
+// as the dropped read goes out again: it is a look-alike, never that read's
+// value.
+TEST_F(SimulationPortTest, ACopyOfAnAnswerNobodyCouldTellIsNoReadsValue)
+{
+    constexpr int SlowMs = 200;
+    const DeviceCommand dropped = BuildReadRegister(protocol, Station, 50, 1);
+    const DeviceCommand slow = BuildReadRegister(protocol, Station, 10, 1);
+    const DeviceCommand between = BuildReadRegister(protocol, Station, 30, 1);
+    // Milliseconds from the slow read: its answer, the read between (which
+    // clears the slow read's debt), the dropped read again, and the copy
+    // of the slow read's answer as that one goes out.
+    const int slowAnswerAfter = 600;
+    const int betweenAt = 1100;
+    const int droppedAgainAt = 1800;
+    const int copyAfter = droppedAgainAt + 50 - slowAnswerAfter;
+    slave.SetReplySchedule([&](int n) {
+        switch (n) {
+        case 3:
+            return ReplyFault{ReplyFault::Drop};
+        case 4:
+            return ReplyFault{ReplyFault::Double, copyAfter};
+        default:
+            return ReplyFault{ReplyFault::Delay, SlowMs, true};
+        }
+    });
+    ASSERT_NO_FATAL_FAILURE(LearnAnswerTime(between, 30));
+    ASSERT_EQ(port.Exchange(dropped.Bytes(), dropped.ReplyLength()).error, kSerialNoReply);
+    std::this_thread::sleep_for(std::chrono::milliseconds(CSerial::kLateReplyWindowMs));
+
+    slave.ReplyLateTo(3, 10, slowAnswerAfter);
+    const Clock::time_point start = Clock::now();
+    EXPECT_NE(VerdictOn(protocol, slow, ExchangeAt(start, 0, slow)), ReplyVerdict::Answer)
+        << "the slow answer may as well be the dropped read's";
+    EXPECT_TRUE(Carries(between, ExchangeAt(start, betweenAt, between), 30, 1));
+    const SimulationPort::Reply reply = ExchangeAt(start, droppedAgainAt, dropped);
+    EXPECT_TRUE(Carries(dropped, reply, 50, 1))
+        << "the read took " << ReplyWord(ReplyTo(protocol, dropped, reply), dropped.dataPosition).value_or(-1);
 }
 
 TEST_F(SimulationPortTest, ReplyLongerThanTheBufferIsNotAskedFor)
