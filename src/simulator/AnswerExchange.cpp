@@ -301,13 +301,12 @@ SimulationPort::Reply AnswerSearch::Decide(const Candidate& candidate)
     // came as the command went out: the command stays owed, as the one sent
     // now, behind the requests sent since the copy. A later one is the
     // request owed's, and the command's own is still to come.
+    m_history.owed.AnsweredThrough(candidate.owed);
     if (candidate.prompt) {
-        m_history.owed.AnsweredThrough(candidate.owed);
         if (candidate.kind == LineFront::AnswerOrCopy)
             m_history.owed.Owe(m_command);
         return Take(candidate.answer);
     }
-    m_history.owed.AnsweredThrough(candidate.owed);
     m_history.owed.Owe(m_command);
     // An earlier copy's answer gives the same read's value, while no answer
     // may come that no request owed accounts for.
